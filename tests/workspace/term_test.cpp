@@ -1,0 +1,53 @@
+#include "workspace/term.h"
+
+#include <gtest/gtest.h>
+
+namespace velmor {
+namespace {
+
+Term FromText(std::string_view text) {  // "1x0" / "1-0" style
+  Term t;
+  for (std::size_t p = 0; p < text.size(); ++p)
+    if (text[p] == '0' || text[p] == '1') t.Set(static_cast<int>(p), text[p] - '0');
+  return t;
+}
+
+TEST(Term, PositionsAndLiteralCount) {
+  Term t = FromText("1x0");  // x3 = 1, x1 = 0, x2 absent
+  EXPECT_EQ(t.At(0), 1);
+  EXPECT_EQ(t.At(1), kAbsent);
+  EXPECT_EQ(t.At(2), 0);
+  EXPECT_EQ(LiteralCount(t), 2);
+  t.Set(0, kAbsent);
+  EXPECT_EQ(t, FromText("xx0"));
+  EXPECT_EQ(t.value & ~t.care, 0u);
+}
+
+TEST(Term, Texts) {
+  EXPECT_EQ(ToText(FromText("1x0"), 3, TermStyle::kList), "1x0");
+  EXPECT_EQ(ToText(FromText("1x0"), 3, TermStyle::kDiff), "1-0");
+  EXPECT_EQ(ComplementText(LineTerm(4, 3), 3), "011");
+  EXPECT_EQ(ToText(LineTerm(5, 3), 3, TermStyle::kList), "101");
+  EXPECT_EQ(ToText(LineTerm(1, 4), 4, TermStyle::kList), "0001");
+  EXPECT_EQ(ToText(LineTerm(0, 0), 0, TermStyle::kList), "");
+  EXPECT_EQ(ToText(Term{}, -1, TermStyle::kList), "");
+}
+
+TEST(Term, Containment) {
+  EXPECT_TRUE(IsContainedIn(FromText("x1x"), FromText("x11")));
+  EXPECT_FALSE(IsContainedIn(FromText("x11"), FromText("x1x")));
+  EXPECT_TRUE(IsContainedIn(FromText("1x0"), FromText("1x0")));
+  EXPECT_FALSE(IsContainedIn(FromText("1xx"), FromText("0xx")));
+  EXPECT_FALSE(IsContainedIn(FromText("10x"), FromText("1x1")));
+}
+
+TEST(FunctionList, IncreasingWithoutSeparator) {
+  EXPECT_EQ(FunctionList(0), "");
+  EXPECT_EQ(FunctionList(0b101), "13");
+  EXPECT_EQ(FunctionList((1ull << 1) | (1ull << 10)), "211");
+  EXPECT_EQ(FunctionList(1ull << 63), "64");
+  EXPECT_EQ(FlagCount(0b1011), 3);
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,34 @@
+// workspace/app_error.h — the one error type of the program and the texts it carries.
+// An AppError's what() is exactly the text the user reads (before the error box appends its
+// full stop). Logic layers throw it where a rule breaks; only the window and the CLI catch it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmor {
+
+struct AppError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+namespace msg {
+inline constexpr const char* kGridIndex = "Grid index out of range";
+inline constexpr const char* kFixedCols = "Fixed column count must be less than column count";
+inline constexpr const char* kFixedRows = "Fixed row count must be less than row count";
+inline constexpr const char* kRangeCheck = "Range check error";
+inline constexpr const char* kOutOfMemory = "Out of memory";
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kFileAccessDenied = "File access denied";
+inline constexpr const char* kDiskFull = "Disk full";
+inline constexpr const char* kNoPrinter = "There is no default printer currently selected";
+inline constexpr const char* kCancelled = "Операция прервана пользователем";
+
+// "'abc' is not a valid integer value"
+[[nodiscard]] std::string NotAnInteger(std::string_view fieldText);
+// "I/O error 5"
+[[nodiscard]] std::string IoError(int code);
+}  // namespace msg
+
+}  // namespace velmor

@@ -1,0 +1,62 @@
+// workspace/sheet.h — a grid of text cells with the rules both sheets of the window follow.
+//
+// Cells are addressed (column, row) from 0; an empty text is an empty cell.
+// - Every text stays until that cell is written again or the sheet is cleared, also outside the
+//   current counts: shrinking a count hides cells, growing it shows their texts again.
+// - Counts are at least 1. A row (column) count not greater than the fixed row (column) count
+//   first lowers the fixed count to one less than the new count.
+// - Fixed counts: negative throws "Grid index out of range"; not less than the count throws
+//   "Fixed column count must be less than column count" (rows: "...row count...").
+// - The current cell is never in a fixed row or column and never beyond the counts.
+// Storage grows with the cells written, not with the counts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmor {
+
+class Sheet {
+ public:
+  Sheet(int cols, int rows, int fixedCols, int fixedRows, int defaultWidth, int defaultHeight);
+
+  [[nodiscard]] int ColCount() const { return colCount_; }
+  [[nodiscard]] int RowCount() const { return rowCount_; }
+  void SetColCount(int count);
+  void SetRowCount(int count);
+
+  [[nodiscard]] int FixedCols() const { return fixedCols_; }
+  [[nodiscard]] int FixedRows() const { return fixedRows_; }
+  void SetFixedCols(int count);
+  void SetFixedRows(int count);
+
+  [[nodiscard]] int ColWidth(int col) const;
+  [[nodiscard]] int RowHeight(int row) const;
+  void SetColWidth(int col, int width);
+  void SetRowHeight(int row, int height);
+  [[nodiscard]] int DefaultWidth() const { return defaultWidth_; }
+  [[nodiscard]] int DefaultHeight() const { return defaultHeight_; }
+
+  // Empty for a cell never written (also far outside the counts).
+  [[nodiscard]] const std::string& Cell(int col, int row) const;
+  void SetCell(int col, int row, std::string text);
+  void Clear();
+
+  [[nodiscard]] int Col() const { return col_; }
+  [[nodiscard]] int Row() const { return row_; }
+  void SetCol(int col);
+  void SetRow(int row);
+
+  bool visible = false;
+
+ private:
+  void ClampCurrent();
+
+  int colCount_, rowCount_, fixedCols_, fixedRows_;
+  int defaultWidth_, defaultHeight_;
+  int col_ = 0, row_ = 0;
+  std::vector<std::vector<std::string>> cells_;  // [column][row], each as long as written
+  std::vector<int> widths_, heights_;            // overrides; 0 = default
+};
+
+}  // namespace velmor

@@ -1,0 +1,43 @@
+#include "workspace/term.h"
+
+#include <algorithm>
+
+namespace velmor {
+
+Term LineTerm(std::uint32_t index, int count) {
+  count = std::clamp(count, 0, kMaxVars);
+  Term t;
+  for (int p = 0; p < count; ++p) t.Set(p, static_cast<int>(index >> (count - 1 - p) & 1u));
+  return t;
+}
+
+std::string ToText(Term t, int n, TermStyle style) {
+  n = std::clamp(n, 0, kMaxVars);
+  const char absent = style == TermStyle::kDiff ? '-' : 'x';
+  std::string text(static_cast<std::size_t>(n), absent);
+  for (int p = 0; p < n; ++p) {
+    const int v = t.At(p);
+    if (v != kAbsent) text[static_cast<std::size_t>(p)] = static_cast<char>('0' + v);
+  }
+  return text;
+}
+
+std::string ComplementText(Term t, int n) {
+  n = std::clamp(n, 0, kMaxVars);
+  std::string text(static_cast<std::size_t>(n), '0');
+  for (int p = 0; p < n; ++p)
+    if (t.At(p) == 0) text[static_cast<std::size_t>(p)] = '1';
+  return text;
+}
+
+std::string FunctionList(FuncSet s) {
+  std::string text;
+  while (s != 0) {
+    const int k = std::countr_zero(s);
+    text += std::to_string(k + 1);
+    s &= s - 1;
+  }
+  return text;
+}
+
+}  // namespace velmor
