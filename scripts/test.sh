@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets everything up, builds everything and runs every test: once in a normal build (warnings
+# as errors), and the logic tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+jobs="$(nproc)"
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON
+cmake --build "$root/build-test" --parallel "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
+
+echo "== logic tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMOR_WERROR=ON \
+  -DVELMOR_SANITIZE=ON -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF
+cmake --build "$root/build-asan" --parallel "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+echo "== all tests passed"
