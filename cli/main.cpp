@@ -1,0 +1,188 @@
+// velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
+//
+//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv]
+//
+// The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
+// is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
+// tsv: "ROWS<TAB>COLS", then every row of the result sheet (cells joined by TAB, trailing empty
+// cells kept); DNF adds "variants", "bestVariant", "bestCost" and, when a variant exists, one
+// "term<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per one-term; CNF adds one
+// "zero<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per zero-term (its first minimal term, empty when it
+// has none, and its merged function list).
+// text: the result sheet as an aligned table and the minimized system in words.
+// Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
+#include <iostream>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/form.h"
+#include "app/full_stop.h"
+#include "app/host.h"
+#include "workspace/app_error.h"
+#include "workspace/term.h"
+
+namespace {
+
+using velmor::Sheet;
+using velmor::app::FileDialogState;
+using velmor::app::Form;
+
+constexpr const char* kUsage =
+    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv]\n";
+
+// Answers the open dialog with the file named on the command line; every other dialog is
+// cancelled and nothing prints.
+class BatchHost : public velmor::app::Host {
+ public:
+  explicit BatchHost(std::string path) : path_(std::move(path)) {}
+  bool ExecuteOpenDialog(FileDialogState& dialog) override {
+    dialog.fileName = path_;
+    return true;
+  }
+  bool ExecuteSaveDialog(FileDialogState&) override { return false; }
+  bool ExecutePrinterSetup() override { return false; }
+  void PrintTable(const Sheet&, int) override {}
+  void PreviewTable(const Sheet&, int) override {}
+
+ private:
+  std::string path_;
+};
+
+struct Options {
+  std::string file;
+  bool cnf = false;
+  bool tsv = false;
+};
+
+std::optional<Options> ParseArgs(int argc, char** argv) {
+  Options options;
+  bool haveFile = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--method") {
+      const auto v = value();
+      if (!v || (*v != "dnf" && *v != "cnf")) return std::nullopt;
+      options.cnf = *v == "cnf";
+    } else if (arg == "--format") {
+      const auto v = value();
+      if (!v || (*v != "text" && *v != "tsv")) return std::nullopt;
+      options.tsv = *v == "tsv";
+    } else if (arg.starts_with("-") && arg != "-") {
+      return std::nullopt;
+    } else if (!haveFile) {
+      options.file = std::string(arg);
+      haveFile = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!haveFile) return std::nullopt;
+  return options;
+}
+
+std::string TermText(const velmor::Workspace& ws, velmor::Term t) {
+  return velmor::ToText(t, ws.varCount, velmor::TermStyle::kList);
+}
+
+void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
+  const Sheet& sheet = form.StringGrid2;
+  const velmor::Workspace& ws = form.ws;
+  out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
+  for (int r = 0; r < sheet.RowCount(); ++r) {
+    for (int c = 0; c < sheet.ColCount(); ++c) {
+      if (c > 0) out << '\t';
+      out << sheet.Cell(c, r);
+    }
+    out << '\n';
+  }
+  if (cnf) {
+    for (int i = 0; i < ws.zerosCount; ++i) {
+      const auto& terms = ws.minTable.Column(i);
+      out << "zero\t" << i << '\t' << (terms.empty() ? "" : TermText(ws, terms.front().lits))
+          << '\t' << velmor::FunctionList(ws.zeros[static_cast<std::size_t>(i)].funcs) << '\n';
+    }
+    return;
+  }
+  out << "variants\t" << ws.variantCount << '\n';
+  out << "bestVariant\t" << ws.bestVariant << '\n';
+  out << "bestCost\t" << ws.bestCost << '\n';
+  if (ws.variantCount == 0) return;
+  for (std::size_t i = 0; i < ws.chosen.terms.size(); ++i) {
+    out << "term\t" << i << '\t' << TermText(ws, ws.chosen.terms[i].lits) << '\t'
+        << velmor::FunctionList(ws.chosen.sets[i]) << '\n';
+  }
+}
+
+// Width on screen of a UTF-8 text: one column per character.
+std::size_t DisplayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++width;
+  return width;
+}
+
+void PrintText(const Form& form, std::ostream& out) {
+  const Sheet& sheet = form.StringGrid2;
+  std::vector<std::size_t> widths(static_cast<std::size_t>(sheet.ColCount()), 0);
+  for (int c = 0; c < sheet.ColCount(); ++c)
+    for (int r = 0; r < sheet.RowCount(); ++r)
+      widths[static_cast<std::size_t>(c)] = std::max(
+          widths[static_cast<std::size_t>(c)], DisplayWidth(sheet.Cell(c, r)));
+  for (int r = 0; r < sheet.RowCount(); ++r) {
+    std::string line;
+    for (int c = 0; c < sheet.ColCount(); ++c) {
+      const std::string& cell = sheet.Cell(c, r);
+      if (c > 0) line += "  ";
+      line += cell;
+      line.append(widths[static_cast<std::size_t>(c)] - DisplayWidth(cell), ' ');
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+  out << '\n' << form.Memo1.text;
+  if (!form.Memo1.text.empty() && form.Memo1.text.back() != '\n') out << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  const auto options = ParseArgs(argc, argv);
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  BatchHost host(options->file);
+  Form form(host);
+  try {
+    form.FormCreate();
+    form.Action3Execute();
+    form.Button1Click();
+    form.RadioGroup1.itemIndex = options->cnf ? 1 : 0;
+    form.Button1Click();
+  } catch (const std::bad_alloc&) {
+    std::cerr << velmor::app::WithFullStop(velmor::msg::kOutOfMemory) << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << velmor::app::WithFullStop(e.what()) << '\n';
+    return 1;
+  }
+  if (options->tsv)
+    PrintTsv(form, options->cnf, std::cout);
+  else
+    PrintText(form, std::cout);
+  return 0;
+}

@@ -1,0 +1,54 @@
+#include "engine/cnf_path.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/limits.h"
+#include "engine/merge_shared_terms.h"
+
+namespace velmor::engine {
+
+namespace {
+
+std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+void TransposeDiffTable(TM& table, int rowCount, int colCount) {
+  rowCount = std::max(rowCount, 0);
+  colCount = std::max(colCount, 0);
+  TM transposed;
+  transposed.Reset(colCount, rowCount);
+  const int rows = std::min(rowCount, table.Rows()), cols = std::min(colCount, table.Cols());
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) transposed.At(j, i) = table.At(i, j);
+  table = std::move(transposed);
+}
+
+void MergeFirstTerms(Workspace& ws) {
+  const int zeros = std::max(ws.zerosCount, 0);
+  std::vector<Ttabl> terms(Index(zeros));
+  std::vector<FuncSet> sets(Index(zeros));
+  for (int i = 0; i < zeros; ++i) {
+    if (i < ws.minTable.Cols() && !ws.minTable.Column(i).empty())
+      terms[Index(i)] = ws.minTable.Column(i).front();
+    sets[Index(i)] = ws.zeros[Index(i)].funcs;
+  }
+  MergeSharedTerms(terms, sets, ws.varCount);
+  for (int i = 0; i < zeros; ++i) ws.zeros[Index(i)].funcs = sets[Index(i)];
+}
+
+void ListMergedFunctions(const Workspace& ws, Sheet& result) {
+  const int zeros = std::max(ws.zerosCount, 0), ones = std::max(ws.onesCount, 0);
+  const std::int64_t colCount = std::int64_t{ones} + 3 + ws.clauseRows + ws.minRows;
+  CheckResultCells(zeros + 2, colCount);
+  const int last = ones + 2 + ws.clauseRows + ws.minRows;
+  result.SetColCount(last + 1);
+  for (int i = 0; i < zeros; ++i)
+    result.SetCell(last, i + 1, FunctionList(ws.zeros[Index(i)].funcs));
+}
+
+}  // namespace velmor::engine

@@ -40,6 +40,9 @@ struct Workspace {
   std::int64_t bestCost = 0;
   BigCount bestVariant = 0;
   Tpereb chosen;  // terms and merged sets of variant bestVariant (empty when there is none)
+  // Complete choices whose cost the search computed; every other variant was excluded exactly
+  // (equal terms, bound, independent groups). Shown with the result.
+  std::uint64_t variantsExamined = 0;
 
   std::string fileName;
 };

@@ -1,0 +1,140 @@
+// app/form.h — the main window as a model: every control as plain state, every handler as a
+// plain function. The Qt window (app/qt/tform1.h) copies the user's input into these fields,
+// calls a handler, and then draws what the fields hold; the command-line front end and the tests
+// drive the same object directly.
+//
+// The wizard: step 1 shows the number fields, step 2 the truth-table sheet, step 3 the result
+// sheet with the difference table and the method choice, step 4 the result sheet with the lists
+// of the chosen method and the result text (Memo1); Next and Back move between them, Open leads
+// back to step 2 from anywhere.
+//
+// Errors: handlers throw AppError (std::bad_alloc where memory runs out) and never catch. What a
+// handler changed before the throw stays; the caller shows the error (WithFullStop) and goes on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "workspace/sheet.h"
+#include "workspace/workspace.h"
+
+namespace velmor::app {
+
+struct LabelState {
+  std::string caption;
+  bool visible = true;
+};
+
+struct EditState {
+  std::string text;  // kept while hidden
+  bool visible = true;
+  bool enabled = true;
+};
+
+struct ButtonState {
+  std::string caption;
+  bool enabled = true;
+  bool visible = true;
+};
+
+struct RadioGroupState {
+  std::string caption;
+  std::vector<std::string> items;
+  int itemIndex = 0;  // 1 selects the CNF path, anything else the DNF path
+  bool visible = false;
+};
+
+struct MenuItemState {
+  std::string caption;
+  bool enabled = false;
+  bool visible = true;
+};
+
+// The read-only text area below the result sheet that shows the minimized system at step 4.
+struct MemoState {
+  std::string text;  // UTF-8, lines ended by '\n'
+  bool visible = false;
+};
+
+// Virtual-key codes of the keys whose release leaves "Сохранить" as it is.
+inline constexpr int kVkEnd = 35;
+inline constexpr int kVkHome = 36;
+inline constexpr int kVkLeft = 37;
+inline constexpr int kVkUp = 38;
+inline constexpr int kVkRight = 39;
+inline constexpr int kVkDown = 40;
+inline constexpr char kEnterChar = '\r';
+
+inline constexpr const char* kFileFilter = "velmor file|*.vlm";
+inline constexpr const char* kFileExtension = ".vlm";
+
+class Form {
+ public:
+  // Every control in its layout state (number fields shown and empty, both sheets hidden, Next
+  // and Back enabled, only "Открыть" enabled in the menu); FormCreate finishes the start.
+  explicit Form(Host& host);
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // step := 1, Back disabled.
+  void FormCreate();
+  // Next: 1 -> 2 builds the truth table from Edit1/Edit2; 2 -> 3 builds the difference table;
+  // 3 -> 4 runs the method RadioGroup1 selects and fills Memo1. Each transition sets the step
+  // and its control states first, then runs its phase. Nothing happens at step 4.
+  void Button1Click();
+  // Back: 2 -> 1 and 3 -> 2 switch the screen only; no data or sheet text changes.
+  void Button2Click();
+  // Writes the truth table to ws.fileName, then disables "Сохранить".
+  void Action2Execute();
+  // Open: asks for a file, rebuilds the truth table from it through the step 1 -> 2 transition,
+  // fills the function cells and stands at step 2 with the result screen hidden.
+  void Action3Execute();
+  // "Сохранить": writes to ws.fileName; while no name has been chosen it asks as mensasClick.
+  void mensClick();
+  // "Сохранить как": asks for a name; a name without ".vlm" anywhere (case-sensitive) gets it
+  // appended; the name becomes ws.fileName and the table is written.
+  void mensasClick();
+  // "Печатать": the printer set-up dialog, then the result sheet printed; cancel prints nothing.
+  void Button6Click();
+  // "Предварительный просмотр": the printed page of the result sheet on screen.
+  void menpvClick();
+  // A character typed in the truth-table sheet (or its cell editor). On Enter the current cell
+  // moves to the next function cell: right, else the first function column of the next row,
+  // else row 1. The caller then opens the cell editor on the new current cell.
+  void StringGrid1KeyPress(char key);
+  // A key released in the truth-table sheet (virtual-key code): any key but End, Home and the
+  // arrows enables "Сохранить".
+  void StringGrid1KeyUp(int key);
+
+  std::string Caption;
+  LabelState Label1, Label2;
+  EditState Edit1, Edit2;  // n, m
+  ButtonState Button1, Button2;  // Next, Back
+  RadioGroupState RadioGroup1;
+  MemoState Memo1;
+  Sheet StringGrid1;  // truth-table sheet: 1 fixed row, n fixed columns after step 1 -> 2
+  Sheet StringGrid2;  // result sheet: 1 fixed row, 1 fixed column, read-only
+
+  // The File menu.
+  MenuItemState menf;    // "Файл"
+  MenuItemState menn;    // "Новый", never enabled
+  MenuItemState meno;    // "Открыть", always enabled
+  MenuItemState mens;    // "Сохранить"
+  MenuItemState mensas;  // "Сохранить как"
+  MenuItemState menpr;   // "Печатать"
+  MenuItemState menpv;   // "Предварительный просмотр", enabled with menpr
+
+  FileDialogState OpenDialog1, SaveDialog1;
+
+  Workspace ws;
+
+ private:
+  void TruthTableStep();
+  void DifferenceTableStep();
+  void MinimizeStep();
+
+  Host& host_;
+};
+
+}  // namespace velmor::app

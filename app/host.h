@@ -1,0 +1,55 @@
+// app/host.h — what the window model asks of its surroundings: dialogs, the printer, and the
+// progress of long work. No toolkit types: the Qt window, the command-line front end and the
+// tests each implement it their own way.
+//
+// Dialog calls block until the user answers and return false when the user cancels; a
+// confirmed file dialog leaves the chosen name in `dialog.fileName`. Printing calls throw
+// AppError (for example msg::kNoPrinter); nothing here catches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "workspace/sheet.h"
+
+namespace velmor::app {
+
+// A common file dialog: the file-type filter ("description|pattern") and the name it offers
+// (set by the caller) or returns (set by the dialog when confirmed).
+struct FileDialogState {
+  std::string filter;
+  std::string fileName;  // UTF-8
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The open-file dialog. True with dialog.fileName set when the user confirms.
+  virtual bool ExecuteOpenDialog(FileDialogState& dialog) = 0;
+  // The save-file dialog, offering dialog.fileName. True with dialog.fileName set when confirmed.
+  // No default extension, no overwrite question: the caller applies its own name rule.
+  virtual bool ExecuteSaveDialog(FileDialogState& dialog) = 0;
+
+  // The printer set-up dialog; true when the user confirms a printer (or a file to print to).
+  virtual bool ExecutePrinterSetup() = 0;
+  // Prints `grid` on the printer chosen last, one cell width per `n` (see io/print_table.h).
+  virtual void PrintTable(const Sheet& grid, int n) = 0;
+  // Shows the same page on screen before (and instead of) printing it.
+  virtual void PreviewTable(const Sheet& grid, int n) = 0;
+
+  // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
+  // runs when the phase throws). WorkProgress is called now and then in between; returning
+  // false cancels the phase, which then throws AppError(msg::kCancelled).
+  virtual void WorkStarted() {}
+  virtual bool WorkProgress(std::string_view phase, std::uint64_t done, std::uint64_t total) {
+    static_cast<void>(phase);
+    static_cast<void>(done);
+    static_cast<void>(total);
+    return true;
+  }
+  virtual void WorkFinished() {}
+};
+
+}  // namespace velmor::app

@@ -1,0 +1,104 @@
+// app/qt/tform1.h — the main window on screen: draws the window model (app/form.h) and forwards
+// the user's events to its handlers.
+//
+// Every event goes through Run: the widgets' input (number fields, method choice) is copied into
+// the model, the handler runs, the widgets are set again from the model, and an error the
+// handler threw is shown in the error box. Dialogs, the printer and the progress of long phases
+// are this window's side of app::Host.
+//
+// Long phases call back now and then; the window then lets Qt process events, so a progress
+// dialog (shown only when a phase takes longer than kProgressDelayMs) can cancel the phase.
+// Events that arrive meanwhile are ignored, and closing the window cancels the phase first.
+#pragma once
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+#include <memory>
+
+#include "app/form.h"
+#include "app/host.h"
+#include "app/qt/sheet_model.h"
+#include "app/qt/sheet_view.h"
+
+namespace velmor::qt {
+
+inline constexpr int kProgressDelayMs = 500;
+
+// Maps the window's fonts ("MS Sans Serif", "Courier New") to installed fonts that have the
+// same look and cover Cyrillic. Call once after the QApplication exists.
+void InstallFontSubstitutes();
+
+class TForm1 : public QMainWindow, private app::Host {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  [[nodiscard]] app::Form& form() { return form_; }
+
+  // The controls, named as in the model (for tests and the print preview).
+  QLabel* Label1;
+  QLabel* Label2;
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+  SheetView* StringGrid1;
+  SheetView* StringGrid2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QGroupBox* RadioGroup1;
+  QPlainTextEdit* Memo1;
+  QMenu* menf;
+  QAction* menn;
+  QAction* meno;
+  QAction* mens;
+  QAction* mensas;
+  QAction* menpr;
+  QAction* menpv;
+
+ protected:
+  // The error box: an error icon, the application's title, one OK button.
+  virtual void ShowError(const QString& text);
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  enum class Refresh { kControls, kAll };
+
+  void Run(const std::function<void()>& handler, Refresh refresh);
+  void CopyInput();
+  void Reload(Refresh refresh);
+  void PlaceOuterFrame();
+  void OnEnter();
+
+  // app::Host
+  bool ExecuteOpenDialog(app::FileDialogState& dialog) override;
+  bool ExecuteSaveDialog(app::FileDialogState& dialog) override;
+  bool ExecutePrinterSetup() override;
+  void PrintTable(const Sheet& grid, int n) override;
+  void PreviewTable(const Sheet& grid, int n) override;
+  void WorkStarted() override;
+  bool WorkProgress(std::string_view phase, std::uint64_t done, std::uint64_t total) override;
+  void WorkFinished() override;
+
+  app::Form form_;
+  SheetModel* model1_;
+  SheetModel* model2_;
+  QButtonGroup* methods_;
+  QPrinter printer_;
+  std::unique_ptr<QProgressDialog> progress_;
+  bool busy_ = false;
+  bool closeRequested_ = false;
+  bool placed_ = false;
+};
+
+}  // namespace velmor::qt

@@ -1,0 +1,61 @@
+// engine/expansion.h — multiplies out each column's surviving clauses and lists the products
+// with the fewest literals (the column's minimal terms), for both methods.
+//
+// A product takes one literal from every surviving clause of the column, in clause order. The
+// products are ordered lexicographically by their choices, the first clause's choice most
+// significant and a clause's literals in position order; equal products are listed each time
+// they occur. With n = 3 and the clauses 11x then 1x1 the products are 1xx, 1x1, 11x, x11
+// (fewest literals 1, one minimal term: 1xx). Every product counts, whatever the number of
+// clauses: n = 4, clauses 11xx, 1x1x, x1x1, xx11 list 1xx1 and x11x.
+//
+// How: the clauses of a column agree at every position two of them share (the one-term's bit in
+// DNF, the complement of the zero-term's bit in CNF), so a product is a set of positions. The
+// fewest literals still needed to hit every clause a partial product misses is memoized per
+// position set (at most 2^n of them). A branch is entered only when it can still end at the
+// fewest literals, so listing costs time in proportion to the list; the list's length is
+// counted before, by a forward pass over (clause, position set) with weights, without
+// enumerating repeats.
+//
+// Sheet places (sheet_lines.h), R rows: minimal term t = 1..minCount[col] at position
+// R + clauseRows + t + 1 of the column's line, text "1x0"; the extent grows to
+// R + clauseRows + t + 2 whenever a column has more minimal terms than every column before it,
+// and minRows follows it (ends as the largest minCount, 0 when there is none).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "engine/progress.h"
+#include "engine/sheet_lines.h"
+#include "workspace/sheet.h"
+#include "workspace/workspace.h"
+
+namespace velmor::engine {
+
+struct ProductSummary {
+  int minLits = 0;          // fewest literals of any product; n when there is no product
+  std::uint64_t count = 0;  // products with minLits literals; saturates at UINT64_MAX
+};
+
+// A clause without any literal leaves no product. No clause at all makes one empty product.
+// REQUIRES: the clauses' literals agree at shared positions; n <= kMaxVars.
+[[nodiscard]] ProductSummary SummarizeProducts(std::span<const Ttabl> clauses, int n,
+                                               ProgressReporter& progress);
+
+// Calls `visit` with every product of exactly `minLits` literals, in listing order.
+void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
+                           const std::function<void(Term)>& visit, ProgressReporter& progress);
+
+struct ExpansionStats {
+  std::uint64_t listed = 0;  // minimal terms listed over all columns
+};
+
+// Starts minCount, minTable and minRows afresh (minLits is resized, its entries of columns
+// without clauses keep what they held), then lists every column's minimal terms on the sheet
+// and in minTable (rank = minLits, active = 1). A column without surviving clauses gets
+// nothing. Throws AppError past kMaxMinimalTerms or kMaxResultCells before listing anything.
+void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
+                   ProgressReporter& progress, ExpansionStats* st = nullptr);
+
+}  // namespace velmor::engine

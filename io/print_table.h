@@ -1,0 +1,81 @@
+// io/print_table.h — the printed result table: a title over a ruled grid of every sheet cell,
+// drawn in printer dots onto an abstract Canvas (Qt's printer in the window, a recorder in tests).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "workspace/sheet.h"
+
+namespace velmor::io {
+
+inline constexpr const char* kPrintTitle = "Таблица полученная методом Вельмора";
+
+inline constexpr std::uint32_t kBlack = 0x000000;  // colours are 0xRRGGBB
+
+struct FontStyle {
+  bool bold = false, italic = false, underline = false, strikeOut = false;
+  friend constexpr bool operator==(FontStyle, FontStyle) = default;
+};
+
+struct PageSize {
+  int width = 0, height = 0;  // the printable area, in dots
+};
+
+// A printer's drawing surface. Coordinates are dots from the top-left corner of the printable
+// area; text is UTF-8. Rectangles run from (left, top) up to, not including, (right, bottom).
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // Dots per inch the device really uses, across and down.
+  [[nodiscard]] virtual int DpiX() const = 0;
+  [[nodiscard]] virtual int DpiY() const = 0;
+  [[nodiscard]] virtual PageSize PageDots() const = 0;  // 0 or less: no limit that way
+
+  // The name the job is listed under; set before BeginDoc.
+  virtual void SetJobTitle(std::string_view title) = 0;
+  virtual void BeginDoc() = 0;  // starts the document on its first page
+  virtual void NewPage() = 0;   // ends the page and starts the next
+  virtual void EndDoc() = 0;    // ends the document and sends it to the device
+
+  virtual void SetPenColor(std::uint32_t rgb) = 0;
+  virtual void SetFont(std::string_view family, int points, FontStyle style) = 0;
+  // The size in points of the current font, as the device has it.
+  [[nodiscard]] virtual int FontSize() const = 0;
+
+  // The two text calls leave the pen position where it was.
+  // Text with its top-left corner at (x, y).
+  virtual void TextOut(int x, int y, std::string_view text) = 0;
+  // Fills the rectangle with the background (white), then draws the text with its top-left
+  // corner at (x, y), showing only what falls inside the rectangle.
+  virtual void TextRect(int left, int top, int right, int bottom, int x, int y,
+                        std::string_view text) = 0;
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void LineTo(int x, int y) = 0;  // draws with the pen and moves there
+};
+
+// Millimetres to dots at `dpi`: dpi / 25.4 × mm to the nearest integer, halves to even,
+// limited to ±kMaxMarginDots.
+inline constexpr int kMaxMarginDots = 1 << 20;
+[[nodiscard]] int MmToDots(int dpi, int mm);
+
+// Prints every cell of `grid`, fixed cells included, as one document.
+//
+// Layout in dots: x0 = MmToDots(DpiX, leftMm), y0 = MmToDots(DpiY, topMm); the title's top-left
+// at (x0, y0 − 100 − 10·s), s the font size the canvas reports after setting "Courier New"
+// 10 pt; cells 31·n wide and 50 high, cell (c, r) of a page from (x0 + c·31n, y0 + r·50), its
+// text at +7/+7 clipped to the cell over a white background, then its four sides from (l, t)
+// to (l, b), (r, b), (r, t), (l, t). Cells in "Courier New" 11 pt, pen black, no font style.
+// Drawing order: title, then column by column (outer loop columns, inner loop rows).
+//
+// Nothing is cut off: a page takes the cells whose right and bottom edges lie inside it
+// (at least one column and one row). The first page is the sheet's top-left block exactly as
+// laid out above; the other cells follow on further pages with the same layout, title, margins
+// and order, each page's block starting again at (x0, y0). Pages go across first (the columns
+// that did not fit to the right), then down to the next band of rows, as text is read.
+// A cell width of 0 or less never splits columns; a page extent of 0 or less never splits.
+void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
+                std::string_view title);
+
+}  // namespace velmor::io

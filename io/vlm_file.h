@@ -1,0 +1,95 @@
+// io/vlm_file.h — the truth-table file (.vlm): reading it line by line, writing it safely.
+//
+// Format, single-byte text, every line (the last included) ended by CR LF:
+//   line 1      n as decimal text
+//   line 2      m as decimal text
+//   then one line per truth-table line (sheet rows 1..N): m characters, character k the value
+//   of function k+1 on that line: "0", "1", or "3" for a value that is not specified.
+// Example (n = 1, m = 2): "1", "2", "10", "13".
+//
+// Errors are AppError with the text the user reads, from the system error number:
+//   ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP          "File not found"
+//   EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EBUSY   "File access denied"
+//   ENOSPC, EDQUOT, EFBIG                          "Disk full"
+//   anything else                                  "I/O error <errno>"
+// Every file is closed on every path out, errors included.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workspace/sheet.h"
+
+namespace velmor::io {
+
+namespace detail {
+// Owns a POSIX file descriptor (-1 for none) and closes it when destroyed.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileHandle& operator=(FileHandle&& other) noexcept;
+
+  [[nodiscard]] int Get() const { return fd_; }
+  // Closes now; returns 0, or the error number close reported (data that never reached the disk).
+  int Close();
+
+ private:
+  int fd_ = -1;
+};
+}  // namespace detail
+
+// Longest part of a line that NextLine keeps. A valid line has at most kMaxFuncs characters and
+// a number line is short; the rest of a longer line is read past and dropped, so a file of
+// gigabytes without a line end costs no more memory than this.
+inline constexpr std::size_t kMaxKeptLine = 64 * 1024;
+
+// Reads a .vlm file (or any file) line by line, the way text files are read:
+// - a line ends at CR LF or at a lone LF (a CR not followed by LF stays in the line);
+// - a byte 26 ends the text: the line it is on ends there, and nothing after it is read;
+// - past the end every call returns an empty line, without error;
+// - a line keeps its first kMaxKeptLine bytes; NUL and other binary bytes are kept as they are.
+// The file stays open, and is read in blocks, until the reader is destroyed.
+class VlmReader {
+ public:
+  // Throws AppError when the file cannot be opened or read (a folder: "File access denied").
+  explicit VlmReader(const std::filesystem::path& path);
+  VlmReader(const VlmReader&) = delete;
+  VlmReader& operator=(const VlmReader&) = delete;
+
+  // The next line without its end. Throws AppError when reading fails.
+  std::string NextLine();
+
+ private:
+  // Reads the next block into buf_; false at the end of the file.
+  bool Fill();
+
+  detail::FileHandle file_;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0, len_ = 0;
+  bool ended_ = false;  // end of file or byte 26 seen
+};
+
+// Writes the file's lines for n, m and sheet rows 1..lineCount of `truthTable`: the function
+// cell (n + k, r) gives "0" or "1" when its text converts to 0 or 1 (TextToIntDef, default 3),
+// else "3". Stream errors are left in the stream's state.
+void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int lineCount);
+
+// Writes the file at `target` so that a failure never destroys the file that was there: the
+// lines go to a new file in the same folder, which is flushed to disk and then renamed over
+// `target`; on any failure the new file is removed and `target` is left as it was. An existing
+// target keeps its permission bits; a symbolic link at `target` is replaced by the file.
+// Throws AppError (see the table above).
+void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
+             int lineCount);
+
+// The user's text for a system error number (the table above).
+[[nodiscard]] std::string FileErrorText(int errorNumber);
+
+}  // namespace velmor::io

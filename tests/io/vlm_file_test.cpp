@@ -1,0 +1,271 @@
+#include "io/vlm_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "workspace/app_error.h"
+
+namespace velmor::io {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+// A truth-table sheet for n = 1, m = 2 holding the example of the file format: "10", "13".
+Sheet ExampleTable() {
+  Sheet grid(3, 3, 1, 1, 20, 20);
+  grid.SetCell(1, 1, "1");
+  grid.SetCell(2, 1, "0");
+  grid.SetCell(1, 2, "1");
+  return grid;
+}
+
+std::string Written(const Sheet& grid, int n, int m, int lineCount) {
+  std::ostringstream out;
+  WriteVlm(out, grid, n, m, lineCount);
+  return out.str();
+}
+
+int OpenFdCount() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+class VlmFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "velmor-io-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Put(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::vector<std::string> DirNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST(WriteVlm, ExampleFile) {
+  EXPECT_EQ(Written(ExampleTable(), 1, 2, 2), "1\r\n2\r\n10\r\n13\r\n");
+}
+
+TEST(WriteVlm, CellTextsBecomeZeroOneOrThree) {
+  struct {
+    const char* text;
+    char want;
+  } const cases[] = {{"1", '1'},  {"0", '0'},  {"", '3'},   {"2", '3'},  {"abc", '3'},
+                     {"-1", '3'}, {" 1", '1'}, {"$0", '0'}, {"01", '1'}, {"1 ", '3'}};
+  Sheet grid(1, 2, 0, 1, 20, 20);
+  std::string want = "0\r\n10\r\n";
+  for (int k = 0; k < 10; ++k) {
+    grid.SetCell(k, 1, cases[k].text);
+    want += cases[k].want;
+  }
+  EXPECT_EQ(Written(grid, 0, 10, 1), want + "\r\n");
+}
+
+TEST(WriteVlm, NegativeAndLargeCountsAsDecimalText) {
+  EXPECT_EQ(Written(ExampleTable(), -3, 0, 0), "-3\r\n0\r\n");
+  EXPECT_EQ(Written(ExampleTable(), 1, 0, 2), "1\r\n0\r\n\r\n\r\n");
+}
+
+TEST(FileErrorText, SystemErrorsToMessages) {
+  struct {
+    int error;
+    const char* want;
+  } const cases[] = {{ENOENT, "File not found"},     {ENOTDIR, "File not found"},
+                     {EACCES, "File access denied"}, {EPERM, "File access denied"},
+                     {EROFS, "File access denied"},  {EISDIR, "File access denied"},
+                     {ENOSPC, "Disk full"},          {EFBIG, "Disk full"},
+                     {EIO, "I/O error 5"},           {EMFILE, "I/O error 24"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(FileErrorText(c.error), c.want);
+  }
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;  // then two more reads give ""
+};
+
+TEST_F(VlmFileTest, ReadsLinesAsText) {
+  const std::string block(64 * 1024 - 1, 'a');
+  const ReadCase cases[] = {
+      {"CR LF", "1\r\n2\r\n01\r\n", {"1", "2", "01"}},
+      {"LF only", "1\n2\n01\n", {"1", "2", "01"}},
+      {"no end on the last line", "1\r\n2\n01", {"1", "2", "01"}},
+      {"short and missing lines", "3\r\n2\r\n1\r\n", {"3", "2", "1"}},
+      {"empty lines", "\r\n\nz\r\n", {"", "", "z"}},
+      {"empty file", "", {}},
+      {"byte 26 ends the text", "1\r\n2\x1a\r\n01\r\n", {"1", "2"}},
+      {"byte 26 at a line start",
+       "1\r\n\x1a"
+       "2\r\n",
+       {"1"}},
+      {"lone CR stays", "a\rb\r\n", {"a\rb"}},
+      {"CR CR LF", "a\r\r\n", {"a\r"}},
+      {"CR before the end", "a\r", {"a\r"}},
+      {"CR before byte 26", "a\r\x1a", {"a\r"}},
+      {"binary junk",
+       std::string("\0\xff\x80\n\x01\x02", 6),
+       {std::string("\0\xff\x80", 3), "\x01\x02"}},
+      {"huge numbers read as they stand",
+       "99999999999999999999\r\n-5\r\n",
+       {"99999999999999999999", "-5"}},
+      {"CR LF across blocks", block + "\r\nb", {block, "b"}},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VlmReader reader(Put("in.vlm", c.bytes));
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < c.lines.size() + 2; ++i) got.push_back(reader.NextLine());
+    std::vector<std::string> want = c.lines;
+    want.resize(c.lines.size() + 2);
+    EXPECT_EQ(got, want);
+  }
+}
+
+TEST_F(VlmFileTest, KeepsOnlyTheStartOfAnOverlongLine) {
+  std::string bytes(1 << 20, '1');
+  bytes[100] = '0';
+  VlmReader reader(Put("long.vlm", bytes + "\r\nnext\r\n"));
+  const std::string first = reader.NextLine();
+  EXPECT_EQ(first.size(), kMaxKeptLine);
+  EXPECT_EQ(first, bytes.substr(0, kMaxKeptLine));
+  EXPECT_EQ(reader.NextLine(), "next");
+}
+
+TEST_F(VlmFileTest, SaveThenReadGivesTheWrittenLines) {
+  Sheet grid(5, 9, 3, 1, 20, 20);  // n = 3, m = 2
+  const char* values[] = {"1", "0", "",  "x", "1", "1", "0", "",
+                          "2", "0", "1", "1", "0", "0", "",  "1"};
+  for (int r = 1; r <= 8; ++r) {
+    grid.SetCell(3, r, values[2 * (r - 1)]);
+    grid.SetCell(4, r, values[2 * (r - 1) + 1]);
+  }
+  const fs::path target = dir_ / "t.vlm";
+  SaveVlm(target, grid, 3, 2, 8);
+  EXPECT_EQ(Contents(target), Written(grid, 3, 2, 8));
+
+  VlmReader reader(target);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 11; ++i) lines.push_back(reader.NextLine());
+  EXPECT_THAT(lines, ElementsAre("3", "2", "10", "33", "11", "03", "30", "11", "00", "31", ""));
+  EXPECT_THAT(DirNames(), ElementsAre("t.vlm"));  // no temporary file left behind
+}
+
+TEST_F(VlmFileTest, SaveReplacesTheWholeFileAndKeepsItsPermissions) {
+  const fs::path target = Put("t.vlm", std::string(1000, 'x'));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  SaveVlm(target, ExampleTable(), 1, 2, 2);
+  EXPECT_EQ(Contents(target), "1\r\n2\r\n10\r\n13\r\n");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(VlmFileTest, OpenErrorsAndNoFileLeftOpen) {
+  Put("plain", "1\r\n");
+  fs::create_directory(dir_ / "folder");
+  struct {
+    const char* name;
+    const char* want;
+  } const cases[] = {{"missing.vlm", "File not found"},
+                     {"plain/under-a-file.vlm", "File not found"},
+                     {"folder", "File access denied"}};
+  const int fds = OpenFdCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT([&] { VlmReader reader(dir_ / c.name); }, ThrowsMessage<AppError>(StrEq(c.want)));
+  }
+  EXPECT_EQ(OpenFdCount(), fds);
+}
+
+TEST_F(VlmFileTest, SaveErrorsLeaveTheFolderAsItWas) {
+  Put("plain", "old");
+  fs::create_directory(dir_ / "folder");
+  struct {
+    const char* name;
+    const char* want;
+  } const cases[] = {{"plain/under-a-file.vlm", "File not found"},
+                     {"no-such-folder/t.vlm", "File not found"},
+                     {"folder", "File access denied"}};
+  const int fds = OpenFdCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT([&] { SaveVlm(dir_ / c.name, ExampleTable(), 1, 2, 2); },
+                ThrowsMessage<AppError>(StrEq(c.want)));
+  }
+  EXPECT_EQ(OpenFdCount(), fds);
+  EXPECT_THAT(DirNames(), ElementsAre("folder", "plain"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+  EXPECT_EQ(Contents(dir_ / "plain"), "old");
+}
+
+// Lowers the largest file this process may write (root included) and ignores the signal that
+// would otherwise end the process, so a write past the limit fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+TEST_F(VlmFileTest, FailedWriteKeepsTheOldFile) {
+  const fs::path target = Put("t.vlm", "1\r\n2\r\n10\r\n13\r\n");
+  Sheet big(64, 1025, 10, 1, 20, 20);  // n = 10, m = 2: 1024 lines, some 4 KiB
+  const int fds = OpenFdCount();
+  {
+    FileSizeLimit limit(100);
+    EXPECT_THAT([&] { SaveVlm(target, big, 10, 2, 1024); },
+                ThrowsMessage<AppError>(StrEq("Disk full")));
+  }
+  EXPECT_EQ(OpenFdCount(), fds);
+  EXPECT_EQ(Contents(target), "1\r\n2\r\n10\r\n13\r\n");
+  EXPECT_THAT(DirNames(), ElementsAre("t.vlm"));
+}
+
+}  // namespace
+}  // namespace velmor::io
