@@ -114,14 +114,12 @@ void Form::MinimizeStep() {
   Button2.enabled = false;
   const auto method = RadioGroup1.itemIndex == 1 ? engine::Method::kCnf : engine::Method::kDnf;
   const auto clausesListed = [this] { RadioGroup1.visible = false; };
-  {
-    WorkScope work(host_);
-    if (method == engine::Method::kCnf)
-      engine::RunCnfPath(ws, StringGrid2, clausesListed, work.Progress());
-    else
-      engine::RunDnfPath(ws, StringGrid2, clausesListed, work.Progress());
-  }
-  Memo1.text = engine::DescribeResult(ws, StringGrid1, method);
+  WorkScope work(host_);
+  if (method == engine::Method::kCnf)
+    engine::RunCnfPath(ws, StringGrid2, clausesListed, work.Progress());
+  else
+    engine::RunDnfPath(ws, StringGrid2, clausesListed, work.Progress());
+  Memo1.text = engine::DescribeResult(ws, StringGrid1, method, &work.Progress());
   Memo1.visible = true;
 }
 

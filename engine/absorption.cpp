@@ -83,7 +83,8 @@ void ListClauses(Workspace& ws, Sheet& result, Orientation orientation) {
         lines.SetExtent(rows + c + 2);
         ws.clauseRows = c;
       }
-      lines.Write(col, rows + c + 1, ToText(list[Index(c - 1)].lits, ws.varCount, TermStyle::kList));
+      lines.Write(col, rows + c + 1,
+                  ToText(list[Index(c - 1)].lits, ws.varCount, TermStyle::kList));
     }
   }
 }
@@ -94,8 +95,7 @@ void ListColumnFunctions(Workspace& ws, Sheet& result, Orientation orientation) 
   ++ws.clauseRows;
   lines.SetExtent(rows + ws.clauseRows + 2);
   for (int col = 0; col < cols; ++col)
-    lines.Write(col, rows + ws.clauseRows + 1,
-                FunctionList(ColumnFunctions(ws, orientation, col)));
+    lines.Write(col, rows + ws.clauseRows + 1, FunctionList(ColumnFunctions(ws, orientation, col)));
 }
 
 }  // namespace velmor::engine

@@ -80,7 +80,8 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
 
   result.SetColCount(o + 1);
   result.SetRowCount(z + 1);
-  for (int j = 0; j < o; ++j) result.SetCell(j + 1, 0, ToText(ws.ones[Index(j)].bits, n, TermStyle::kDiff));
+  for (int j = 0; j < o; ++j)
+    result.SetCell(j + 1, 0, ToText(ws.ones[Index(j)].bits, n, TermStyle::kDiff));
   for (int i = 0; i < z; ++i) result.SetCell(0, i + 1, ComplementText(ws.zeros[Index(i)].bits, n));
 
   const auto total = static_cast<std::uint64_t>(o) * static_cast<std::uint64_t>(z);

@@ -19,8 +19,9 @@ constexpr const char* kPhase = "Раскрытие скобок";
 std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max()
-                                                          : a + b;
+  return a > std::numeric_limits<std::uint64_t>::max() - b
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
 }
 
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
@@ -125,7 +126,8 @@ class ProductSearch {
 
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
   const auto& list = ws.clauseTable.Column(col);
-  const auto count = std::min(list.size(), static_cast<std::size_t>(std::max(ws.clauseCount[Index(col)], 0)));
+  const auto count =
+      std::min(list.size(), static_cast<std::size_t>(std::max(ws.clauseCount[Index(col)], 0)));
   return std::span<const Ttabl>(list).first(count);
 }
 
@@ -164,7 +166,8 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
     progress.Tick(kPhase, static_cast<std::uint64_t>(col), static_cast<std::uint64_t>(cols));
   }
   CheckMinimalTerms(total);
-  CheckResultCells(cols + 2, std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2);
+  CheckResultCells(cols + 2,
+                   std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2);
 
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Index(col)] <= 0) continue;

@@ -27,15 +27,14 @@ inline constexpr std::int64_t kMaxMinimalTerms = 1'000'000;
 // kMaxResultCells. Arguments below 0 count as 0.
 inline void CheckResultCells(std::int64_t lines, std::int64_t extent) {
   if (lines > 0 && extent > 0 && lines > kMaxResultCells / extent)
-    throw AppError("Слишком большая таблица результата: больше " +
-                   std::to_string(kMaxResultCells) + " ячеек");
+    throw AppError("Слишком большая таблица результата: больше " + std::to_string(kMaxResultCells) +
+                   " ячеек");
 }
 
 // Throws unless `count` minimal terms stay within kMaxMinimalTerms.
 inline void CheckMinimalTerms(std::uint64_t count) {
   if (count > static_cast<std::uint64_t>(kMaxMinimalTerms))
-    throw AppError("Слишком много минимальных термов: больше " +
-                   std::to_string(kMaxMinimalTerms));
+    throw AppError("Слишком много минимальных термов: больше " + std::to_string(kMaxMinimalTerms));
 }
 
 }  // namespace velmor::engine

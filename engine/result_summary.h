@@ -1,13 +1,29 @@
 // engine/result_summary.h — the minimized system in words, for the window and the CLI.
 //
-// After a step 3 to 4 pass: one line per function ("f1 = x2·¬x1 ∨ ¬x2·x1" for DNF,
-// "f1 = (x2 ∨ x1)·(¬x2 ∨ ¬x1)" for CNF, "0" or "1" where the function is constant), the cost,
-// and for DNF the number of variants examined; then whether the result was checked against the
-// truth table and found correct. The variable names are those of the truth-table header.
+// After a step 3 to 4 pass, one line per function in the names of the truth-table header
+// (row 0: "x<n>" ... "x1", "f1" ...), then the counts, then the check:
+//   DNF  "f1 = x2·¬x1 ∨ ¬x2·x1": the chosen terms that still count the function after the merge;
+//        a literal 1 is the variable, 0 its complement; no term at all is the constant 0.
+//        Then the cost (bestCost), the number of variants (exact) and how many were examined.
+//   CNF  "f1 = (x2 ∨ x1)·(¬x2 ∨ ¬x1)": one sum per zero-term that still holds the function after
+//        the first-term merge, made of the zero-term's first minimal term: a digit 1 is the
+//        variable, 0 its complement; no sum at all is the constant 1. Then the number of sums
+//        and of their literals, over all functions.
+// Shown-result mends (the workspace is never changed):
+//   - CNF: a function without a 1 line is the constant 0.
+//   - DNF: when some one-term has no minimal term (none of its functions has a 0 line, so
+//     variantCount is 0), every function without a 0 line is the constant 1 and the others get
+//     the terms of the same search (same order, same tie rule) over the one-terms that do have
+//     minimal terms, with those functions only. A function without a 1 line is the constant 0.
+// The check: every shown formula is evaluated on every line of the truth table whose value is
+// specified (the cell read as the engine reads it: TextToIntDef(cell, 3), 1 or 0) and must give
+// that value. The summary states "Проверка по таблице истинности: верно" or lists the lines that
+// fail, as a fault of the program.
 #pragma once
 
 #include <string>
 
+#include "engine/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -15,8 +31,9 @@ namespace velmor::engine {
 
 enum class Method { kDnf, kCnf };
 
-// UTF-8, lines ended by '\n'.
+// UTF-8, lines ended by '\n'. `progress` serves the search of the DNF mend (a default reporter
+// when null); throws AppError(msg::kCancelled) when it asks to stop.
 [[nodiscard]] std::string DescribeResult(const Workspace& ws, const Sheet& truthTable,
-                                         Method method);
+                                         Method method, ProgressReporter* progress = nullptr);
 
 }  // namespace velmor::engine

@@ -13,11 +13,12 @@
 namespace velmor::qt {
 
 // Draws on `printer` in its device dots. Fonts are sized in points against the printer's own
-// resolution, so an 11-pt line is 11/72 inch high whatever the dpi (46 dots at 300 dpi, which
-// leaves the digits well inside a 50-dot cell). "Courier New" falls back to Liberation Mono,
-// which has the same metrics, when it is not installed.
-// If the object is destroyed while a document is open (an error stopped the drawing), the job
-// is aborted rather than sent half-drawn.
+// resolution, so 11 pt is 11/72 inch whatever the dpi: 46 dots at 300 dpi, and text set 7 dots
+// into a 50-dot cell has its baseline 45 dots down, inside the cell. "Courier New" falls back to
+// Liberation Mono, which has the same metrics, when it is not installed. If the object is destroyed
+// while a document is open (an error stopped the drawing), the job is aborted: a printer job is
+// cancelled rather than sent half-drawn; a PDF file keeps what was drawn, since Qt's PDF writer
+// cannot abort.
 class QtCanvas : public io::Canvas {
  public:
   explicit QtCanvas(QPrinter& printer);

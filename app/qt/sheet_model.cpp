@@ -16,13 +16,13 @@ int SheetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SheetModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  if (!checkIndex(index) || !index.isValid()) return {};
   if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
   return QString::fromStdString(sheet_.Cell(index.column(), index.row()));
 }
 
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
+  if (!checkIndex(index) || !index.isValid()) return false;
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   sheet_.SetCell(index.column(), index.row(), value.toString().toStdString());
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -30,7 +30,7 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid) || IsFixed(index)) return Qt::NoItemFlags;
+  if (!checkIndex(index) || !index.isValid() || IsFixed(index)) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
   if (editable_) f |= Qt::ItemIsEditable;
   return f;

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <map>
 
@@ -63,6 +64,39 @@ int ToVirtualKey(int qtKey) {
   return 0;
 }
 
+void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+  constexpr int kTextOffset = 2;
+  QStyleOptionViewItem opt(option);
+  initStyleOption(&opt, index);
+  const auto* model = qobject_cast<const SheetModel*>(index.model());
+  const bool fixed = model && model->IsFixed(index);
+  const QPalette& palette = opt.palette;
+  QColor text = palette.color(QPalette::Active, QPalette::Text);
+  painter->save();
+  painter->setClipRect(opt.rect);
+  if (fixed) {
+    painter->fillRect(opt.rect, palette.brush(QPalette::Active, QPalette::Button));
+    text = palette.color(QPalette::Active, QPalette::ButtonText);
+  } else if (opt.state & QStyle::State_Selected) {
+    painter->fillRect(opt.rect, palette.brush(QPalette::Active, QPalette::Highlight));
+    text = palette.color(QPalette::Active, QPalette::HighlightedText);
+  }
+  painter->setFont(opt.font);
+  painter->setPen(text);
+  painter->drawText(opt.rect.adjusted(kTextOffset, kTextOffset, 0, 0),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, opt.text);
+  if (opt.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(opt);
+    focus.backgroundColor = palette.color(QPalette::Highlight);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : nullptr;
+    if (style) style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+  }
+  painter->restore();
+}
+
 QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -100,6 +134,9 @@ SheetView::SheetView(QWidget* parent)
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setWordWrap(false);
   setCornerButtonEnabled(false);
+  // By pixels: the hidden fixed sections then take no room on the scroll bars.
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setMinimumSectionSize(1);
@@ -119,6 +156,11 @@ SheetView::SheetView(QWidget* parent)
           &QScrollBar::setValue);
   connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
           &QScrollBar::setValue);
+  // A frozen view may learn its range only after the main view scrolled.
+  connect(top_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { top_->horizontalScrollBar()->setValue(horizontalScrollBar()->value()); });
+  connect(left_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          [this] { left_->verticalScrollBar()->setValue(verticalScrollBar()->value()); });
 }
 
 QTableView* SheetView::MakeFrozen() {
@@ -129,21 +171,16 @@ QTableView* SheetView::MakeFrozen() {
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setWordWrap(false);
+  view->setItemDelegate(new SheetDelegate(view));
   view->horizontalHeader()->hide();
   view->verticalHeader()->hide();
   for (QHeaderView* header : {view->horizontalHeader(), view->verticalHeader()}) {
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setMinimumSectionSize(1);
   }
-  // Fixed cells are drawn in the colour of headers; their text stays as dark as any other.
-  QPalette palette = view->palette();
-  palette.setBrush(QPalette::Base, palette.button());
-  palette.setBrush(QPalette::Disabled, QPalette::Text, palette.brush(QPalette::Active,
-                                                                     QPalette::ButtonText));
-  palette.setBrush(QPalette::Active, QPalette::Text, palette.brush(QPalette::Active,
-                                                                   QPalette::ButtonText));
-  view->setPalette(palette);
   view->hide();
   return view;
 }

@@ -27,6 +27,10 @@ class SheetDelegate : public QStyledItemDelegate {
 
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // As a string grid draws a cell: text at 2, 2 from its corner, clipped to the cell, never
+  // elided; fixed cells in the colour of headers, selected ones highlighted.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override;
 
@@ -51,6 +55,7 @@ class SheetView : public QTableView {
   void ShowCurrent();
   // Opens the cell editor on the current cell, when the cell can be edited.
   void EditCurrent();
+  [[nodiscard]] bool IsEditing() const { return state() == EditingState; }
 
  signals:
   void enterPressed();

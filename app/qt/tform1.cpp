@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <new>
 #include <string>
 
@@ -34,7 +35,7 @@ constexpr QRect kButton1{456, 512, 75, 25};
 constexpr QRect kButton2{232, 512, 75, 25};
 constexpr QRect kRadioGroup1{288, 440, 185, 57};
 constexpr QRect kMemo1{8, 424, 705, 81};  // below the result sheet, where the choice was
-constexpr int kRadioItemTop = 16, kRadioItemHeight = 18, kRadioItemLeft = 8;
+constexpr int kRadioItemLeft = 8;
 
 constexpr const char* kWindowFont = "MS Sans Serif";
 constexpr int kWindowFontPixels = 11;
@@ -124,11 +125,13 @@ TForm1::TForm1(QWidget* parent)
   }
 
   methods_ = new QButtonGroup(this);
+  auto* items = new QVBoxLayout(RadioGroup1);
+  items->setContentsMargins(kRadioItemLeft, 0, kRadioItemLeft, 0);
+  items->setSpacing(0);
   for (int i = 0; i < static_cast<int>(form_.RadioGroup1.items.size()); ++i) {
     auto* item = new QRadioButton(Q(form_.RadioGroup1.items[static_cast<std::size_t>(i)]),
                                   RadioGroup1);
-    item->setGeometry(kRadioItemLeft, kRadioItemTop + i * kRadioItemHeight,
-                      kRadioGroup1.width() - 2 * kRadioItemLeft, kRadioItemHeight);
+    items->addWidget(item);
     methods_->addButton(item, i);
   }
   Memo1->setReadOnly(true);

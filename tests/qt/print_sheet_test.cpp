@@ -57,6 +57,8 @@ class PrintSheetTest : public testing::Test {
       app_ = std::make_unique<QApplication>(argc, argv);
     }
   }
+  // Before static destruction, which would run after Qt's own globals are gone.
+  static void TearDownTestSuite() { app_.reset(); }
 
   // A4 with 10-mm page margins: 190 x 277 mm printable, 2244 x 3272 dots at 300 dpi.
   std::unique_ptr<QPrinter> PdfPrinter(const QString& fileName) {

@@ -6,23 +6,23 @@
 namespace velmor::reference {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using ByteArray = std::vector<std::uint8_t>;
 
 struct ByteRecord {
-  Bytes lits;  // n entries: 0, 1 or 3
+  ByteArray lits;  // n entries: 0, 1 or 3
   std::int32_t rank = 0;
   std::uint8_t active = 0;
 };
 
 struct ByteVariant {
   std::vector<ByteRecord> terms;
-  std::vector<Bytes> sets;  // m flags each
+  std::vector<ByteArray> sets;  // m flags each
 };
 
 std::size_t U(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 ByteRecord ToBytes(const Ttabl& t, int n) {
-  ByteRecord r{Bytes(U(n)), t.rank, t.active};
+  ByteRecord r{ByteArray(U(n)), t.rank, t.active};
   for (int p = 0; p < n; ++p) r.lits[U(p)] = static_cast<std::uint8_t>(t.lits.At(p));
   return r;
 }
@@ -35,27 +35,27 @@ Ttabl FromBytes(const ByteRecord& r, int n) {
   return t;
 }
 
-Bytes SetToBytes(FuncSet s, int m) {
-  Bytes b(U(m));
+ByteArray SetToBytes(FuncSet s, int m) {
+  ByteArray b(U(m));
   for (int f = 0; f < m; ++f) b[U(f)] = static_cast<std::uint8_t>(s >> f & 1u);
   return b;
 }
 
-FuncSet SetFromBytes(const Bytes& b) {
+FuncSet SetFromBytes(const ByteArray& b) {
   FuncSet s = 0;
   for (std::size_t f = 0; f < b.size(); ++f)
     if (b[f] == 1) s |= FuncSet{1} << f;
   return s;
 }
 
-int ByteLiteralCount(const Bytes& lits) {
+int ByteLiteralCount(const ByteArray& lits) {
   int count = 0;
   for (const std::uint8_t v : lits)
     if (v != 3) ++count;
   return count;
 }
 
-void MergeBytes(const std::vector<ByteRecord>& terms, std::vector<Bytes>& sets, int n, int m) {
+void MergeBytes(const std::vector<ByteRecord>& terms, std::vector<ByteArray>& sets, int n, int m) {
   const int count = static_cast<int>(terms.size());
   for (int r = 1; r <= n; ++r) {
     for (int i = 0; i < count; ++i) {
@@ -71,8 +71,8 @@ void MergeBytes(const std::vector<ByteRecord>& terms, std::vector<Bytes>& sets, 
             contained = false;
         }
         if (!contained) continue;
-        Bytes& si = sets[U(i)];
-        Bytes& sk = sets[U(k)];
+        ByteArray& si = sets[U(i)];
+        ByteArray& sk = sets[U(k)];
         if (ByteLiteralCount(ti.lits) < ByteLiteralCount(tk.lits)) {
           for (int f = 0; f < m; ++f)
             if (si[U(f)] == 1) sk[U(f)] = 0;
@@ -89,7 +89,7 @@ void MergeBytes(const std::vector<ByteRecord>& terms, std::vector<Bytes>& sets, 
 
 void LiteralMerge(std::span<const Ttabl> terms, std::span<FuncSet> sets, int n, int m) {
   std::vector<ByteRecord> t;
-  std::vector<Bytes> s;
+  std::vector<ByteArray> s;
   for (const Ttabl& term : terms) t.push_back(ToBytes(term, n));
   for (const FuncSet set : sets) s.push_back(SetToBytes(set, m));
   MergeBytes(t, s, n, m);
@@ -122,7 +122,7 @@ std::optional<LiteralSearchResult> LiteralSearch(const Workspace& ws, std::uint6
     ByteVariant& var = variants[U(v)];
     MergeBytes(var.terms, var.sets, n, m);
     std::int64_t cost = 0;
-    for (const Bytes& s : var.sets)
+    for (const ByteArray& s : var.sets)
       for (const std::uint8_t flag : s) cost += flag == 1;
     if (cost < r.bestCost) {
       r.bestCost = cost;
@@ -132,7 +132,7 @@ std::optional<LiteralSearchResult> LiteralSearch(const Workspace& ws, std::uint6
   r.bestVariant = best;
   if (count > 0) {
     for (const ByteRecord& t : variants[U(best)].terms) r.chosen.terms.push_back(FromBytes(t, n));
-    for (const Bytes& s : variants[U(best)].sets) r.chosen.sets.push_back(SetFromBytes(s));
+    for (const ByteArray& s : variants[U(best)].sets) r.chosen.sets.push_back(SetFromBytes(s));
   }
   return r;
 }

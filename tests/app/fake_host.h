@@ -1,0 +1,75 @@
+// tests/app/fake_host.h — a Host that answers dialogs from queues and records every call.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/host.h"
+
+namespace velmor::app {
+
+class FakeHost : public Host {
+ public:
+  // nullopt: the user cancels the dialog.
+  std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+  std::deque<bool> printerAnswers;
+  // Answers WorkProgress; unset: go on.
+  std::function<bool(std::string_view phase)> onProgress;
+  // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>",
+  // "work started", "work finished".
+  std::vector<std::string> calls;
+
+  bool ExecuteOpenDialog(FileDialogState& dialog) override {
+    calls.push_back("open");
+    return Answer(openAnswers, dialog);
+  }
+  bool ExecuteSaveDialog(FileDialogState& dialog) override {
+    calls.push_back("save " + dialog.fileName);
+    return Answer(saveAnswers, dialog);
+  }
+  bool ExecutePrinterSetup() override {
+    calls.push_back("setup");
+    if (printerAnswers.empty()) {
+      ADD_FAILURE() << "printer set-up dialog not expected";
+      return false;
+    }
+    const bool ok = printerAnswers.front();
+    printerAnswers.pop_front();
+    return ok;
+  }
+  void PrintTable(const Sheet& grid, int n) override {
+    calls.push_back("print " + std::to_string(n) + " " + std::to_string(grid.ColCount()) + "x" +
+                    std::to_string(grid.RowCount()));
+  }
+  void PreviewTable(const Sheet& grid, int n) override {
+    static_cast<void>(grid);
+    calls.push_back("preview " + std::to_string(n));
+  }
+  void WorkStarted() override { calls.push_back("work started"); }
+  bool WorkProgress(std::string_view phase, std::uint64_t, std::uint64_t) override {
+    return !onProgress || onProgress(phase);
+  }
+  void WorkFinished() override { calls.push_back("work finished"); }
+
+ private:
+  static bool Answer(std::deque<std::optional<std::string>>& answers, FileDialogState& dialog) {
+    if (answers.empty()) {
+      ADD_FAILURE() << "file dialog not expected";
+      return false;
+    }
+    const std::optional<std::string> answer = answers.front();
+    answers.pop_front();
+    if (!answer) return false;
+    dialog.fileName = *answer;
+    return true;
+  }
+};
+
+}  // namespace velmor::app

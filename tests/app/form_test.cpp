@@ -1,0 +1,586 @@
+#include "app/form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/result_summary.h"
+#include "tests/app/fake_host.h"
+#include "workspace/app_error.h"
+
+namespace velmor::app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The texts of one sheet row, columns 0 .. cols-1.
+std::vector<std::string> Row(const Sheet& sheet, int row, int cols) {
+  std::vector<std::string> texts;
+  for (int c = 0; c < cols; ++c) texts.push_back(sheet.Cell(c, row));
+  return texts;
+}
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velmor-form-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    form_.FormCreate();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Next(std::string n, std::string m) {
+    form_.Edit1.text = std::move(n);
+    form_.Edit2.text = std::move(m);
+    form_.Button1Click();
+  }
+  // Types the texts into the function cells of the truth table, line by line.
+  void Fill(const std::vector<std::string>& values) {
+    const int n = form_.ws.varCount, m = form_.ws.funcCount;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const int line = static_cast<int>(i) / m, k = static_cast<int>(i) % m;
+      form_.StringGrid1.SetCell(n + k, line + 1, values[i]);
+    }
+  }
+  fs::path WriteFile(std::string_view name, std::string_view content) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  void OpenFile(const fs::path& path) {
+    host_.openAnswers.push_back(path.string());
+    form_.Action3Execute();
+  }
+  // The state every step 1 -> 2 failure leaves before its own part.
+  void ExpectStep2Started() {
+    EXPECT_EQ(form_.ws.step, 2);
+    EXPECT_TRUE(form_.mensas.enabled);
+    EXPECT_TRUE(form_.Button2.enabled);
+  }
+
+  FakeHost host_;
+  Form form_{host_};
+  fs::path dir_;
+};
+
+TEST_F(FormTest, StartState) {
+  EXPECT_EQ(form_.Caption, "Метод Вельмора");
+  EXPECT_EQ(form_.ws.step, 1);
+  EXPECT_EQ(form_.Label1.caption, "Кол-во переменных");
+  EXPECT_EQ(form_.Label2.caption, "Кол-во функций");
+  for (const EditState* edit : {&form_.Edit1, &form_.Edit2}) {
+    EXPECT_TRUE(edit->visible);
+    EXPECT_EQ(edit->text, "");
+  }
+  EXPECT_EQ(form_.Button1.caption, "Далее");
+  EXPECT_TRUE(form_.Button1.enabled);
+  EXPECT_EQ(form_.Button2.caption, "Назад");
+  EXPECT_FALSE(form_.Button2.enabled);
+  EXPECT_EQ(form_.RadioGroup1.caption, "Выбор способа минимизации");
+  EXPECT_THAT(form_.RadioGroup1.items, ElementsAre("ДНФ", "КНФ"));
+  EXPECT_EQ(form_.RadioGroup1.itemIndex, 0);
+  EXPECT_FALSE(form_.RadioGroup1.visible);
+  EXPECT_FALSE(form_.Memo1.visible);
+
+  EXPECT_EQ(form_.menf.caption, "Файл");
+  struct Item { const MenuItemState* item; std::string_view caption; bool enabled; };
+  for (const Item& i : {Item{&form_.menn, "Новый", false}, Item{&form_.meno, "Открыть", true},
+                        Item{&form_.mens, "Сохранить", false},
+                        Item{&form_.mensas, "Сохранить как", false},
+                        Item{&form_.menpr, "Печатать", false},
+                        Item{&form_.menpv, "Предварительный просмотр", false}}) {
+    SCOPED_TRACE(i.caption);
+    EXPECT_EQ(i.item->caption, i.caption);
+    EXPECT_EQ(i.item->enabled, i.enabled);
+  }
+  EXPECT_EQ(form_.OpenDialog1.filter, "velmor file|*.vlm");
+  EXPECT_EQ(form_.SaveDialog1.filter, "velmor file|*.vlm");
+
+  struct Grid { const Sheet* sheet; int fixedCols; };
+  for (const Grid& g : {Grid{&form_.StringGrid1, 0}, Grid{&form_.StringGrid2, 1}}) {
+    EXPECT_FALSE(g.sheet->visible);
+    EXPECT_EQ(g.sheet->ColCount(), 5);
+    EXPECT_EQ(g.sheet->RowCount(), 5);
+    EXPECT_EQ(g.sheet->FixedRows(), 1);
+    EXPECT_EQ(g.sheet->FixedCols(), g.fixedCols);
+    EXPECT_EQ(g.sheet->ColWidth(2), 64);
+    EXPECT_EQ(g.sheet->RowHeight(2), 24);
+  }
+}
+
+TEST_F(FormTest, NextBuildsTheTruthTable) {
+  Next("3", "2");
+  ExpectStep2Started();
+  EXPECT_FALSE(form_.Edit1.visible);
+  EXPECT_FALSE(form_.Edit2.visible);
+  EXPECT_FALSE(form_.Label1.visible);
+  EXPECT_FALSE(form_.Label2.visible);
+  const Sheet& grid = form_.StringGrid1;
+  EXPECT_TRUE(grid.visible);
+  EXPECT_EQ(grid.RowCount(), 9);
+  EXPECT_EQ(grid.ColCount(), 5);
+  EXPECT_EQ(grid.FixedCols(), 3);
+  EXPECT_EQ(grid.FixedRows(), 1);
+  EXPECT_THAT(Row(grid, 0, 5), ElementsAre("x3", "x2", "x1", "f1", "f2"));
+  EXPECT_THAT(Row(grid, 1, 5), ElementsAre("0", "0", "0", "", ""));
+  EXPECT_THAT(Row(grid, 6, 5), ElementsAre("1", "0", "1", "", ""));
+  EXPECT_THAT(Row(grid, 8, 5), ElementsAre("1", "1", "1", "", ""));
+  EXPECT_EQ(grid.ColWidth(4), 20);
+  EXPECT_EQ(grid.RowHeight(8), 20);
+  EXPECT_FALSE(form_.mens.enabled);
+  EXPECT_FALSE(form_.menpr.enabled);
+}
+
+// Every failure of the step 1 -> 2 transition: its message and what it leaves.
+struct FailureCase {
+  std::string_view n, m, message;
+  bool fieldsShown;
+  int varCount, funcCount, lineCount;  // workspace before: 5, 7, 99
+  int rows, cols, fixedRows;           // the truth-table sheet (unchanged: 5, 5, 1)
+  std::string_view header;             // text of cell (0, 0)
+};
+constexpr FailureCase kFailures[] = {
+    {"abc", "1", "'abc' is not a valid integer value", true, 5, 7, 99, 5, 5, 1, ""},
+    {"", "1", "'' is not a valid integer value", true, 5, 7, 99, 5, 5, 1, ""},
+    {"2", "x", "'x' is not a valid integer value", true, 2, 7, 99, 5, 5, 1, ""},
+    {"-1", "3", "Grid index out of range", false, -1, 3, 0, 1, 2, 0, ""},
+    {"-4", "1", "Grid index out of range", false, -4, 1, 0, 1, 1, 0, ""},
+    {"2", "0", "Fixed column count must be less than column count", false, 2, 0, 4, 5, 2, 1, ""},
+    {"3", "-2", "Fixed column count must be less than column count", false, 3, -2, 8, 9, 1, 1,
+     ""},
+    {"0", "-1", "Range check error", false, 0, -1, 1, 2, 1, 1, ""},
+};
+
+TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
+  for (const FailureCase& c : kFailures) {
+    SCOPED_TRACE(std::string(c.n) + " / " + std::string(c.m));
+    FakeHost host;
+    Form form(host);
+    form.FormCreate();
+    form.ws.varCount = 5;
+    form.ws.funcCount = 7;
+    form.ws.lineCount = 99;
+    form.Edit1.text = c.n;
+    form.Edit2.text = c.m;
+    EXPECT_THAT([&] { form.Button1Click(); }, ThrowsMessage<AppError>(StrEq(c.message)));
+    EXPECT_EQ(form.ws.step, 2);
+    EXPECT_TRUE(form.mensas.enabled);
+    EXPECT_TRUE(form.Button2.enabled);
+    EXPECT_EQ(form.Edit1.visible, c.fieldsShown);
+    EXPECT_EQ(form.Label2.visible, c.fieldsShown);
+    EXPECT_EQ(form.StringGrid1.visible, !c.fieldsShown);
+    EXPECT_EQ(form.ws.varCount, c.varCount);
+    EXPECT_EQ(form.ws.funcCount, c.funcCount);
+    EXPECT_EQ(form.ws.lineCount, c.lineCount);
+    if (c.lineCount != 99) {
+      EXPECT_EQ(form.ws.ones.size(), static_cast<std::size_t>(c.lineCount));
+      EXPECT_EQ(form.ws.zeros.size(), static_cast<std::size_t>(c.lineCount));
+    }
+    EXPECT_EQ(form.StringGrid1.RowCount(), c.rows);
+    EXPECT_EQ(form.StringGrid1.ColCount(), c.cols);
+    EXPECT_EQ(form.StringGrid1.FixedRows(), c.fixedRows);
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), c.header);
+    EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
+
+    // Back returns to step 1 in every case.
+    form.Button2Click();
+    EXPECT_EQ(form.ws.step, 1);
+    EXPECT_FALSE(form.Button2.enabled);
+    EXPECT_TRUE(form.Edit1.visible);
+    EXPECT_TRUE(form.Edit2.visible);
+    EXPECT_FALSE(form.StringGrid1.visible);
+    EXPECT_EQ(form.Edit1.text, c.n);
+  }
+}
+
+TEST_F(FormTest, SizeLimitIsRefusedWithItsMessage) {
+  EXPECT_THAT([&] { Next("17", "1"); }, ThrowsMessage<AppError>(HasSubstr("16")));
+  ExpectStep2Started();
+  EXPECT_TRUE(form_.Edit1.visible);
+  form_.Button2Click();
+  EXPECT_THAT([&] { Next("2", "65"); }, ThrowsMessage<AppError>(HasSubstr("64")));
+}
+
+TEST_F(FormTest, HeaderRowLostToANegativeCountStaysUnfixed) {
+  EXPECT_THROW(Next("-1", "2"), AppError);
+  form_.Button2Click();
+  Next("2", "1");
+  EXPECT_EQ(form_.StringGrid1.FixedRows(), 0);
+  EXPECT_EQ(form_.StringGrid1.FixedCols(), 2);
+  EXPECT_THAT(Row(form_.StringGrid1, 0, 3), ElementsAre("x2", "x1", "f1"));
+}
+
+TEST_F(FormTest, BackAndNextKeepEveryTypedValue) {
+  Next("3", "2");
+  Fill({"1", "0", "", "1", "0", "0", "1", "1", "", "", "0", "1", "1", "0", "x", "1"});
+  const Sheet before = form_.StringGrid1;
+  form_.Button2Click();
+  EXPECT_EQ(form_.ws.step, 1);
+  EXPECT_TRUE(form_.mensas.enabled);
+  EXPECT_EQ(form_.Edit1.text, "3");
+  EXPECT_EQ(form_.Edit2.text, "2");
+  Next(form_.Edit1.text, form_.Edit2.text);
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(Row(form_.StringGrid1, r, 5), Row(before, r, 5)) << r;
+}
+
+TEST_F(FormTest, SecondPassShowsLeftoverTexts) {
+  Next("3", "2");
+  Fill({"a1", "b1", "a2", "b2", "a3", "b3", "a4", "b4", "a5", "b5", "a6", "b6", "a7", "b7", "a8",
+        "b8"});
+  form_.Button2Click();
+  Next("2", "2");
+  const Sheet& grid = form_.StringGrid1;
+  EXPECT_EQ(grid.ColCount(), 4);
+  EXPECT_EQ(grid.RowCount(), 5);
+  EXPECT_THAT(Row(grid, 0, 4), ElementsAre("x2", "x1", "f1", "f2"));
+  // Column 2 ("f1" now) still shows the former x1 digits; column 3 the former f1 values.
+  EXPECT_THAT(Row(grid, 2, 4), ElementsAre("0", "1", "1", "a2"));
+  EXPECT_THAT(Row(grid, 4, 4), ElementsAre("1", "1", "1", "a4"));
+  // The former f2 column is hidden, its texts kept; they show again on a larger pass.
+  EXPECT_EQ(grid.Cell(4, 8), "b8");
+  form_.Button2Click();
+  Next("3", "2");
+  EXPECT_THAT(Row(form_.StringGrid1, 8, 5), ElementsAre("1", "1", "1", "a8", "b8"));
+}
+
+struct EnterCase {
+  int m, col, row, wantCol, wantRow;
+};
+constexpr EnterCase kEnterCases[] = {
+    {2, 3, 1, 4, 1},  // to f2 of the same line
+    {2, 4, 1, 3, 2},  // to f1 of the next line
+    {2, 4, 8, 3, 1},  // from the last cell back to the first
+    {2, 3, 8, 4, 8},
+    {1, 3, 1, 3, 2},  // one function: one line down
+    {1, 3, 7, 3, 8},
+    {1, 3, 8, 3, 1},
+};
+
+TEST_F(FormTest, EnterWalksThroughTheFunctionCells) {
+  for (const EnterCase& c : kEnterCases) {
+    SCOPED_TRACE(::testing::Message() << "m=" << c.m << " (" << c.col << "," << c.row << ")");
+    FakeHost host;
+    Form form(host);
+    form.FormCreate();
+    form.Edit1.text = "3";
+    form.Edit2.text = std::to_string(c.m);
+    form.Button1Click();
+    form.StringGrid1.SetRow(c.row);
+    form.StringGrid1.SetCol(c.col);
+    form.StringGrid1KeyPress(kEnterChar);
+    EXPECT_EQ(form.StringGrid1.Col(), c.wantCol);
+    EXPECT_EQ(form.StringGrid1.Row(), c.wantRow);
+  }
+}
+
+TEST_F(FormTest, OtherCharactersDoNotMove) {
+  Next("3", "2");
+  form_.StringGrid1.SetRow(2);
+  form_.StringGrid1.SetCol(3);
+  for (char key : {'1', '\n', '\t', ' '}) form_.StringGrid1KeyPress(key);
+  EXPECT_EQ(form_.StringGrid1.Col(), 3);
+  EXPECT_EQ(form_.StringGrid1.Row(), 2);
+}
+
+TEST_F(FormTest, KeyReleaseEnablesSaveExceptForNavigationKeys) {
+  struct KeyCase { int key; bool enables; };
+  constexpr KeyCase kKeys[] = {{kVkEnd, false}, {kVkHome, false}, {kVkLeft, false},
+                               {kVkUp, false},  {kVkRight, false}, {kVkDown, false},
+                               {34, true} /* Page Down */,  {33, true} /* Page Up */,
+                               {16, true} /* Shift */,      {'5', true},
+                               {13, true} /* Enter */,      {46, true} /* Delete */,
+                               {0, true} /* no code */};
+  for (const KeyCase& k : kKeys) {
+    SCOPED_TRACE(k.key);
+    form_.mens.enabled = false;
+    form_.StringGrid1KeyUp(k.key);
+    EXPECT_EQ(form_.mens.enabled, k.enables);
+  }
+  // Enabled stays enabled under a navigation key.
+  form_.StringGrid1KeyUp(kVkDown);
+  EXPECT_TRUE(form_.mens.enabled);
+}
+
+TEST_F(FormTest, SaveAsWritesAndOpenReadsBack) {
+  Next("2", "2");
+  Fill({"1", "0", "", "2", "abc", "1", "0", "0"});
+  form_.StringGrid1KeyUp('1');
+  host_.saveAnswers.push_back((dir_ / "table").string());
+  form_.mensasClick();
+  const fs::path file = dir_ / "table.vlm";
+  EXPECT_EQ(form_.ws.fileName, file.string());
+  EXPECT_EQ(ReadAll(file), "2\r\n2\r\n10\r\n33\r\n31\r\n00\r\n");
+  EXPECT_FALSE(form_.mens.enabled);
+
+  // Open on a table that was typed over: every function cell comes from the file.
+  form_.Button2Click();
+  Next("2", "2");
+  Fill({"9", "9", "9", "9", "9", "9", "9", "9"});
+  OpenFile(file);
+  EXPECT_EQ(form_.Edit1.text, "2");
+  EXPECT_EQ(form_.Edit2.text, "2");
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_TRUE(form_.Button1.enabled);
+  EXPECT_TRUE(form_.StringGrid1.visible);
+  EXPECT_FALSE(form_.StringGrid2.visible);
+  EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "0", "1", "0"));
+  EXPECT_THAT(Row(form_.StringGrid1, 2, 4), ElementsAre("0", "1", "", ""));
+  EXPECT_THAT(Row(form_.StringGrid1, 3, 4), ElementsAre("1", "0", "", "1"));
+  EXPECT_THAT(Row(form_.StringGrid1, 4, 4), ElementsAre("1", "1", "0", "0"));
+  // Open keeps the name Save writes to, and "Сохранить" as it was.
+  EXPECT_EQ(form_.ws.fileName, file.string());
+  EXPECT_FALSE(form_.mens.enabled);
+}
+
+TEST_F(FormTest, OpenPutsCharactersAsTheyAreAndShortLinesUnspecified) {
+  OpenFile(WriteFile("odd.vlm", "1\r\n3\r\nx13\n1"));
+  EXPECT_EQ(form_.ws.varCount, 1);
+  EXPECT_THAT(Row(form_.StringGrid1, 0, 4), ElementsAre("x1", "f1", "f2", "f3"));
+  EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "x", "1", ""));
+  // "1" gives f1 only; the missing positions read as unspecified.
+  EXPECT_THAT(Row(form_.StringGrid1, 2, 4), ElementsAre("1", "1", "", ""));
+}
+
+TEST_F(FormTest, OpenCancelledChangesNothing) {
+  host_.openAnswers.push_back(std::nullopt);
+  form_.Action3Execute();
+  EXPECT_EQ(form_.ws.step, 1);
+  EXPECT_TRUE(form_.Edit1.visible);
+  EXPECT_FALSE(form_.mensas.enabled);
+}
+
+TEST_F(FormTest, OpenOfAMissingFileFailsBeforeAnyChange) {
+  Next("2", "1");
+  EXPECT_THAT([&] { OpenFile(dir_ / "none.vlm"); },
+              ThrowsMessage<AppError>(StrEq("File not found")));
+  EXPECT_EQ(form_.Edit1.text, "2");
+  EXPECT_EQ(form_.ws.step, 2);
+}
+
+TEST_F(FormTest, OpenOfABadNumberStopsInTheTruthTableStep) {
+  Next("2", "1");
+  Fill({"1", "1", "1", "1"});
+  form_.Button2Click();
+  EXPECT_THAT([&] { OpenFile(WriteFile("bad.vlm", "abc\r\n1\r\n0\r\n0\r\n")); },
+              ThrowsMessage<AppError>(StrEq("'abc' is not a valid integer value")));
+  EXPECT_EQ(form_.Edit1.text, "abc");
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_TRUE(form_.Edit1.visible);
+  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "1");  // no function cell was filled from the file
+}
+
+TEST_F(FormTest, SaveWithoutANameAsksForOne) {
+  Next("1", "1");
+  Fill({"1", "0"});
+  form_.StringGrid1KeyUp('1');
+  host_.saveAnswers.push_back(std::nullopt);
+  form_.mensClick();
+  EXPECT_THAT(host_.calls, ElementsAre("save "));
+  EXPECT_TRUE(form_.mens.enabled);
+  EXPECT_EQ(form_.ws.fileName, "");
+
+  host_.saveAnswers.push_back((dir_ / "asked").string());
+  form_.mensClick();
+  EXPECT_EQ(ReadAll(dir_ / "asked.vlm"), "1\r\n1\r\n1\r\n0\r\n");
+  EXPECT_FALSE(form_.mens.enabled);
+
+  // Now Save writes to that name without asking.
+  form_.StringGrid1.SetCell(1, 2, "1");
+  form_.mensClick();
+  EXPECT_EQ(host_.calls.size(), 2u);
+  EXPECT_EQ(ReadAll(dir_ / "asked.vlm"), "1\r\n1\r\n1\r\n1\r\n");
+}
+
+TEST_F(FormTest, SaveAsNameRule) {
+  struct NameCase { std::string_view chosen, written; };
+  constexpr NameCase kNames[] = {{"a", "a.vlm"},
+                                 {"a.vlm", "a.vlm"},
+                                 {"a.vlm.txt", "a.vlm.txt"},
+                                 {"A.VLM", "A.VLM.vlm"},
+                                 {"dir.vlm/b", "dir.vlm/b"}};  // the folder counts too
+  fs::create_directory(dir_ / "dir.vlm");
+  Next("1", "1");
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.chosen);
+    host_.saveAnswers.push_back((dir_ / c.chosen).string());
+    form_.mensasClick();
+    EXPECT_EQ(form_.ws.fileName, (dir_ / c.written).string());
+    EXPECT_EQ(form_.SaveDialog1.fileName, form_.ws.fileName);  // offered the next time
+    EXPECT_TRUE(fs::exists(dir_ / c.written));
+  }
+  // The dialog offers the name it gave last.
+  EXPECT_EQ(host_.calls.back(), "save " + (dir_ / "A.VLM.vlm").string());
+}
+
+TEST_F(FormTest, FailedWriteLeavesSaveEnabled) {
+  Next("1", "1");
+  form_.StringGrid1KeyUp('1');
+  host_.saveAnswers.push_back((dir_ / "missing-folder" / "t").string());
+  EXPECT_THAT([&] { form_.mensasClick(); }, ThrowsMessage<AppError>(StrEq("File not found")));
+  EXPECT_TRUE(form_.mens.enabled);
+}
+
+TEST_F(FormTest, NextShowsTheDifferenceTable) {
+  Next("2", "1");
+  Fill({"0", "1", "1", "0"});
+  host_.calls.clear();
+  form_.Button1Click();
+  EXPECT_EQ(form_.ws.step, 3);
+  EXPECT_TRUE(form_.menpr.enabled);
+  EXPECT_TRUE(form_.menpv.enabled);
+  EXPECT_FALSE(form_.StringGrid1.visible);
+  EXPECT_TRUE(form_.StringGrid2.visible);
+  EXPECT_TRUE(form_.RadioGroup1.visible);
+  EXPECT_TRUE(form_.Button1.enabled);
+  EXPECT_TRUE(form_.Button2.enabled);
+  EXPECT_THAT(host_.calls, ElementsAre("work started", "work finished"));
+  const Sheet& result = form_.StringGrid2;
+  EXPECT_THAT(Row(result, 0, 4), ElementsAre("", "01", "10", ""));
+  EXPECT_THAT(Row(result, 1, 4), ElementsAre("11", "-1", "1-", "1"));
+  EXPECT_THAT(Row(result, 2, 4), ElementsAre("00", "0-", "-0", "1"));
+  EXPECT_THAT(Row(result, 3, 4), ElementsAre("", "1", "1", ""));
+
+  // Back leaves Print enabled; an edit in between is seen by the next Next.
+  form_.Button2Click();
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_TRUE(form_.StringGrid1.visible);
+  EXPECT_FALSE(form_.StringGrid2.visible);
+  EXPECT_FALSE(form_.RadioGroup1.visible);
+  EXPECT_TRUE(form_.menpr.enabled);
+  Fill({"0", "1", "1", "1"});
+  form_.Button1Click();
+  EXPECT_THAT(Row(form_.StringGrid2, 0, 4), ElementsAre("", "01", "10", "11"));
+}
+
+TEST_F(FormTest, NextRunsTheChosenMethod) {
+  for (int method : {0, 1}) {
+    SCOPED_TRACE(method);
+    FakeHost host;
+    Form form(host);
+    form.FormCreate();
+    form.Edit1.text = "2";
+    form.Edit2.text = "1";
+    form.Button1Click();
+    for (int r = 1; r <= 4; ++r) form.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
+    form.Button1Click();
+    form.RadioGroup1.itemIndex = method;
+    form.Button1Click();
+    EXPECT_EQ(form.ws.step, 4);
+    EXPECT_FALSE(form.Button1.enabled);
+    EXPECT_FALSE(form.Button2.enabled);
+    EXPECT_TRUE(form.menpr.enabled);
+    EXPECT_FALSE(form.RadioGroup1.visible);
+    EXPECT_TRUE(form.Memo1.visible);
+    const auto kind = method == 1 ? engine::Method::kCnf : engine::Method::kDnf;
+    EXPECT_EQ(form.Memo1.text, engine::DescribeResult(form.ws, form.StringGrid1, kind));
+    EXPECT_NE(form.Memo1.text, "");
+    // DNF lists the minimal terms under the one-terms (column 1 is 01, its term 01); CNF
+    // lists to the right of the zero-terms' rows.
+    if (method == 0) {
+      EXPECT_EQ(form.StringGrid2.ColCount(), 4);
+    } else {
+      EXPECT_GT(form.StringGrid2.ColCount(), 4);
+    }
+
+    // Step 4 is final for Next and Back.
+    const Sheet before = form.StringGrid2;
+    form.Button1Click();
+    form.Button2Click();
+    EXPECT_EQ(form.ws.step, 4);
+    EXPECT_EQ(form.StringGrid2.RowCount(), before.RowCount());
+  }
+}
+
+TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
+  Next("2", "1");
+  Fill({"0", "1", "1", "0"});
+  host_.onProgress = [](std::string_view) { return false; };
+  EXPECT_THAT([&] { form_.Button1Click(); },
+              ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
+  EXPECT_EQ(form_.ws.step, 3);
+  EXPECT_TRUE(form_.StringGrid2.visible);
+  EXPECT_EQ(host_.calls.back(), "work finished");
+
+  form_.Button2Click();
+  host_.onProgress = nullptr;
+  form_.Button1Click();
+  // Cancelled before the clause lists: the method choice stays on screen.
+  host_.onProgress = [](std::string_view) { return false; };
+  EXPECT_THROW(form_.Button1Click(), AppError);
+  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_FALSE(form_.Button1.enabled);
+  EXPECT_FALSE(form_.Button2.enabled);
+  EXPECT_TRUE(form_.RadioGroup1.visible);
+  EXPECT_FALSE(form_.Memo1.visible);
+  EXPECT_EQ(host_.calls.back(), "work finished");
+}
+
+TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
+  Next("2", "1");
+  Fill({"0", "1", "1", "0"});
+  form_.Button1Click();
+  // Go on until the choice is hidden, then stop at the next report.
+  host_.onProgress = [this](std::string_view) { return form_.RadioGroup1.visible; };
+  EXPECT_THROW(form_.Button1Click(), AppError);
+  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_FALSE(form_.RadioGroup1.visible);
+  EXPECT_FALSE(form_.Memo1.visible);
+}
+
+TEST_F(FormTest, OpenAtStepFourReturnsToStepTwo) {
+  const fs::path file = WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
+  OpenFile(file);
+  form_.Button1Click();
+  form_.Button1Click();
+  ASSERT_EQ(form_.ws.step, 4);
+  const Sheet result = form_.StringGrid2;
+
+  OpenFile(file);
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_TRUE(form_.Button1.enabled);
+  EXPECT_TRUE(form_.Button2.enabled);
+  EXPECT_TRUE(form_.StringGrid1.visible);
+  EXPECT_FALSE(form_.StringGrid2.visible);
+  EXPECT_FALSE(form_.Memo1.visible);
+  // Hidden, the result sheet keeps its texts until the next step 2 -> 3.
+  for (int r = 0; r < result.RowCount(); ++r)
+    EXPECT_EQ(Row(form_.StringGrid2, r, result.ColCount()), Row(result, r, result.ColCount()));
+
+  // A new pass offers the method choice again.
+  form_.Button1Click();
+  EXPECT_EQ(form_.ws.step, 3);
+  EXPECT_TRUE(form_.RadioGroup1.visible);
+}
+
+TEST_F(FormTest, PrintAsksForThePrinterFirst) {
+  host_.printerAnswers = {false, true};
+  form_.Button6Click();
+  EXPECT_THAT(host_.calls, ElementsAre("setup"));
+  Next("3", "1");
+  form_.Button6Click();
+  EXPECT_THAT(host_.calls, ElementsAre("setup", "setup", "print 3 5x5"));
+  form_.menpvClick();
+  EXPECT_EQ(host_.calls.back(), "preview 3");
+}
+
+}  // namespace
+}  // namespace velmor::app

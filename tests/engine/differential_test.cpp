@@ -1,0 +1,210 @@
+// The engine against the literal model (tests/reference/literal_model.h) on seeded random truth
+// tables, both methods: every result-sheet cell, the counts and the tables the phases leave.
+// One table in eight is read with sizes that do not match its sheet, as a failed step 1 to 2
+// can leave them (n off by one or two, or negative; m off by one).
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/absorption.h"
+#include "engine/expansion.h"
+#include "engine/minimize.h"
+#include "tests/reference/literal_model.h"
+
+namespace velmor::engine {
+namespace {
+
+using reference::LiteralMethod;
+using reference::LiteralState;
+
+constexpr int kTables = 400;
+constexpr std::size_t kMaxLevelTerms = 100'000;  // the literal model gives up beyond this
+
+std::size_t U(int i) { return static_cast<std::size_t>(i); }
+
+struct RandomTable {
+  int n = 0, m = 0, lines = 0;
+  Sheet truth{1, 1, 0, 0, 20, 20};
+  std::string name;
+};
+
+RandomTable MakeTable(std::mt19937& rng, int index) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int sheetN = pick(0, 5), sheetM = pick(1, 3), lines = 1 << sheetN;
+  const int specified = pick(1, 4), ones = pick(1, 3);  // in quarters
+  RandomTable t;
+  t.lines = lines;
+  t.truth = Sheet(sheetN + sheetM, lines + 1, sheetN, 1, 20, 20);
+  for (int r = 0; r < lines; ++r) {
+    for (int p = 0; p < sheetN; ++p)
+      t.truth.SetCell(p, r + 1, std::to_string(r >> (sheetN - 1 - p) & 1));
+    for (int k = 0; k < sheetM; ++k) {
+      std::string text;
+      if (pick(1, 4) <= specified) text = pick(1, 4) <= ones ? "1" : "0";
+      if (pick(1, 40) == 1) {
+        static const char* const kOdd[] = {"3", " 1", "x", "00", "1 ", "-1"};
+        text = kOdd[pick(0, 5)];
+      }
+      t.truth.SetCell(sheetN + k, r + 1, text);
+    }
+  }
+  t.n = sheetN;
+  t.m = sheetM;
+  if (index % 8 == 7) {
+    t.n = std::max(sheetN + pick(-2, 1), -1);
+    t.m = sheetM + pick(-1, 1);
+  }
+  std::ostringstream name;
+  name << "table " << index << ": sheet n=" << sheetN << " m=" << sheetM << ", read as n=" << t.n
+       << " m=" << t.m;
+  t.name = name.str();
+  return t;
+}
+
+// The first difference between the engine's sheet and the model's, or "".
+std::string SheetDifference(const Sheet& real, const reference::LiteralSheet& model) {
+  std::ostringstream out;
+  if (real.ColCount() != model.ColCount() || real.RowCount() != model.RowCount()) {
+    out << "counts " << real.ColCount() << "x" << real.RowCount() << " vs " << model.ColCount()
+        << "x" << model.RowCount();
+    return out.str();
+  }
+  auto cell = [&](int c, int r) {
+    if (real.Cell(c, r) == model.Cell(c, r)) return false;
+    out << "cell (" << c << ", " << r << "): '" << real.Cell(c, r) << "' vs '" << model.Cell(c, r)
+        << "'";
+    return true;
+  };
+  for (const auto& entry : model.Cells())
+    if (cell(entry.first.first, entry.first.second)) return out.str();
+  for (int c = 0; c < real.ColCount() + 2; ++c)
+    for (int r = 0; r < real.RowCount() + 2; ++r)
+      if (cell(c, r)) return out.str();
+  return "";
+}
+
+void ExpectSameRecord(const Ttabl& real, const reference::LiteralRecord& model, int n,
+                      const std::string& where) {
+  SCOPED_TRACE(where);
+  EXPECT_EQ(real.active, model.active);
+  EXPECT_EQ(real.rank, model.rank);
+  // A record that never held a clause has unfilled lits in the model.
+  if (model.active != 0 || model.rank != 0) {
+    EXPECT_EQ(reference::TermBytes(real.lits, n), model.lits);
+  }
+}
+
+void ExpectSameTerms(const Workspace& ws, const LiteralState& model) {
+  ASSERT_EQ(ws.onesCount, model.onesCount);
+  ASSERT_EQ(ws.zerosCount, model.zerosCount);
+  for (const auto& [real, lit, count] : {std::tuple{&ws.ones, &model.ones, ws.onesCount},
+                                         std::tuple{&ws.zeros, &model.zeros, ws.zerosCount}})
+    for (int j = 0; j < count; ++j) {
+      EXPECT_EQ(reference::TermBytes((*real)[U(j)].bits, ws.varCount), (*lit)[U(j)].bits);
+      EXPECT_EQ(reference::SetBytes((*real)[U(j)].funcs, ws.funcCount), (*lit)[U(j)].funcs);
+    }
+}
+
+void ExpectSameDiffTable(const Workspace& ws, const LiteralState& model, int rows, int cols) {
+  ASSERT_EQ(ws.diffTable.Rows(), rows);
+  ASSERT_EQ(ws.diffTable.Cols(), cols);
+  for (int j = 0; j < rows; ++j)
+    for (int c = 0; c < cols; ++c)
+      ExpectSameRecord(ws.diffTable.At(j, c), model.diffTable[U(j)][U(c)], ws.varCount,
+                       "diffTable " + std::to_string(j) + "," + std::to_string(c));
+}
+
+void ExpectSameLists(const Workspace& ws, const LiteralState& model, int cols) {
+  const int n = ws.varCount;
+  EXPECT_EQ(ws.clauseRows, model.clauseRows);
+  EXPECT_EQ(ws.minRows, model.minRows);
+  ASSERT_EQ(ws.clauseCount, model.clauseCount);
+  ASSERT_EQ(ws.minCount, model.minCount);
+  for (int c = 0; c < cols; ++c) {
+    const std::string col = " of column " + std::to_string(c);
+    const int clauses = ws.clauseCount[U(c)];
+    ASSERT_EQ(ws.clauseTable.Column(c).size(), U(clauses));
+    for (int k = 0; k < clauses; ++k)
+      ExpectSameRecord(ws.clauseTable.Column(c)[U(k)], model.clauseTable[U(k)][U(c)], n,
+                       "clause " + std::to_string(k) + col);
+    if (clauses > 0) {
+      EXPECT_EQ(ws.minLits[U(c)], model.minLits[U(c)]) << col;
+    }
+    const int terms = ws.minCount[U(c)];
+    ASSERT_EQ(ws.minTable.Column(c).size(), U(terms));
+    for (int t = 0; t < terms; ++t)
+      ExpectSameRecord(ws.minTable.Column(c)[U(t)], model.minTable[U(t)][U(c)], n,
+                       "minimal term " + std::to_string(t) + col);
+    if (terms == 0) {
+      EXPECT_EQ(model.minTable[0][U(c)].active, 0) << col;
+    }
+  }
+}
+
+TEST(Differential, EngineMatchesLiteralModel) {
+  std::mt19937 rng(20240611);
+  ProgressReporter progress;
+  int compared = 0, skipped = 0, longestClauses = 0, longestMinimal = 0;
+  for (int index = 0; index < kTables; ++index) {
+    const RandomTable table = MakeTable(rng, index);
+    SCOPED_TRACE(table.name);
+
+    Workspace ws;
+    ws.varCount = table.n;
+    ws.funcCount = table.m;
+    ws.lineCount = table.lines;
+    ws.ones.resize(U(table.lines));
+    ws.zeros.resize(U(table.lines));
+    Sheet result(5, 5, 1, 1, 64, 24);
+    ExtractTerms(ws, table.truth, result, progress);
+    LiteralState model = reference::LiteralStart(table.n, table.m, table.lines);
+    reference::LiteralExtract(model, table.truth);
+    ExpectSameTerms(ws, model);
+    ExpectSameDiffTable(ws, model, ws.zerosCount, ws.onesCount);
+    EXPECT_EQ(ws.clauseRows, model.clauseRows);
+    EXPECT_EQ(SheetDifference(result, model.sheet), "") << "after the difference table";
+
+    for (const LiteralMethod method : {LiteralMethod::kDnf, LiteralMethod::kCnf}) {
+      const bool cnf = method == LiteralMethod::kCnf;
+      SCOPED_TRACE(cnf ? "CNF" : "DNF");
+      LiteralState lit = model;
+      if (!reference::LiteralStep3To4(lit, method, kMaxLevelTerms)) {
+        ++skipped;
+        continue;
+      }
+      ++compared;
+      Workspace real = ws;
+      Sheet sheet = result;
+      if (cnf) {
+        RunCnfPath(real, sheet, {}, progress);
+      } else {
+        // The DNF path up to its variant search, which has its own differential test.
+        AbsorbClauses(real, Orientation::kDnf, progress);
+        ListClauses(real, sheet, Orientation::kDnf);
+        ListColumnFunctions(real, sheet, Orientation::kDnf);
+        ExpandColumns(real, sheet, Orientation::kDnf, progress);
+      }
+      const int rows = cnf ? real.onesCount : real.zerosCount;
+      const int cols = cnf ? real.zerosCount : real.onesCount;
+      EXPECT_EQ(SheetDifference(sheet, lit.sheet), "");
+      ExpectSameDiffTable(real, lit, rows, cols);
+      ExpectSameLists(real, lit, cols);
+      if (cnf) ExpectSameTerms(real, lit);  // the merged function sets of the zero-terms
+      for (int c = 0; c < cols; ++c) {
+        longestClauses = std::max(longestClauses, real.clauseCount[U(c)]);
+        longestMinimal = std::max(longestMinimal, real.minCount[U(c)]);
+      }
+    }
+  }
+  std::cout << "compared " << compared << " passes, skipped " << skipped
+            << " where the literal model exceeded " << kMaxLevelTerms
+            << " terms in a level; longest lists: " << longestClauses << " clauses, "
+            << longestMinimal << " minimal terms\n";
+  EXPECT_LT(skipped, compared / 10);
+}
+
+}  // namespace
+}  // namespace velmor::engine

@@ -1,0 +1,352 @@
+#include "engine/variant_search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/merge_shared_terms.h"
+#include "engine/minimize.h"
+#include "engine/truth_table.h"
+#include "tests/reference/literal_search.h"
+#include "workspace/app_error.h"
+
+namespace velmor::engine {
+namespace {
+
+// "1x0" -> the term with position 0 = 1, position 2 = 0.
+Term T(std::string_view text) {
+  Term t;
+  for (std::size_t p = 0; p < text.size(); ++p)
+    if (text[p] != 'x') t.Set(static_cast<int>(p), text[p] - '0');
+  return t;
+}
+
+Ttabl Rec(std::string_view text) {
+  const Term t = T(text);
+  return {t, LiteralCount(t), 1};
+}
+
+// "12" -> functions f1 and f2.
+FuncSet F(std::string_view list) {
+  FuncSet s = 0;
+  for (const char c : list) s |= FuncSet{1} << (c - '1');
+  return s;
+}
+
+struct OneTerm {
+  std::string_view funcs;
+  std::vector<std::string_view> minTerms;
+};
+
+Workspace MakeWorkspace(int n, int m, const std::vector<OneTerm>& ones) {
+  Workspace ws;
+  ws.varCount = n;
+  ws.funcCount = m;
+  ws.onesCount = static_cast<std::int32_t>(ones.size());
+  ws.minTable.Reset(ws.onesCount);
+  for (std::size_t i = 0; i < ones.size(); ++i) {
+    ws.ones.push_back({Term{}, F(ones[i].funcs)});
+    for (const auto text : ones[i].minTerms)
+      ws.minTable.Column(static_cast<int>(i)).push_back(Rec(text));
+    ws.minCount.push_back(static_cast<std::int32_t>(ones[i].minTerms.size()));
+  }
+  return ws;
+}
+
+std::vector<VariantSearchParams> EveryParams() {
+  std::vector<VariantSearchParams> all;
+  for (const bool d : {true, false})
+    for (const bool p : {true, false})
+      for (const bool s : {true, false}) all.push_back({d, p, s});
+  return all;
+}
+
+std::string Describe(const VariantSearchParams& ps) {
+  return "distinctOnly=" + std::to_string(ps.distinctOnly) + " prune=" + std::to_string(ps.prune) +
+         " split=" + std::to_string(ps.split);
+}
+
+// Runs the search under every params combination and checks it against the literal search.
+void ExpectSameAsLiteral(const Workspace& input) {
+  const auto want = reference::LiteralSearch(input, 1u << 20);
+  ASSERT_TRUE(want.has_value());
+  for (const auto& ps : EveryParams()) {
+    SCOPED_TRACE(Describe(ps));
+    Workspace ws = input;
+    ProgressReporter progress;
+    SearchVariants(ws, progress, ps);
+    EXPECT_EQ(ws.variantCount, want->variantCount);
+    EXPECT_EQ(ws.bestVariant, want->bestVariant);
+    EXPECT_EQ(ws.bestCost, want->bestCost);
+    EXPECT_EQ(ws.chosen.terms, want->chosen.terms);
+    EXPECT_EQ(ws.chosen.sets, want->chosen.sets);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// MergeSharedTerms
+
+struct MergeCase {
+  const char* name;
+  std::vector<std::string_view> terms;
+  std::vector<std::string_view> sets;
+  std::vector<std::string_view> want;
+};
+
+const MergeCase kMergeCases[] = {
+    {"equal terms", {"1x0", "1x0"}, {"12", "2"}, {"1", "2"}},
+    {"shorter inside longer", {"1xx", "11x"}, {"12", "1"}, {"12", ""}},
+    {"shorter later in the row", {"11x", "1xx"}, {"1", "12"}, {"", "12"}},
+    {"neither contains the other", {"10x", "1x1"}, {"12", "12"}, {"12", "12"}},
+    {"three equal terms", {"1x0", "1x0", "1x0"}, {"1", "1", ""}, {"", "1", ""}},
+    {"shared function stays with the last equal", {"x1x", "x1x", "x1x"}, {"12", "2", "1"},
+     {"", "2", "1"}},
+    {"chain", {"1xx", "11x", "111"}, {"1", "12", "12"}, {"1", "2", ""}},
+};
+
+TEST(MergeSharedTerms, WorkedCases) {
+  for (const auto& c : kMergeCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Ttabl> terms;
+    std::vector<FuncSet> sets, literal;
+    for (const auto t : c.terms) terms.push_back(Rec(t));
+    for (const auto s : c.sets) sets.push_back(F(s));
+    literal = sets;
+    MergeSharedTerms(terms, sets, 3);
+    reference::LiteralMerge(terms, literal, 3, 2);
+    std::vector<std::string> got, gotLiteral;
+    for (const FuncSet s : sets) got.push_back(FunctionList(s));
+    for (const FuncSet s : literal) gotLiteral.push_back(FunctionList(s));
+    EXPECT_THAT(got, testing::ElementsAreArray(c.want));
+    EXPECT_EQ(gotLiteral, got);
+  }
+}
+
+TEST(MergeSharedTerms, RankDecidesThePassNotTheLiterals) {
+  // Rank 0 is never taken as i; the entry still loses functions as k.
+  std::vector<Ttabl> terms = {{T("11x"), 0, 1}, Rec("1xx")};
+  std::vector<FuncSet> sets = {F("1"), F("1")};
+  MergeSharedTerms(terms, sets, 3);
+  EXPECT_EQ(sets, (std::vector<FuncSet>{0, F("1")}));
+  terms = {{T("1xx"), 0, 1}, Rec("11x")};
+  sets = {F("1"), F("1")};
+  MergeSharedTerms(terms, sets, 3);
+  EXPECT_EQ(sets, (std::vector<FuncSet>{F("1"), F("1")}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search on worked examples
+
+struct SearchCase {
+  const char* name;
+  int n, m;
+  std::vector<OneTerm> ones;
+  long long variantCount, bestVariant, bestCost;
+  std::vector<std::string_view> chosenSets;
+};
+
+const SearchCase kSearchCases[] = {
+    {"the whole search, n = 3, m = 2",
+     3, 2, {{"12", {"11x", "1x1"}}, {"1", {"11x"}}}, 2, 0, 2, {"2", "1"}},
+    {"no one-terms", 3, 2, {}, 1, 0, 0, {}},
+    {"a one-term without minimal terms", 3, 2, {{"12", {"11x"}}, {"1", {}}}, 0, 0, 4, {}},
+    {"one minimal term each", 3, 1, {{"1", {"1x0"}}, {"1", {"1x0"}}}, 1, 0, 1, {"", "1"}},
+    // (t0, t1) = (2, 1) is the only equal pair: variant 2 + 3 * 1.
+    {"repeats: first occurrence", 3, 1,
+     {{"1", {"10x", "10x", "x11"}}, {"1", {"01x", "x11", "x11"}}}, 9, 5, 1, {"", "1"}},
+    // (x11, x11) is variant 7, (0x1, 0x1) variant 5: equal cost, the smaller number wins.
+    {"ties: the smaller number", 3, 1,
+     {{"1", {"10x", "x11", "0x1"}}, {"1", {"11x", "0x1", "x11"}}}, 9, 5, 1, {"", "1"}},
+    // A shorter term of another one-term takes the function from the longer ones.
+    {"shorter term wins", 3, 1,
+     {{"1", {"11x", "1x1"}}, {"1", {"1xx"}}, {"1", {"1x1", "111"}}}, 4, 0, 1, {"", "1", ""}},
+    // Functions are shared only where both one-terms hold them.
+    {"functions apart", 3, 2, {{"1", {"11x", "1x1"}}, {"2", {"1x1"}}}, 2, 0, 2, {"1", "2"}},
+};
+
+TEST(SearchVariants, WorkedCases) {
+  for (const auto& c : kSearchCases) {
+    SCOPED_TRACE(c.name);
+    const Workspace input = MakeWorkspace(c.n, c.m, c.ones);
+    for (const auto& ps : EveryParams()) {
+      SCOPED_TRACE(Describe(ps));
+      Workspace ws = input;
+      ProgressReporter progress;
+      SearchVariants(ws, progress, ps);
+      EXPECT_EQ(ws.variantCount, c.variantCount);
+      EXPECT_EQ(ws.bestVariant, c.bestVariant);
+      EXPECT_EQ(ws.bestCost, c.bestCost);
+      std::vector<std::string> sets;
+      for (const FuncSet s : ws.chosen.sets) sets.push_back(FunctionList(s));
+      EXPECT_THAT(sets, testing::ElementsAreArray(c.chosenSets));
+      ASSERT_EQ(ws.chosen.terms.size(), c.chosenSets.size());
+    }
+    ExpectSameAsLiteral(input);
+  }
+}
+
+TEST(SearchVariants, EnumerationOrder) {
+  // Minimal-term counts 2 and 3; exactly one pair (t0, t1) chooses equal terms and so costs 1,
+  // all other variants cost 2. The result names that pair's variant, t0 + 2 * t1.
+  const std::string_view pool0[] = {"00x", "01x"};
+  const std::string_view pool1[] = {"10x", "11x", "1x0"};
+  for (int t1 = 0; t1 < 3; ++t1)
+    for (int t0 = 0; t0 < 2; ++t0) {
+      SCOPED_TRACE(testing::Message() << "t0=" << t0 << " t1=" << t1);
+      std::vector<std::string_view> col0(pool0, pool0 + 2), col1(pool1, pool1 + 3);
+      col0[static_cast<std::size_t>(t0)] = "x01";
+      col1[static_cast<std::size_t>(t1)] = "x01";
+      Workspace ws = MakeWorkspace(3, 1, {{"1", col0}, {"1", col1}});
+      ProgressReporter progress;
+      SearchVariants(ws, progress);
+      EXPECT_EQ(ws.variantCount, 6);
+      EXPECT_EQ(ws.bestVariant, t0 + 2 * t1);
+      EXPECT_EQ(ws.bestCost, 1);
+    }
+}
+
+TEST(SearchVariants, ExactCountsFarBeyondSixtyFourBits) {
+  // 40 one-terms of f1 list 4 terms of two literals each: their own term three times, and as
+  // the third a term they all share. 4^40 variants; the cheapest choose the shared term
+  // everywhere (cost 1), the first of them takes index 2 everywhere: 2 * (4^40 - 1) / 3.
+  std::vector<std::string> own;
+  for (int p = 0; p < 6 && own.size() < 40; ++p)
+    for (int q = p + 1; q < 6; ++q)
+      for (int v = 0; v < 4; ++v) {
+        std::string t(6, 'x');
+        t[static_cast<std::size_t>(p)] = char('0' + (v & 1));
+        t[static_cast<std::size_t>(q)] = char('0' + (v >> 1));
+        if (t != "1xxxx1" && own.size() < 40) own.push_back(t);
+      }
+  std::vector<OneTerm> ones;
+  for (const std::string& t : own) ones.push_back({"1", {t, t, "1xxxx1", t}});
+  Workspace ws = MakeWorkspace(6, 1, ones);
+  ProgressReporter progress;
+  VariantSearchStats st;
+  SearchVariants(ws, progress, {}, &st);
+  const BigCount all = BigCount(1) << 80;
+  EXPECT_EQ(ws.variantCount, all);
+  EXPECT_EQ(ws.bestVariant, 2 * (all - 1) / 3);
+  EXPECT_EQ(ws.bestCost, 1);
+  EXPECT_EQ(ws.variantsExamined, st.visited);
+  EXPECT_LT(st.nodes, 100'000u);  // far from building the variants
+}
+
+TEST(SearchVariants, ListsOutsideTheClosedFormAreMergedOneByOne) {
+  // A rank that differs from the literal count changes the merge's passes; the search must
+  // still agree with the literal one.
+  Workspace ws = MakeWorkspace(3, 2, {{"12", {"11x", "1x1"}}, {"1", {"11x", "1xx"}},
+                                      {"2", {"1x1", "x11"}}});
+  ws.minTable.Column(1)[1].rank = 3;
+  ws.minTable.Column(2)[0].active = 0;
+  ExpectSameAsLiteral(ws);
+}
+
+TEST(SearchVariants, CancelThrows) {
+  std::vector<OneTerm> ones(14, OneTerm{"1", {"1xx", "x1x", "xx1"}});
+  Workspace ws = MakeWorkspace(3, 1, ones);
+  ProgressReporter progress([](std::string_view, std::uint64_t, std::uint64_t) { return false; });
+  EXPECT_THAT([&] { SearchVariants(ws, progress, {true, false, false}); },
+              testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Differential tests against the literal search
+
+// Random minimal-term lists: each one-term covers a random line, lists terms of one literal
+// count that agree with the line, drawn with repeats from a few distinct ones; now and then a
+// one-term has none.
+Workspace RandomLists(std::mt19937& rng) {
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int n = uniform(2, 5), m = uniform(1, 3), ones = uniform(0, 7);
+  Workspace ws;
+  ws.varCount = n;
+  ws.funcCount = m;
+  ws.onesCount = ones;
+  ws.minTable.Reset(ones);
+  for (int i = 0; i < ones; ++i) {
+    const Term line = LineTerm(static_cast<std::uint32_t>(uniform(0, (1 << n) - 1)), n);
+    ws.ones.push_back({line, static_cast<FuncSet>(uniform(1, (1 << m) - 1))});
+    if (uniform(0, 30) == 0) {
+      ws.minCount.push_back(0);
+      continue;
+    }
+    const int lits = uniform(1, n);
+    std::vector<Term> distinct(static_cast<std::size_t>(uniform(1, 3)));
+    for (Term& t : distinct) {
+      std::vector<int> positions(static_cast<std::size_t>(n));
+      for (int p = 0; p < n; ++p) positions[static_cast<std::size_t>(p)] = p;
+      std::shuffle(positions.begin(), positions.end(), rng);
+      for (int k = 0; k < lits; ++k)
+        t.Set(positions[static_cast<std::size_t>(k)], line.At(positions[static_cast<std::size_t>(k)]));
+    }
+    const int count = uniform(1, 5);
+    for (int k = 0; k < count; ++k) {
+      const Term t = distinct[static_cast<std::size_t>(uniform(0, int(distinct.size()) - 1))];
+      ws.minTable.Column(i).push_back({t, lits, 1});
+    }
+    ws.minCount.push_back(count);
+  }
+  return ws;
+}
+
+TEST(SearchVariants, SameAsLiteralOnRandomLists) {
+  std::mt19937 rng(20240611);
+  int skipped = 0, compared = 0;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const Workspace input = RandomLists(rng);
+    if (!reference::LiteralSearch(input, 4000)) {
+      ++skipped;
+      continue;
+    }
+    ++compared;
+    ExpectSameAsLiteral(input);
+  }
+  std::printf("random lists: %d compared, %d skipped (more than 4000 variants)\n", compared,
+              skipped);
+  EXPECT_GT(compared, 300);
+}
+
+// Random truth tables through the engine's own phases up to the minimal terms; the engine's
+// search is compared with the literal one on the lists the engine left.
+TEST(SearchVariants, SameAsLiteralOnRandomTruthTables) {
+  std::mt19937 rng(7);
+  int skipped = 0, compared = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    const int n = std::uniform_int_distribution<int>(1, 5)(rng);
+    const int m = std::uniform_int_distribution<int>(1, 3)(rng);
+    Workspace ws;
+    ReadProblemSize(ws, std::to_string(n), std::to_string(m));
+    SizeTermLists(ws);
+    Sheet truth(1, 1, 0, 0, 64, 24);
+    LayOutTruthTable(ws, truth);
+    for (int r = 0; r < ws.lineCount; ++r)
+      for (int k = 0; k < m; ++k) {
+        const int v = std::uniform_int_distribution<int>(0, 4)(rng);
+        truth.SetCell(n + k, r + 1, v == 0 ? "0" : v == 1 ? "1" : v == 2 ? "" : v == 3 ? "1" : "0");
+      }
+    Sheet result(5, 5, 1, 1, 64, 24);
+    ProgressReporter progress;
+    ExtractTerms(ws, truth, result, progress);
+    RunDnfPath(ws, result, nullptr, progress);
+    if (!reference::LiteralSearch(ws, 20000)) {
+      ++skipped;
+      continue;
+    }
+    ++compared;
+    ExpectSameAsLiteral(ws);
+  }
+  std::printf("random truth tables: %d compared, %d skipped (more than 20000 variants)\n",
+              compared, skipped);
+  EXPECT_GT(compared, 150);
+}
+
+}  // namespace
+}  // namespace velmor::engine
