@@ -109,7 +109,7 @@ class Form {
 
   std::string Caption;
   LabelState Label1, Label2;
-  EditState Edit1, Edit2;  // n, m
+  EditState Edit1, Edit2;        // n, m
   ButtonState Button1, Button2;  // Next, Back
   RadioGroupState RadioGroup1;
   MemoState Memo1;

@@ -26,11 +26,13 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
 
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
 
-// The products of one column's clauses, as sets of positions (bit p = position p).
+// The products of one column's clauses, as sets of positions (bit p = position p). Reports
+// progress as `done` of `total` (0 of 0: unknown).
 class ProductSearch {
  public:
-  ProductSearch(std::span<const Ttabl> clauses, int n, ProgressReporter& progress)
-      : n_(n), progress_(progress) {
+  ProductSearch(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
+                std::uint64_t done = 0, std::uint64_t total = 0)
+      : n_(n), progress_(progress), done_(done), total_(total) {
     const int width = std::clamp(n, 0, kMaxVars);
     const std::uint32_t used = (1u << width) - 1u;
     for (const Ttabl& c : clauses) {
@@ -49,7 +51,7 @@ class ProductSearch {
       next.clear();
       for (const auto& [term, ways] : layer) {
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
-          progress_.Tick(kPhase, 0, 0);
+          Tick();
           const std::uint32_t grown = term | LowestBit(rest);
           if (Viable(grown, i + 1, minLits)) next[grown] = SaturatingAdd(next[grown], ways);
         }
@@ -79,7 +81,7 @@ class ProductSearch {
         --d;
         continue;
       }
-      progress_.Tick(kPhase, 0, 0);
+      Tick();
       const std::uint32_t grown = terms[d] | LowestBit(rest[d]);
       rest[d] &= rest[d] - 1;
       if (!Viable(grown, d + 1, minLits)) continue;
@@ -103,7 +105,7 @@ class ProductSearch {
   // `term` alone. REQUIRES: `term` hits every clause before `from`. Recursion depth <= n.
   int Fewest(std::uint32_t term, std::size_t from) {
     if (fewest_[term] >= 0) return fewest_[term];
-    progress_.Tick(kPhase, 0, 0);
+    Tick();
     std::size_t i = from;
     while (i < masks_.size() && (masks_[i] & term) != 0) ++i;
     int best = 0;
@@ -116,8 +118,11 @@ class ProductSearch {
     return best;
   }
 
+  void Tick() { progress_.Tick(kPhase, done_, total_); }
+
   int n_;
   ProgressReporter& progress_;
+  std::uint64_t done_, total_;
   std::vector<std::uint32_t> masks_;
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
@@ -149,7 +154,7 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   const int rows = RowCount(ws, orientation);
   const int n = ws.varCount;
   SheetLines lines(result, orientation);
-  progress.Report(kPhase, 0, static_cast<std::uint64_t>(cols));
+  progress.Report(kPhase, 0, 2 * Index(cols));
 
   ws.minLits.resize(Index(cols));
   ws.minCount.assign(Index(cols), 0);
@@ -159,11 +164,12 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   std::uint64_t total = 0, most = 0;
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Index(col)] <= 0) continue;
-    const ProductSummary s = SummarizeProducts(SurvivingClauses(ws, col), n, progress);
+    const ProductSummary s =
+        ProductSearch(SurvivingClauses(ws, col), n, progress, Index(col), 2 * Index(cols))
+            .Summarize();
     ws.minLits[Index(col)] = s.minLits;
     total = SaturatingAdd(total, s.count);
     most = std::max(most, s.count);
-    progress.Tick(kPhase, static_cast<std::uint64_t>(col), static_cast<std::uint64_t>(cols));
   }
   CheckMinimalTerms(total);
   CheckResultCells(cols + 2,
@@ -174,9 +180,8 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
     const int minLits = ws.minLits[Index(col)];
     auto& list = ws.minTable.Column(col);
     std::int32_t& count = ws.minCount[Index(col)];
-    ForEachMinimalProduct(
-        SurvivingClauses(ws, col), n, minLits,
-        [&](Term term) {
+    ProductSearch(SurvivingClauses(ws, col), n, progress, Index(cols + col), 2 * Index(cols))
+        .Visit(minLits, [&](Term term) {
           const int t = ++count;
           if (lines.Extent() < rows + ws.clauseRows + t + 2) {
             lines.SetExtent(rows + ws.clauseRows + t + 2);
@@ -184,8 +189,7 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
           }
           lines.Write(col, rows + ws.clauseRows + t + 1, ToText(term, n, TermStyle::kList));
           list.push_back(Ttabl{term, minLits, 1});
-        },
-        progress);
+        });
     if (st != nullptr) st->listed += static_cast<std::uint64_t>(count);
   }
 }

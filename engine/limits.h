@@ -14,7 +14,9 @@ namespace velmor::engine {
 
 // Cells of the result sheet: the number of lines times the extent along them, empty cells
 // included, since the sheet stores every cell up to the last one written. A cell costs about
-// 50 bytes between its text and the table record behind it, which keeps a pass below 250 MB.
+// 50 bytes between its text and the table record behind it (measured: 200 MB for 4.2 million
+// cells of 12 variables); a text of 16 characters no longer fits inside its string and adds
+// about 32 bytes, so a pass stays below about 400 MB.
 // The full table of 12 variables and one function (2048 x 2048 difference cells) fits.
 inline constexpr std::int64_t kMaxResultCells = 5'000'000;
 

@@ -108,7 +108,8 @@ class Groups {
   Ids parent_;
 };
 
-// The closed-form search. Terms are numbered (ids) over all candidates of all columns.
+// The closed-form search. Terms are numbered (ids) over all candidates of all columns; a column
+// is "assigned" while a choice of it is in effect.
 class BoundedSearch {
  public:
   BoundedSearch(const ColumnLists& lists, std::vector<Column>& cols, int m,
@@ -117,41 +118,44 @@ class BoundedSearch {
       : cols_(cols), m_(m), ps_(ps), progress_(progress), st_(st) {
     NumberTerms(lists);
     FindContainment();
+    FindPlaces();
   }
 
   // Fills bestPicks (list indices per column) and returns the least cost.
   std::int64_t Run(Ids& bestPicks) {
-    std::vector<Ids> groups = MakeGroups();
-    SetPositions(groups);
-    FindPlaces();
     std::int64_t total = 0;
-    for (const Ids& group : groups) total += SearchGroup(group, bestPicks);
+    for (const Ids& group : MakeGroups()) total += SearchGroup(group, bestPicks);
     return total;
   }
 
  private:
   struct Item {
     int f;
-    std::int32_t pos;  // the column's place in its group's order
-    Ids down;          // terms (holding the function) contained in or equal to a candidate
+    std::int32_t col;
+    Ids down;  // pool terms of f at or inside the column's candidates
+  };
+  // A level of the depth-first search: one column with several candidates.
+  struct Frame {
+    std::int32_t col;
+    std::int32_t next = 0;       // the next pick to try
+    bool forced = false;         // assigned by look-ahead above; its one pick is in effect
+    std::size_t assignMark = 0;  // trail sizes when the level was entered
+    std::size_t removedMark = 0;
   };
 
   std::size_t At(std::int32_t term, int f) const { return Ix(term) * Ix(m_) + Ix(f); }
+  static std::uint64_t Key(Term t) { return std::uint64_t{t.care} << 32 | t.value; }
 
   void NumberTerms(const ColumnLists& lists) {
-    std::unordered_map<std::uint64_t, std::int32_t> ids;
     for (std::size_t i = 0; i < cols_.size(); ++i) {
       for (const std::int32_t p : cols_[i].picks) {
         const Term t = lists.Column(static_cast<int>(i))[Ix(p)].lits;
-        const auto [it, added] = ids.try_emplace(Key(t), static_cast<std::int32_t>(terms_.size()));
+        const auto [it, added] = ids_.try_emplace(Key(t), static_cast<std::int32_t>(terms_.size()));
         if (added) terms_.push_back(t);
         cols_[i].terms.push_back(it->second);
       }
     }
-    ids_ = std::move(ids);
   }
-
-  static std::uint64_t Key(Term t) { return std::uint64_t{t.care} << 32 | t.value; }
 
   // sub_[a]: the terms strictly contained in a (fewer literals, all of them in a); sup_ inverse.
   void FindContainment() {
@@ -173,6 +177,58 @@ class BoundedSearch {
       std::ranges::sort(sub_[a]);
       for (const std::int32_t b : sub_[a]) sup_[Ix(b)].push_back(static_cast<std::int32_t>(a));
     }
+  }
+
+  // pool (a, f): a is a candidate of a column holding f; every minimal chosen term is one.
+  // poolDown_ (a, f): a and the pool terms inside it. items_[f]: per column holding f, the pool
+  // terms at or inside its candidates. inside_ (a, f): unassigned columns holding f with a
+  // candidate strictly inside a. A term inside a candidate of a column holding f links the two
+  // columns, so these global sets equal those of each group.
+  void FindPlaces() {
+    const std::size_t k = terms_.size();
+    std::vector<std::uint8_t> pool(k * Ix(m_), 0);
+    for (const Column& col : cols_)
+      for (const std::int32_t a : col.terms)
+        for (FuncSet s = col.funcs; s != 0; s &= s - 1) pool[At(a, std::countr_zero(s))] = 1;
+    poolDown_.assign(k * Ix(m_), {});
+    for (std::size_t a = 0; a < k; ++a)
+      for (int f = 0; f < m_; ++f) {
+        if (!pool[At(static_cast<std::int32_t>(a), f)]) continue;
+        Ids& d = poolDown_[At(static_cast<std::int32_t>(a), f)];
+        d.push_back(static_cast<std::int32_t>(a));
+        for (const std::int32_t b : sub_[a])
+          if (pool[At(b, f)]) d.push_back(b);
+      }
+    items_.assign(Ix(m_), {});
+    colSup_.assign(cols_.size(), {});
+    inside_.assign(k * Ix(m_), 0);
+    for (std::size_t j = 0; j < cols_.size(); ++j) {
+      for (FuncSet s = cols_[j].funcs; s != 0; s &= s - 1) {
+        Item item{std::countr_zero(s), static_cast<std::int32_t>(j), {}};
+        for (const std::int32_t a : cols_[j].terms) {
+          const Ids& d = poolDown_[At(a, item.f)];
+          item.down.insert(item.down.end(), d.begin(), d.end());
+        }
+        std::ranges::sort(item.down);
+        item.down.erase(std::ranges::unique(item.down).begin(), item.down.end());
+        items_[Ix(item.f)].push_back(std::move(item));
+      }
+      Ids& up = colSup_[j];
+      for (const std::int32_t b : cols_[j].terms) up.insert(up.end(), sup_[Ix(b)].begin(), sup_[Ix(b)].end());
+      std::ranges::sort(up);
+      up.erase(std::ranges::unique(up).begin(), up.end());
+      for (const std::int32_t a : up)
+        for (FuncSet s = cols_[j].funcs; s != 0; s &= s - 1) ++inside_[At(a, std::countr_zero(s))];
+    }
+    // A greedy packing takes small places first.
+    for (auto& list : items_)
+      std::ranges::stable_sort(list, {}, [](const Item& it) { return it.down.size(); });
+    count_.assign(k * Ix(m_), 0);
+    present_.assign(Ix(m_), {});
+    mark_.assign(k, 0);
+    assigned_.assign(cols_.size(), -1);
+    removed_.resize(cols_.size());
+    for (std::size_t j = 0; j < cols_.size(); ++j) removed_[j].assign(cols_[j].picks.size(), 0);
   }
 
   // Groups of linked columns, each in search order (decreasing column index).
@@ -213,131 +269,46 @@ class BoundedSearch {
     return result;
   }
 
-  // pos_[i]: place of column i in its group; lastPos_[(a, f)]: the last place, in a's group, of
-  // a column holding f with a candidate strictly inside a (-1: none).
-  void SetPositions(const std::vector<Ids>& groups) {
-    pos_.assign(cols_.size(), 0);
-    for (const Ids& g : groups)
-      for (std::size_t p = 0; p < g.size(); ++p) pos_[Ix(g[p])] = static_cast<std::int32_t>(p);
-    lastPos_.assign(terms_.size() * Ix(m_), -1);
-    for (std::size_t j = 0; j < cols_.size(); ++j)
-      for (const std::int32_t b : cols_[j].terms)
-        for (const std::int32_t a : sup_[Ix(b)])
-          for (FuncSet s = cols_[j].funcs; s != 0; s &= s - 1) {
-            std::int32_t& last = lastPos_[At(a, std::countr_zero(s))];
-            last = std::max(last, pos_[j]);
-          }
-  }
-
-  // pool (a, f): a is a candidate of a column holding f; every minimal chosen term is one.
-  // poolDown_ (a, f): a and the pool terms inside it. colItems_[j]: per function of column j,
-  // the pool terms at or inside its candidates. A term inside a candidate of a column holding f
-  // is linked to it, so these global sets equal those of each group.
-  void FindPlaces() {
-    const std::size_t k = terms_.size();
-    std::vector<std::uint8_t> pool(k * Ix(m_), 0);
-    for (const Column& col : cols_)
-      for (const std::int32_t a : col.terms)
-        for (FuncSet s = col.funcs; s != 0; s &= s - 1) pool[At(a, std::countr_zero(s))] = 1;
-    poolDown_.assign(k * Ix(m_), {});
-    for (std::size_t a = 0; a < k; ++a)
-      for (int f = 0; f < m_; ++f) {
-        if (!pool[At(static_cast<std::int32_t>(a), f)]) continue;
-        Ids& d = poolDown_[At(static_cast<std::int32_t>(a), f)];
-        d.push_back(static_cast<std::int32_t>(a));
-        for (const std::int32_t b : sub_[a])
-          if (pool[At(b, f)]) d.push_back(b);
-      }
-    colItems_.assign(cols_.size(), {});
-    for (std::size_t j = 0; j < cols_.size(); ++j)
-      for (FuncSet s = cols_[j].funcs; s != 0; s &= s - 1) {
-        Item item{std::countr_zero(s), pos_[j], {}};
-        for (const std::int32_t a : cols_[j].terms) {
-          const Ids& d = poolDown_[At(a, item.f)];
-          item.down.insert(item.down.end(), d.begin(), d.end());
-        }
-        std::ranges::sort(item.down);
-        item.down.erase(std::ranges::unique(item.down).begin(), item.down.end());
-        colItems_[j].push_back(std::move(item));
-      }
-    count_.assign(k * Ix(m_), 0);
-    present_.assign(Ix(m_), {});
-    items_.assign(Ix(m_), {});
-    mark_.assign(k, 0);
-  }
-
-  std::int64_t SearchGroup(const Ids& group, Ids& bestPicks) {
-    const std::int32_t last = static_cast<std::int32_t>(group.size()) - 1;
-    FuncSet groupFuncs = 0;
-    for (const std::int32_t i : group) groupFuncs |= cols_[Ix(i)].funcs;
-    funcs_.clear();
-    for (FuncSet s = groupFuncs; s != 0; s &= s - 1) {
-      const int f = std::countr_zero(s);
-      funcs_.push_back(f);
-      items_[Ix(f)].clear();
-    }
-    for (const std::int32_t i : group)
-      for (const Item& item : colItems_[Ix(i)]) items_[Ix(item.f)].push_back(&item);
-    for (const int f : funcs_)
-      std::ranges::stable_sort(items_[Ix(f)], {}, [](const Item* it) { return it->down.size(); });
-
-    // The first complete choice is the starting best, as the method's first variant.
-    Ids choice(group.size(), 0);
-    for (std::int32_t p = 0; p <= last; ++p) Assign(group[Ix(p)], 0);
-    std::int64_t best = Bound(last, INT64_MAX);
-    Ids bestChoice = choice;
-    for (std::int32_t p = last; p >= 0; --p) Unassign(group[Ix(p)], 0);
-
-    std::int32_t level = 0;
-    choice[0] = -1;
-    while (level >= 0) {
-      const std::int32_t col = group[Ix(level)];
-      std::int32_t& c = choice[Ix(level)];
-      if (c >= 0) Unassign(col, c);
-      if (++c == static_cast<std::int32_t>(cols_[Ix(col)].picks.size())) {
-        --level;
-        continue;
-      }
-      Assign(col, c);
-      ++st_.nodes;
-      progress_.Tick(kPhase, st_.nodes, 0);
-      if (level == last) {
-        ++st_.visited;
-        const std::int64_t cost = Bound(level, best);
-        if (cost < best) {
-          best = cost;
-          bestChoice = choice;
-        }
-        continue;
-      }
-      if (ps_.prune && Bound(level, best) >= best) continue;
-      ++level;
-      choice[Ix(level)] = -1;
-    }
-    for (std::size_t p = 0; p < group.size(); ++p)
-      bestPicks[Ix(group[p])] = cols_[Ix(group[p])].picks[Ix(bestChoice[p])];
-    return best;
-  }
-
-  void Assign(std::int32_t col, std::int32_t c) {
-    const std::int32_t a = cols_[Ix(col)].terms[Ix(c)];
-    for (FuncSet s = cols_[Ix(col)].funcs; s != 0; s &= s - 1) {
+  void Assign(std::int32_t col, std::int32_t pick) {
+    Column& c = cols_[Ix(col)];
+    const std::int32_t a = c.terms[Ix(pick)];
+    assigned_[Ix(col)] = pick;
+    for (FuncSet s = c.funcs; s != 0; s &= s - 1) {
       const int f = std::countr_zero(s);
       if (count_[At(a, f)]++ == 0) present_[Ix(f)].push_back(a);
+      for (const std::int32_t up : colSup_[Ix(col)]) --inside_[At(up, f)];
     }
   }
-  // Undoes the latest Assign still in effect (choices are undone in reverse order).
-  void Unassign(std::int32_t col, std::int32_t c) {
-    const std::int32_t a = cols_[Ix(col)].terms[Ix(c)];
-    for (FuncSet s = cols_[Ix(col)].funcs; s != 0; s &= s - 1) {
+  // Undoes the latest Assign still in effect (assignments are undone in reverse order).
+  void Unassign(std::int32_t col) {
+    Column& c = cols_[Ix(col)];
+    const std::int32_t a = c.terms[Ix(assigned_[Ix(col)])];
+    assigned_[Ix(col)] = -1;
+    for (FuncSet s = c.funcs; s != 0; s &= s - 1) {
       const int f = std::countr_zero(s);
       if (--count_[At(a, f)] == 0) present_[Ix(f)].pop_back();
+      for (const std::int32_t up : colSup_[Ix(col)]) ++inside_[At(up, f)];
+    }
+  }
+  void AssignOnTrail(std::int32_t col, std::int32_t pick) {
+    Assign(col, pick);
+    assignTrail_.push_back(col);
+  }
+  void UndoTo(std::size_t assignMark, std::size_t removedMark) {
+    while (assignTrail_.size() > assignMark) {
+      Unassign(assignTrail_.back());
+      assignTrail_.pop_back();
+    }
+    while (removedTrail_.size() > removedMark) {
+      const auto [col, pick] = removedTrail_.back();
+      removed_[Ix(col)][Ix(pick)] = 0;
+      removedTrail_.pop_back();
     }
   }
 
-  // A lower bound of the cost of every completion of the choices at places 0..level of the
-  // group; exact when level is the group's last place. Stops early once it reaches `stop`.
-  std::int64_t Bound(std::int32_t level, std::int64_t stop) {
+  // A lower bound of the cost of every completion of the assigned columns of the group; exact
+  // when all are assigned. Stops early once it reaches `stop`.
+  std::int64_t Bound(std::int64_t stop) {
     std::int64_t total = 0;
     for (const int f : funcs_) {
       ++stamp_;
@@ -346,9 +317,9 @@ class BoundedSearch {
         const bool minimal = std::ranges::none_of(
             sub_[Ix(a)], [&](std::int32_t b) { return count_[At(b, f)] != 0; });
         if (!minimal) continue;
-        // A remaining column may still choose a term inside a; until then a only marks a place
-        // that needs some minimal term at or below it.
-        if (lastPos_[At(a, f)] > level) {
+        // A minimal term stays one unless an unassigned column chooses a term inside it; until
+        // then it only marks a place that needs some minimal term at or below it.
+        if (inside_[At(a, f)] > 0) {
           unsafe_.push_back(a);
         } else {
           ++total;
@@ -356,8 +327,8 @@ class BoundedSearch {
         }
       }
       for (const std::int32_t a : unsafe_) total += TakeIfFree(poolDown_[At(a, f)]);
-      for (const Item* item : items_[Ix(f)])
-        if (item->pos > level) total += TakeIfFree(item->down);
+      for (const Item& item : items_[Ix(f)])
+        if (assigned_[Ix(item.col)] < 0 && inGroup_[Ix(item.col)]) total += TakeIfFree(item.down);
       if (total >= stop) return total;
     }
     return total;
@@ -372,6 +343,118 @@ class BoundedSearch {
     return 1;
   }
 
+  // Look-ahead below a node: drops every candidate of an unassigned column whose choice alone
+  // lifts the bound to `best`, and assigns a column left with one candidate. False when some
+  // column has none left: no completion beats `best`.
+  bool LookAhead(std::size_t fromLevel, std::int64_t best) {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t l = fromLevel; l < order_.size(); ++l) {
+        const std::int32_t col = order_[l];
+        if (assigned_[Ix(col)] >= 0) continue;
+        std::int32_t viable = 0, only = -1;
+        const auto picks = static_cast<std::int32_t>(cols_[Ix(col)].picks.size());
+        for (std::int32_t p = 0; p < picks; ++p) {
+          if (removed_[Ix(col)][Ix(p)]) continue;
+          Assign(col, p);
+          const bool cut = Bound(best) >= best;
+          Unassign(col);
+          if (cut) {
+            removed_[Ix(col)][Ix(p)] = 1;
+            removedTrail_.emplace_back(col, p);
+          } else {
+            ++viable;
+            only = p;
+          }
+        }
+        if (viable == 0) return false;
+        if (viable == 1) {
+          AssignOnTrail(col, only);
+          if (Bound(best) >= best) return false;
+          changed = true;
+        }
+      }
+    }
+    return true;
+  }
+
+  std::int64_t SearchGroup(const Ids& group, Ids& bestPicks) {
+    FuncSet groupFuncs = 0;
+    for (const std::int32_t i : group) groupFuncs |= cols_[Ix(i)].funcs;
+    funcs_.clear();
+    for (FuncSet s = groupFuncs; s != 0; s &= s - 1) funcs_.push_back(std::countr_zero(s));
+    inGroup_.assign(cols_.size(), 0);
+    for (const std::int32_t i : group) inGroup_[Ix(i)] = 1;
+
+    // Columns with one candidate take it for good; the others are the levels of the search.
+    order_.clear();
+    for (const std::int32_t i : group) {
+      if (cols_[Ix(i)].picks.size() == 1)
+        AssignOnTrail(i, 0);
+      else
+        order_.push_back(i);
+    }
+    const std::size_t fixedMark = assignTrail_.size();
+
+    // The first complete choice is the starting best, as the method's first variant.
+    for (const std::int32_t i : order_) AssignOnTrail(i, 0);
+    std::int64_t best = Bound(INT64_MAX);
+    Ids bestChoice(cols_.size(), 0);
+    UndoTo(fixedMark, 0);
+
+    std::vector<Frame> frames;
+    const auto enter = [&](std::size_t level) {
+      Frame fr{order_[level]};
+      fr.forced = assigned_[Ix(fr.col)] >= 0;
+      fr.assignMark = assignTrail_.size();
+      fr.removedMark = removedTrail_.size();
+      frames.push_back(fr);
+    };
+    if (!order_.empty()) {
+      ++st_.nodes;
+      if (Bound(best) < best && (!ps_.lookAhead || LookAhead(0, best))) enter(0);
+    }
+    while (!frames.empty()) {
+      Frame& fr = frames.back();
+      const std::size_t level = frames.size() - 1;
+      UndoTo(fr.assignMark, fr.removedMark);
+      const auto picks = static_cast<std::int32_t>(cols_[Ix(fr.col)].picks.size());
+      if (fr.forced) {
+        if (fr.next++ > 0) {
+          frames.pop_back();
+          continue;
+        }
+      } else {
+        while (fr.next < picks && removed_[Ix(fr.col)][Ix(fr.next)]) ++fr.next;
+        if (fr.next == picks) {
+          frames.pop_back();
+          continue;
+        }
+        AssignOnTrail(fr.col, fr.next++);
+      }
+      ++st_.nodes;
+      progress_.Tick(kPhase, st_.nodes, 0);
+      if (level + 1 == order_.size()) {
+        ++st_.visited;
+        const std::int64_t cost = Bound(best);
+        if (cost < best) {
+          best = cost;
+          for (const std::int32_t i : group) bestChoice[Ix(i)] = assigned_[Ix(i)];
+        }
+        continue;
+      }
+      if (!fr.forced && ps_.prune) {
+        if (Bound(best) >= best) continue;
+        if (ps_.lookAhead && !LookAhead(level + 1, best)) continue;
+      }
+      enter(level + 1);
+    }
+    UndoTo(0, 0);
+    for (const std::int32_t i : group)
+      bestPicks[Ix(i)] = cols_[Ix(i)].picks[Ix(bestChoice[Ix(i)])];
+    return best;
+  }
+
   std::vector<Column>& cols_;
   const int m_;
   const VariantSearchParams& ps_;
@@ -380,18 +463,23 @@ class BoundedSearch {
 
   std::vector<Term> terms_;
   std::unordered_map<std::uint64_t, std::int32_t> ids_;
-  std::vector<Ids> sub_, sup_;
-  Ids pos_, lastPos_;
-
-  std::vector<int> funcs_;           // functions of the group being searched
-  std::vector<Ids> poolDown_;        // (a, f): a and the terms inside it that hold f somewhere
-  std::vector<std::vector<Item>> colItems_;
-  std::vector<std::vector<const Item*>> items_;  // f: the group's columns holding f, smaller first
-  std::vector<std::int32_t> count_;  // (a, f): chosen columns holding f that chose a
-  std::vector<Ids> present_;         // f: terms with count > 0, in the order they appeared
+  std::vector<Ids> sub_, sup_, colSup_;
+  std::vector<Ids> poolDown_;              // (a, f): a and the pool terms of f inside it
+  std::vector<std::vector<Item>> items_;   // f: the columns holding f, smaller places first
+  std::vector<std::int32_t> inside_;       // (a, f)
+  std::vector<std::int32_t> count_;        // (a, f): assigned columns holding f that chose a
+  std::vector<Ids> present_;               // f: terms with count > 0, in the order they came
   std::vector<std::uint64_t> mark_;
   std::uint64_t stamp_ = 0;
   Ids unsafe_;
+
+  std::vector<int> funcs_;                 // functions of the group being searched
+  std::vector<std::uint8_t> inGroup_;
+  Ids order_;                              // the group's columns with several candidates
+  Ids assigned_;                           // per column: the pick in effect, -1 when none
+  std::vector<std::vector<std::uint8_t>> removed_;  // per column and pick: dropped by look-ahead
+  Ids assignTrail_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> removedTrail_;
 };
 
 }  // namespace

@@ -45,6 +45,7 @@ struct VariantSearchParams {
   bool distinctOnly = true;  // try only the first occurrence of each distinct term of a one-term
   bool prune = true;         // cut partial choices whose cost can no longer beat the best
   bool split = true;         // search independent groups of one-terms separately
+  bool lookAhead = true;     // below each node, drop candidates whose choice alone cannot win
 };
 
 struct VariantSearchStats {

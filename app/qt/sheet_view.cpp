@@ -37,26 +37,45 @@ bool IsEnter(const QKeyEvent& key) {
 
 int ToVirtualKey(int qtKey) {
   switch (qtKey) {
-    case Qt::Key_End: return app::kVkEnd;
-    case Qt::Key_Home: return app::kVkHome;
-    case Qt::Key_Left: return app::kVkLeft;
-    case Qt::Key_Up: return app::kVkUp;
-    case Qt::Key_Right: return app::kVkRight;
-    case Qt::Key_Down: return app::kVkDown;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_End:
+      return app::kVkEnd;
+    case Qt::Key_Home:
+      return app::kVkHome;
+    case Qt::Key_Left:
+      return app::kVkLeft;
+    case Qt::Key_Up:
+      return app::kVkUp;
+    case Qt::Key_Right:
+      return app::kVkRight;
+    case Qt::Key_Down:
+      return app::kVkDown;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Tab:
+      return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: break;
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Shift:
+      return 16;
+    case Qt::Key_Control:
+      return 17;
+    case Qt::Key_Alt:
+      return 18;
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_Insert:
+      return 45;
+    case Qt::Key_Delete:
+      return 46;
+    default:
+      break;
   }
   if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
     return qtKey;  // the same codes as the virtual keys of digits and letters
@@ -111,8 +130,7 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
 
 bool SheetDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QWidget*>(object);
-  if (editor && event->type() == QEvent::KeyPress &&
-      IsEnter(*static_cast<QKeyEvent*>(event))) {
+  if (editor && event->type() == QEvent::KeyPress && IsEnter(*static_cast<QKeyEvent*>(event))) {
     emit commitData(editor);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     emit enterPressed();
@@ -126,8 +144,7 @@ bool SheetDelegate::eventFilter(QObject* object, QEvent* event) {
   return QStyledItemDelegate::eventFilter(object, event);
 }
 
-SheetView::SheetView(QWidget* parent)
-    : QTableView(parent), delegate_(new SheetDelegate(this)) {
+SheetView::SheetView(QWidget* parent) : QTableView(parent), delegate_(new SheetDelegate(this)) {
   setItemDelegate(delegate_);
   setTabKeyNavigation(false);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -209,8 +226,7 @@ void SheetView::Reload() {
   const Sheet& sheet = model_->sheet();
   commonHeight_ = CommonSize(sheet.RowCount(), [&](int r) { return sheet.RowHeight(r); });
   commonWidth_ = CommonSize(sheet.ColCount(), [&](int c) { return sheet.ColWidth(c); });
-  for (QTableView* view : {static_cast<QTableView*>(this), top_, left_, corner_})
-    ApplySizes(*view);
+  for (QTableView* view : {static_cast<QTableView*>(this), top_, left_, corner_}) ApplySizes(*view);
 
   const int fixedRows = sheet.FixedRows(), fixedCols = sheet.FixedCols();
   int topHeight = 0, leftWidth = 0;

@@ -75,9 +75,8 @@ void Apply(QAction* action, const app::MenuItemState& item) {
 void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QString::fromLatin1(kWindowFont),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  QFont::insertSubstitutions(QString::fromLatin1(kGridFont),
-                             {QStringLiteral("Liberation Mono"),
-                              QStringLiteral("DejaVu Sans Mono")});
+  QFont::insertSubstitutions(QString::fromLatin1(kGridFont), {QStringLiteral("Liberation Mono"),
+                                                              QStringLiteral("DejaVu Sans Mono")});
 }
 
 TForm1::TForm1(QWidget* parent)
@@ -129,8 +128,8 @@ TForm1::TForm1(QWidget* parent)
   items->setContentsMargins(kRadioItemLeft, 0, kRadioItemLeft, 0);
   items->setSpacing(0);
   for (int i = 0; i < static_cast<int>(form_.RadioGroup1.items.size()); ++i) {
-    auto* item = new QRadioButton(Q(form_.RadioGroup1.items[static_cast<std::size_t>(i)]),
-                                  RadioGroup1);
+    auto* item =
+        new QRadioButton(Q(form_.RadioGroup1.items[static_cast<std::size_t>(i)]), RadioGroup1);
     items->addWidget(item);
     methods_->addButton(item, i);
   }
@@ -353,6 +352,8 @@ void TForm1::WorkStarted() {
   progress_->setAutoReset(false);
   progress_->setRange(0, 0);
   progress_->setValue(0);
+  // The controls the transition changed before its phase are on screen while it runs.
+  Reload(Refresh::kControls);
 }
 
 bool TForm1::WorkProgress(std::string_view phase, std::uint64_t done, std::uint64_t total) {
@@ -362,8 +363,9 @@ bool TForm1::WorkProgress(std::string_view phase, std::uint64_t done, std::uint6
   if (total > 0) {
     progress_->setRange(0, kSteps);
     const std::uint64_t part = done >= total ? kSteps : done / (total / kSteps + 1);
-    progress_->setValue(static_cast<int>(part > kSteps ? kSteps : part) );
+    progress_->setValue(static_cast<int>(part > kSteps ? kSteps : part));
   }
+  Reload(Refresh::kControls);
   QCoreApplication::processEvents();
   return !progress_->wasCanceled() && !closeRequested_;
 }

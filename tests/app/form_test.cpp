@@ -102,12 +102,16 @@ TEST_F(FormTest, StartState) {
   EXPECT_FALSE(form_.Memo1.visible);
 
   EXPECT_EQ(form_.menf.caption, "Файл");
-  struct Item { const MenuItemState* item; std::string_view caption; bool enabled; };
-  for (const Item& i : {Item{&form_.menn, "Новый", false}, Item{&form_.meno, "Открыть", true},
-                        Item{&form_.mens, "Сохранить", false},
-                        Item{&form_.mensas, "Сохранить как", false},
-                        Item{&form_.menpr, "Печатать", false},
-                        Item{&form_.menpv, "Предварительный просмотр", false}}) {
+  struct Item {
+    const MenuItemState* item;
+    std::string_view caption;
+    bool enabled;
+  };
+  for (const Item& i :
+       {Item{&form_.menn, "Новый", false}, Item{&form_.meno, "Открыть", true},
+        Item{&form_.mens, "Сохранить", false}, Item{&form_.mensas, "Сохранить как", false},
+        Item{&form_.menpr, "Печатать", false},
+        Item{&form_.menpv, "Предварительный просмотр", false}}) {
     SCOPED_TRACE(i.caption);
     EXPECT_EQ(i.item->caption, i.caption);
     EXPECT_EQ(i.item->enabled, i.enabled);
@@ -115,7 +119,10 @@ TEST_F(FormTest, StartState) {
   EXPECT_EQ(form_.OpenDialog1.filter, "velmor file|*.vlm");
   EXPECT_EQ(form_.SaveDialog1.filter, "velmor file|*.vlm");
 
-  struct Grid { const Sheet* sheet; int fixedCols; };
+  struct Grid {
+    const Sheet* sheet;
+    int fixedCols;
+  };
   for (const Grid& g : {Grid{&form_.StringGrid1, 0}, Grid{&form_.StringGrid2, 1}}) {
     EXPECT_FALSE(g.sheet->visible);
     EXPECT_EQ(g.sheet->ColCount(), 5);
@@ -156,18 +163,16 @@ struct FailureCase {
   bool fieldsShown;
   int varCount, funcCount, lineCount;  // workspace before: 5, 7, 99
   int rows, cols, fixedRows;           // the truth-table sheet (unchanged: 5, 5, 1)
-  std::string_view header;             // text of cell (0, 0)
 };
 constexpr FailureCase kFailures[] = {
-    {"abc", "1", "'abc' is not a valid integer value", true, 5, 7, 99, 5, 5, 1, ""},
-    {"", "1", "'' is not a valid integer value", true, 5, 7, 99, 5, 5, 1, ""},
-    {"2", "x", "'x' is not a valid integer value", true, 2, 7, 99, 5, 5, 1, ""},
-    {"-1", "3", "Grid index out of range", false, -1, 3, 0, 1, 2, 0, ""},
-    {"-4", "1", "Grid index out of range", false, -4, 1, 0, 1, 1, 0, ""},
-    {"2", "0", "Fixed column count must be less than column count", false, 2, 0, 4, 5, 2, 1, ""},
-    {"3", "-2", "Fixed column count must be less than column count", false, 3, -2, 8, 9, 1, 1,
-     ""},
-    {"0", "-1", "Range check error", false, 0, -1, 1, 2, 1, 1, ""},
+    {"abc", "1", "'abc' is not a valid integer value", true, 5, 7, 99, 5, 5, 1},
+    {"", "1", "'' is not a valid integer value", true, 5, 7, 99, 5, 5, 1},
+    {"2", "x", "'x' is not a valid integer value", true, 2, 7, 99, 5, 5, 1},
+    {"-1", "3", "Grid index out of range", false, -1, 3, 0, 1, 2, 0},
+    {"-4", "1", "Grid index out of range", false, -4, 1, 0, 1, 1, 0},
+    {"2", "0", "Fixed column count must be less than column count", false, 2, 0, 4, 5, 2, 1},
+    {"3", "-2", "Fixed column count must be less than column count", false, 3, -2, 8, 9, 1, 1},
+    {"0", "-1", "Range check error", false, 0, -1, 1, 2, 1, 1},
 };
 
 TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
@@ -198,7 +203,8 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     EXPECT_EQ(form.StringGrid1.RowCount(), c.rows);
     EXPECT_EQ(form.StringGrid1.ColCount(), c.cols);
     EXPECT_EQ(form.StringGrid1.FixedRows(), c.fixedRows);
-    EXPECT_EQ(form.StringGrid1.Cell(0, 0), c.header);
+    // No header or variable text of this pass was written.
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
     EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
 
     // Back returns to step 1 in every case.
@@ -266,13 +272,11 @@ struct EnterCase {
   int m, col, row, wantCol, wantRow;
 };
 constexpr EnterCase kEnterCases[] = {
-    {2, 3, 1, 4, 1},  // to f2 of the same line
-    {2, 4, 1, 3, 2},  // to f1 of the next line
-    {2, 4, 8, 3, 1},  // from the last cell back to the first
-    {2, 3, 8, 4, 8},
-    {1, 3, 1, 3, 2},  // one function: one line down
-    {1, 3, 7, 3, 8},
-    {1, 3, 8, 3, 1},
+    {2, 3, 1, 4, 1},                   // to f2 of the same line
+    {2, 4, 1, 3, 2},                   // to f1 of the next line
+    {2, 4, 8, 3, 1},                   // from the last cell back to the first
+    {2, 3, 8, 4, 8}, {1, 3, 1, 3, 2},  // one function: one line down
+    {1, 3, 7, 3, 8}, {1, 3, 8, 3, 1},
 };
 
 TEST_F(FormTest, EnterWalksThroughTheFunctionCells) {
@@ -302,12 +306,22 @@ TEST_F(FormTest, OtherCharactersDoNotMove) {
 }
 
 TEST_F(FormTest, KeyReleaseEnablesSaveExceptForNavigationKeys) {
-  struct KeyCase { int key; bool enables; };
-  constexpr KeyCase kKeys[] = {{kVkEnd, false}, {kVkHome, false}, {kVkLeft, false},
-                               {kVkUp, false},  {kVkRight, false}, {kVkDown, false},
-                               {34, true} /* Page Down */,  {33, true} /* Page Up */,
-                               {16, true} /* Shift */,      {'5', true},
-                               {13, true} /* Enter */,      {46, true} /* Delete */,
+  struct KeyCase {
+    int key;
+    bool enables;
+  };
+  constexpr KeyCase kKeys[] = {{kVkEnd, false},
+                               {kVkHome, false},
+                               {kVkLeft, false},
+                               {kVkUp, false},
+                               {kVkRight, false},
+                               {kVkDown, false},
+                               {34, true} /* Page Down */,
+                               {33, true} /* Page Up */,
+                               {16, true} /* Shift */,
+                               {'5', true},
+                               {13, true} /* Enter */,
+                               {46, true} /* Delete */,
                                {0, true} /* no code */};
   for (const KeyCase& k : kKeys) {
     SCOPED_TRACE(k.key);
@@ -411,7 +425,9 @@ TEST_F(FormTest, SaveWithoutANameAsksForOne) {
 }
 
 TEST_F(FormTest, SaveAsNameRule) {
-  struct NameCase { std::string_view chosen, written; };
+  struct NameCase {
+    std::string_view chosen, written;
+  };
   constexpr NameCase kNames[] = {{"a", "a.vlm"},
                                  {"a.vlm", "a.vlm"},
                                  {"a.vlm.txt", "a.vlm.txt"},
@@ -514,8 +530,7 @@ TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   Next("2", "1");
   Fill({"0", "1", "1", "0"});
   host_.onProgress = [](std::string_view) { return false; };
-  EXPECT_THAT([&] { form_.Button1Click(); },
-              ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
+  EXPECT_THAT([&] { form_.Button1Click(); }, ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
   EXPECT_EQ(form_.ws.step, 3);
   EXPECT_TRUE(form_.StringGrid2.visible);
   EXPECT_EQ(host_.calls.back(), "work finished");

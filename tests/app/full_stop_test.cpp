@@ -12,14 +12,14 @@ struct StopCase {
 };
 constexpr StopCase kStopCases[] = {
     {"Disk full", "Disk full."},
-    {"I/O error 5", "I/O error 5."},                                  // digit
+    {"I/O error 5", "I/O error 5."},  // digit
     {"'abc' is not a valid integer value", "'abc' is not a valid integer value."},
-    {"Range check error.", "Range check error."},                     // '.' itself
-    {"Ends with a comma,", "Ends with a comma,"},                     // ',' is below '.'
-    {"Ends with a dash-", "Ends with a dash-"},                       // '-' is below '.'
-    {"Ends with a slash/", "Ends with a slash/."},                    // '/' is above '.'
+    {"Range check error.", "Range check error."},   // '.' itself
+    {"Ends with a comma,", "Ends with a comma,"},   // ',' is below '.'
+    {"Ends with a dash-", "Ends with a dash-"},     // '-' is below '.'
+    {"Ends with a slash/", "Ends with a slash/."},  // '/' is above '.'
     {"Question?", "Question?."},
-    {"Quoted 'x'", "Quoted 'x'"},                                     // quote is below '.'
+    {"Quoted 'x'", "Quoted 'x'"},  // quote is below '.'
     {"Bracket)", "Bracket)"},
     {"Операция прервана пользователем", "Операция прервана пользователем."},  // Cyrillic
     {"", ""},

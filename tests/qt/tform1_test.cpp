@@ -5,10 +5,17 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,16 +77,16 @@ class TForm1Test : public ::testing::Test {
 
 TEST_F(TForm1Test, LayoutAsDesigned) {
   EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора");
-  struct Place { QWidget* widget; QRect rect; };
-  for (const Place& p : {Place{window_.Label1, {256, 128, 100, 13}},
-                         Place{window_.Edit1, {256, 144, 49, 21}},
-                         Place{window_.Label2, {256, 184, 80, 13}},
-                         Place{window_.Edit2, {256, 200, 49, 21}},
-                         Place{window_.StringGrid1, {8, 8, 705, 489}},
-                         Place{window_.StringGrid2, {8, 8, 705, 409}},
-                         Place{window_.Button1, {456, 512, 75, 25}},
-                         Place{window_.Button2, {232, 512, 75, 25}},
-                         Place{window_.RadioGroup1, {288, 440, 185, 57}}}) {
+  struct Place {
+    QWidget* widget;
+    QRect rect;
+  };
+  for (const Place& p :
+       {Place{window_.Label1, {256, 128, 100, 13}}, Place{window_.Edit1, {256, 144, 49, 21}},
+        Place{window_.Label2, {256, 184, 80, 13}}, Place{window_.Edit2, {256, 200, 49, 21}},
+        Place{window_.StringGrid1, {8, 8, 705, 489}}, Place{window_.StringGrid2, {8, 8, 705, 409}},
+        Place{window_.Button1, {456, 512, 75, 25}}, Place{window_.Button2, {232, 512, 75, 25}},
+        Place{window_.RadioGroup1, {288, 440, 185, 57}}}) {
     SCOPED_TRACE(p.widget->metaObject()->className());
     EXPECT_EQ(p.widget->geometry(), p.rect);
   }
@@ -104,6 +111,31 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
   EXPECT_TRUE(window_.Button1->isEnabled());
   EXPECT_FALSE(window_.Button2->isEnabled());
   EXPECT_FALSE(window_.Button1->isDefault() || window_.Button1->autoDefault());
+}
+
+TEST_F(TForm1Test, TabOrder) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  const auto tabs = [&](int count) {
+    std::vector<QWidget*> seen;
+    for (int i = 0; i < count; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      seen.push_back(QApplication::focusWidget());
+    }
+    return seen;
+  };
+  window_.Button1->setFocus();
+  // Step 1: Back is disabled and the sheets hidden.
+  EXPECT_THAT(tabs(3), ElementsAre(window_.Edit1, window_.Edit2, window_.Button1));
+
+  TypeSize("2", "1");
+  Click(window_.Button1);
+  for (int r = 1; r <= 4; ++r) form_.StringGrid1.SetCell(2, r, "1");
+  Click(window_.Button1);
+  window_.Button1->setFocus();
+  // Step 3: Tab leaves the result sheet at once, for Back and then the method choice.
+  const auto* dnf = window_.RadioGroup1->findChildren<QRadioButton*>().at(0);
+  EXPECT_THAT(tabs(4), ElementsAre(window_.StringGrid2, window_.Button2, dnf, window_.Button1));
 }
 
 TEST_F(TForm1Test, NextAndBack) {
@@ -221,6 +253,74 @@ TEST_F(TForm1Test, LargeTableUsesUniformSections) {
   EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 20);
   EXPECT_EQ(grid.rowHeight(65536), 20);
   EXPECT_EQ(Shown(grid, 65536, 0), "1");
+}
+
+// Runs `answer` on the next modal dialog, once it is open.
+void AnswerNextDialog(std::function<void(QDialog&)> answer) {
+  QTimer::singleShot(0, [answer = std::move(answer)] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog open";
+      return;
+    }
+    answer(*dialog);
+  });
+}
+
+class TForm1PrintTest : public TForm1Test {
+ protected:
+  void SetUp() override {
+    TForm1Test::SetUp();
+    TypeSize("2", "1");
+    Click(window_.Button1);
+    for (int r = 1; r <= 4; ++r) form_.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
+    Click(window_.Button1);
+    ASSERT_TRUE(window_.menpr->isEnabled());
+    ASSERT_TRUE(dir_.isValid());
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(TForm1PrintTest, CancellingThePrintDialogPrintsNothing) {
+  bool asked = false;
+  AnswerNextDialog([&](QDialog& dialog) {
+    asked = qobject_cast<QPrintDialog*>(&dialog) != nullptr;
+    dialog.reject();
+  });
+  window_.menpr->trigger();
+  EXPECT_TRUE(asked);
+  EXPECT_THAT(window_.errors, IsEmpty());
+}
+
+TEST_F(TForm1PrintTest, PrintsToAPdfFileChosenInTheDialog) {
+  const QString pdf = dir_.filePath(QStringLiteral("table.pdf"));
+  AnswerNextDialog([&](QDialog& dialog) {
+    // Qt's own print dialog: the last printer entry is the PDF file.
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(printers, nullptr);
+    ASSERT_NE(file, nullptr);
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(pdf);
+    dialog.accept();
+  });
+  window_.menpr->trigger();
+  EXPECT_THAT(window_.errors, IsEmpty());
+  QFile out(pdf);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(out.read(5).startsWith("%PDF-"));
+}
+
+TEST_F(TForm1PrintTest, PreviewShowsThePage) {
+  ASSERT_TRUE(window_.menpv->isEnabled());
+  bool previewed = false;
+  AnswerNextDialog([&](QDialog& dialog) {
+    previewed = qobject_cast<QPrintPreviewDialog*>(&dialog) != nullptr;
+    dialog.reject();
+  });
+  window_.menpv->trigger();
+  EXPECT_TRUE(previewed);
+  EXPECT_THAT(window_.errors, IsEmpty());
 }
 
 TEST(SheetModel, PassesTheModelTester) {
