@@ -62,13 +62,14 @@ std::vector<VariantSearchParams> EveryParams() {
   std::vector<VariantSearchParams> all;
   for (const bool d : {true, false})
     for (const bool p : {true, false})
-      for (const bool s : {true, false}) all.push_back({d, p, s});
+      for (const bool s : {true, false})
+        for (const bool l : {true, false}) all.push_back({d, p, s, l});
   return all;
 }
 
 std::string Describe(const VariantSearchParams& ps) {
   return "distinctOnly=" + std::to_string(ps.distinctOnly) + " prune=" + std::to_string(ps.prune) +
-         " split=" + std::to_string(ps.split);
+         " split=" + std::to_string(ps.split) + " lookAhead=" + std::to_string(ps.lookAhead);
 }
 
 // Runs the search under every params combination and checks it against the literal search.
@@ -251,7 +252,7 @@ TEST(SearchVariants, CancelThrows) {
   std::vector<OneTerm> ones(14, OneTerm{"1", {"1xx", "x1x", "xx1"}});
   Workspace ws = MakeWorkspace(3, 1, ones);
   ProgressReporter progress([](std::string_view, std::uint64_t, std::uint64_t) { return false; });
-  EXPECT_THAT([&] { SearchVariants(ws, progress, {true, false, false}); },
+  EXPECT_THAT([&] { SearchVariants(ws, progress, {true, false, false, false}); },
               testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
 }
 
