@@ -224,8 +224,15 @@ void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int line
   }
 }
 
-void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
+void SaveVlm(const std::filesystem::path& requested, const Sheet& truthTable, int n, int m,
              int lineCount) {
+  // Through a symbolic link the file it points to is replaced, and the link stays a link.
+  std::filesystem::path target = requested;
+  std::error_code error;
+  if (std::filesystem::is_symlink(requested, error)) {
+    if (auto resolved = std::filesystem::weakly_canonical(requested, error); !error)
+      target = std::move(resolved);
+  }
   TempFile temp(target);
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&

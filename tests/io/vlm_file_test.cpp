@@ -192,6 +192,16 @@ TEST_F(VlmFileTest, SaveReplacesTheWholeFileAndKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(VlmFileTest, SaveThroughALinkReplacesTheFileItPointsTo) {
+  const fs::path real = Put("real.vlm", "old");
+  const fs::path link = dir_ / "link.vlm";
+  fs::create_symlink(real, link);
+  SaveVlm(link, ExampleTable(), 1, 2, 2);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Contents(real), "1\r\n2\r\n10\r\n13\r\n");
+  EXPECT_THAT(DirNames(), ElementsAre("link.vlm", "real.vlm"));
+}
+
 TEST_F(VlmFileTest, OpenErrorsAndNoFileLeftOpen) {
   Put("plain", "1\r\n");
   fs::create_directory(dir_ / "folder");
