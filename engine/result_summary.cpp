@@ -62,8 +62,8 @@ bool Evaluate(const Formula& f, Method method, Term line) {
   if (method == Method::kDnf)
     return std::ranges::any_of(f.parts, [&](Term t) { return IsContainedIn(t, line); });
   // A sum is 1 when one of its literals is: a position where the line has the term's digit.
-  return std::ranges::all_of(
-      f.parts, [&](Term s) { return (~(line.value ^ s.value) & s.care) != 0; });
+  return std::ranges::all_of(f.parts,
+                             [&](Term s) { return (~(line.value ^ s.value) & s.care) != 0; });
 }
 
 std::string Literal(const TruthTable& t, int p, int digit) {
@@ -102,7 +102,8 @@ std::string CheckText(const TruthTable& t, const std::vector<Formula>& formulas,
       if (got == want) continue;
       if (++failed > kListedFailures) continue;
       failures << "  " << t.funcs[Ix(k)] << ", строка " << r + 1 << " (";
-      for (int p = 0; p < t.n; ++p) failures << (p ? ", " : "") << t.vars[Ix(p)] << "=" << line.At(p);
+      for (int p = 0; p < t.n; ++p)
+        failures << (p ? ", " : "") << t.vars[Ix(p)] << "=" << line.At(p);
       failures << "): в таблице " << want << ", по формуле " << got << "\n";
     }
   }
@@ -130,9 +131,8 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
   std::ostringstream out;
   std::vector<Formula> formulas;
   std::int64_t cost = ws.bestCost;
-  std::string variants =
-      "Вариантов: " + ws.variantCount.str() + ", рассмотрено: " +
-      std::to_string(ws.variantsExamined) + "\n";
+  std::string variants = "Вариантов: " + ws.variantCount.str() +
+                         ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n";
 
   if (ws.variantCount == 0) {
     // Mend: the one-terms without minimal terms hold only functions without a 0 line; those
@@ -145,7 +145,9 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
     std::vector<FuncSet> funcs;
     std::vector<std::string> lacking;
     std::vector<int> kept;
-    for (int i = 0; i < ws.onesCount; ++i) {
+    const auto ones = std::min({static_cast<std::size_t>(std::max(ws.onesCount, 0)), ws.ones.size(),
+                                ws.minCount.size(), static_cast<std::size_t>(ws.minTable.Cols())});
+    for (int i = 0; i < static_cast<int>(ones); ++i) {
       if (ws.minCount[Ix(i)] > 0) {
         kept.push_back(i);
         counts.push_back(ws.minCount[Ix(i)]);
@@ -155,8 +157,8 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
       }
     }
     lists.Reset(static_cast<int>(kept.size()));
-    for (std::size_t c = 0; c < kept.size(); ++c) lists.Column(static_cast<int>(c)) =
-        ws.minTable.Column(kept[c]);
+    for (std::size_t c = 0; c < kept.size(); ++c)
+      lists.Column(static_cast<int>(c)) = ws.minTable.Column(kept[c]);
     VariantSearchResult r = FindBestVariant(lists, counts, funcs, t.n, t.m, progress);
     formulas = DnfFormulas(r.chosen, t.m);
     for (int k = 0; k < t.m; ++k)
@@ -185,7 +187,8 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
 
 std::string DescribeCnf(const Workspace& ws, const TruthTable& t) {
   std::vector<Formula> formulas(Ix(t.m));
-  const int zeros = std::min<int>(ws.zerosCount, ws.minTable.Cols());
+  const int zeros =
+      std::min({ws.zerosCount, ws.minTable.Cols(), static_cast<int>(ws.zeros.size())});
   for (int i = 0; i < zeros; ++i) {
     const auto& list = ws.minTable.Column(i);
     if (Ix(i) >= ws.minCount.size() || ws.minCount[Ix(i)] < 1 || list.empty() ||

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -60,16 +61,17 @@ Workspace MakeWorkspace(int n, int m, const std::vector<OneTerm>& ones) {
 
 std::vector<VariantSearchParams> EveryParams() {
   std::vector<VariantSearchParams> all;
-  for (const bool d : {true, false})
-    for (const bool p : {true, false})
-      for (const bool s : {true, false})
-        for (const bool l : {true, false}) all.push_back({d, p, s, l});
+  for (unsigned bits = 0; bits < 64; ++bits)
+    all.push_back({(bits & 1u) == 0, (bits & 2u) == 0, (bits & 4u) == 0, (bits & 8u) == 0,
+                   (bits & 16u) == 0, (bits & 32u) == 0});
   return all;
 }
 
 std::string Describe(const VariantSearchParams& ps) {
   return "distinctOnly=" + std::to_string(ps.distinctOnly) + " prune=" + std::to_string(ps.prune) +
-         " split=" + std::to_string(ps.split) + " lookAhead=" + std::to_string(ps.lookAhead);
+         " split=" + std::to_string(ps.split) + " lookAhead=" + std::to_string(ps.lookAhead) +
+         " remember=" + std::to_string(ps.remember) +
+         " closedForm=" + std::to_string(ps.closedForm);
 }
 
 // Runs the search under every params combination and checks it against the literal search.
@@ -105,7 +107,9 @@ const MergeCase kMergeCases[] = {
     {"shorter later in the row", {"11x", "1xx"}, {"1", "12"}, {"", "12"}},
     {"neither contains the other", {"10x", "1x1"}, {"12", "12"}, {"12", "12"}},
     {"three equal terms", {"1x0", "1x0", "1x0"}, {"1", "1", ""}, {"", "1", ""}},
-    {"shared function stays with the last equal", {"x1x", "x1x", "x1x"}, {"12", "2", "1"},
+    {"shared function stays with the last equal",
+     {"x1x", "x1x", "x1x"},
+     {"12", "2", "1"},
      {"", "2", "1"}},
     {"chain", {"1xx", "11x", "111"}, {"1", "12", "12"}, {"1", "2", ""}},
 };
@@ -153,19 +157,43 @@ struct SearchCase {
 
 const SearchCase kSearchCases[] = {
     {"the whole search, n = 3, m = 2",
-     3, 2, {{"12", {"11x", "1x1"}}, {"1", {"11x"}}}, 2, 0, 2, {"2", "1"}},
+     3,
+     2,
+     {{"12", {"11x", "1x1"}}, {"1", {"11x"}}},
+     2,
+     0,
+     2,
+     {"2", "1"}},
     {"no one-terms", 3, 2, {}, 1, 0, 0, {}},
     {"a one-term without minimal terms", 3, 2, {{"12", {"11x"}}, {"1", {}}}, 0, 0, 4, {}},
     {"one minimal term each", 3, 1, {{"1", {"1x0"}}, {"1", {"1x0"}}}, 1, 0, 1, {"", "1"}},
     // (t0, t1) = (2, 1) is the only equal pair: variant 2 + 3 * 1.
-    {"repeats: first occurrence", 3, 1,
-     {{"1", {"10x", "10x", "x11"}}, {"1", {"01x", "x11", "x11"}}}, 9, 5, 1, {"", "1"}},
+    {"repeats: first occurrence",
+     3,
+     1,
+     {{"1", {"10x", "10x", "x11"}}, {"1", {"01x", "x11", "x11"}}},
+     9,
+     5,
+     1,
+     {"", "1"}},
     // (x11, x11) is variant 7, (0x1, 0x1) variant 5: equal cost, the smaller number wins.
-    {"ties: the smaller number", 3, 1,
-     {{"1", {"10x", "x11", "0x1"}}, {"1", {"11x", "0x1", "x11"}}}, 9, 5, 1, {"", "1"}},
+    {"ties: the smaller number",
+     3,
+     1,
+     {{"1", {"10x", "x11", "0x1"}}, {"1", {"11x", "0x1", "x11"}}},
+     9,
+     5,
+     1,
+     {"", "1"}},
     // A shorter term of another one-term takes the function from the longer ones.
-    {"shorter term wins", 3, 1,
-     {{"1", {"11x", "1x1"}}, {"1", {"1xx"}}, {"1", {"1x1", "111"}}}, 4, 0, 1, {"", "1", ""}},
+    {"shorter term wins",
+     3,
+     1,
+     {{"1", {"11x", "1x1"}}, {"1", {"1xx"}}, {"1", {"1x1", "111"}}},
+     4,
+     0,
+     1,
+     {"", "1", ""}},
     // Functions are shared only where both one-terms hold them.
     {"functions apart", 3, 2, {{"1", {"11x", "1x1"}}, {"2", {"1x1"}}}, 2, 0, 2, {"1", "2"}},
 };
@@ -241,8 +269,8 @@ TEST(SearchVariants, ExactCountsFarBeyondSixtyFourBits) {
 TEST(SearchVariants, ListsOutsideTheClosedFormAreMergedOneByOne) {
   // A rank that differs from the literal count changes the merge's passes; the search must
   // still agree with the literal one.
-  Workspace ws = MakeWorkspace(3, 2, {{"12", {"11x", "1x1"}}, {"1", {"11x", "1xx"}},
-                                      {"2", {"1x1", "x11"}}});
+  Workspace ws =
+      MakeWorkspace(3, 2, {{"12", {"11x", "1x1"}}, {"1", {"11x", "1xx"}}, {"2", {"1x1", "x11"}}});
   ws.minTable.Column(1)[1].rank = 3;
   ws.minTable.Column(2)[0].active = 0;
   ExpectSameAsLiteral(ws);
@@ -252,8 +280,11 @@ TEST(SearchVariants, CancelThrows) {
   std::vector<OneTerm> ones(14, OneTerm{"1", {"1xx", "x1x", "xx1"}});
   Workspace ws = MakeWorkspace(3, 1, ones);
   ProgressReporter progress([](std::string_view, std::uint64_t, std::uint64_t) { return false; });
-  EXPECT_THAT([&] { SearchVariants(ws, progress, {true, false, false, false}); },
-              testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
+  EXPECT_THAT(
+      [&] {
+        SearchVariants(ws, progress, {true, false, false, false, false, true});
+      },
+      testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +315,8 @@ Workspace RandomLists(std::mt19937& rng) {
       for (int p = 0; p < n; ++p) positions[static_cast<std::size_t>(p)] = p;
       std::shuffle(positions.begin(), positions.end(), rng);
       for (int k = 0; k < lits; ++k)
-        t.Set(positions[static_cast<std::size_t>(k)], line.At(positions[static_cast<std::size_t>(k)]));
+        t.Set(positions[static_cast<std::size_t>(k)],
+              line.At(positions[static_cast<std::size_t>(k)]));
     }
     const int count = uniform(1, 5);
     for (int k = 0; k < count; ++k) {
@@ -344,9 +376,74 @@ TEST(SearchVariants, SameAsLiteralOnRandomTruthTables) {
     ++compared;
     ExpectSameAsLiteral(ws);
   }
-  std::printf("random truth tables: %d compared, %d skipped (more than 20000 variants)\n",
-              compared, skipped);
+  std::printf("random truth tables: %d compared, %d skipped (more than 20000 variants)\n", compared,
+              skipped);
   EXPECT_GT(compared, 150);
+}
+
+// Larger random truth tables, beyond the literal search: the bounded search against every
+// distinct choice of each group costed one by one by the closed form, and, where few enough,
+// against every distinct choice merged.
+TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
+  std::mt19937 rng(99);
+  int closedForm = 0, merged = 0, skipped = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const int m = std::uniform_int_distribution<int>(1, 3)(rng);
+    const int n = m == 1 ? 6 : 5;
+    Workspace ws;
+    ReadProblemSize(ws, std::to_string(n), std::to_string(m));
+    SizeTermLists(ws);
+    Sheet truth(1, 1, 0, 0, 64, 24);
+    LayOutTruthTable(ws, truth);
+    for (int r = 0; r < ws.lineCount; ++r)
+      for (int k = 0; k < m; ++k)
+        truth.SetCell(n + k, r + 1,
+                      std::string(1, "01-1"[std::uniform_int_distribution<int>(0, 3)(rng)]));
+    Sheet result(5, 5, 1, 1, 64, 24);
+    ProgressReporter progress;
+    ExtractTerms(ws, truth, result, progress);
+    RunDnfPath(ws, result, nullptr, progress);
+    double distinct = 1;
+    for (int i = 0; i < ws.onesCount; ++i) {
+      std::vector<Ttabl> seen;
+      for (int t = 0; t < ws.minCount[static_cast<std::size_t>(i)]; ++t) {
+        const Ttabl& rec = ws.minTable.Column(i)[static_cast<std::size_t>(t)];
+        if (std::ranges::find(seen, rec) == seen.end()) seen.push_back(rec);
+      }
+      distinct *= static_cast<double>(seen.size());
+    }
+    if (distinct > 1e6) {
+      ++skipped;
+      continue;
+    }
+    std::vector<VariantSearchParams> slow = {{true, false, true, false, false, true}};
+    if (distinct <= 5000) slow.push_back({true, false, false, false, false, false});
+    std::vector<Workspace> wants;
+    for (const auto& ps : slow) {
+      wants.push_back(ws);
+      SearchVariants(wants.back(), progress, ps);
+      ++(ps.closedForm ? closedForm : merged);
+    }
+    // The bounded search as the window runs it, and with its parts one at a time.
+    for (const VariantSearchParams& ps : std::vector<VariantSearchParams>{
+             {}, {true, true, false}, {true, true, true, false}, {true, true, true, true, false}}) {
+      SCOPED_TRACE(Describe(ps));
+      Workspace got = ws;
+      SearchVariants(got, progress, ps);
+      for (const Workspace& want : wants) {
+        EXPECT_EQ(got.bestVariant, want.bestVariant);
+        EXPECT_EQ(got.bestCost, want.bestCost);
+        EXPECT_EQ(got.chosen.terms, want.chosen.terms);
+        EXPECT_EQ(got.chosen.sets, want.chosen.sets);
+      }
+    }
+  }
+  std::printf(
+      "larger tables: %d by the closed form, %d also merged, %d skipped (more than 1e6 "
+      "distinct choices)\n",
+      closedForm, merged, skipped);
+  EXPECT_GT(closedForm, 60);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/reference/literal_search.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -97,7 +98,9 @@ void LiteralMerge(std::span<const Ttabl> terms, std::span<FuncSet> sets, int n, 
 }
 
 std::optional<LiteralSearchResult> LiteralSearch(const Workspace& ws, std::uint64_t maxVariants) {
-  const int n = ws.varCount, m = ws.funcCount, ones = ws.onesCount;
+  // Byte arrays of n entries and m flags; a negative size holds nothing.
+  const int n = std::max(ws.varCount, 0), m = std::max(ws.funcCount, 0);
+  const int ones = ws.onesCount;
   LiteralSearchResult r;
   r.variantCount = 1;
   for (int i = 0; i < ones; ++i) r.variantCount *= ws.minCount[U(i)];
@@ -116,7 +119,7 @@ std::optional<LiteralSearchResult> LiteralSearch(const Workspace& ws, std::uint6
     }
   }
 
-  r.bestCost = static_cast<std::int64_t>(ones) * m;
+  r.bestCost = static_cast<std::int64_t>(ones) * ws.funcCount;
   std::int64_t best = 0;
   for (std::int64_t v = 0; v < count; ++v) {
     ByteVariant& var = variants[U(v)];
