@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/progress.h"
 #include "workspace/sheet.h"
 
 namespace velmor::app {
@@ -40,14 +41,16 @@ class Host {
   virtual void PreviewTable(const Sheet& grid, int n) = 0;
 
   // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
-  // runs when the phase throws). WorkProgress is called now and then in between; returning
-  // false cancels the phase, which then throws AppError(msg::kCancelled).
+  // runs when the phase throws). WorkProgress is called now and then in between; its answer
+  // goes on, cancels the phase (which then throws AppError(msg::kCancelled)) or stops the
+  // variant search with the best variant found so far (engine/progress.h).
   virtual void WorkStarted() {}
-  virtual bool WorkProgress(std::string_view phase, std::uint64_t done, std::uint64_t total) {
+  virtual engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+                                              std::uint64_t total) {
     static_cast<void>(phase);
     static_cast<void>(done);
     static_cast<void>(total);
-    return true;
+    return engine::ProgressAnswer::kGoOn;
   }
   virtual void WorkFinished() {}
 };

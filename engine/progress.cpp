@@ -5,7 +5,15 @@
 namespace velmor::engine {
 
 void ProgressReporter::Report(std::string_view phase, std::uint64_t done, std::uint64_t total) {
-  if (callback_ && !callback_(phase, done, total)) throw AppError(msg::kCancelled);
+  if (Ask(phase, done, total) == ProgressAnswer::kCancel) throw AppError(msg::kCancelled);
+}
+
+ProgressAnswer ProgressReporter::Ask(std::string_view phase, std::uint64_t done,
+                                     std::uint64_t total) {
+  if (!callback_) return ProgressAnswer::kGoOn;
+  const ProgressAnswer answer = callback_(phase, done, total);
+  if (answer == ProgressAnswer::kStop) stopRequested_ = true;
+  return answer;
 }
 
 }  // namespace velmor::engine

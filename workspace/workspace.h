@@ -43,6 +43,12 @@ struct Workspace {
   // Complete choices whose cost the search computed; every other variant was excluded exactly
   // (equal terms, bound, independent groups). Shown with the result.
   std::uint64_t variantsExamined = 0;
+  // Set when the user stopped the search: the variant above is the best found by then, the
+  // least cost is at least costBound, and firstOfCost tells whether no earlier variant can
+  // have the same cost. Without a stop: false, bestCost, true.
+  bool searchStopped = false;
+  std::int64_t costBound = 0;
+  bool firstOfCost = true;
 
   std::string fileName;
 };

@@ -356,8 +356,9 @@ void TForm1::WorkStarted() {
   Reload(Refresh::kControls);
 }
 
-bool TForm1::WorkProgress(std::string_view phase, std::uint64_t done, std::uint64_t total) {
-  if (!progress_) return true;
+engine::ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
+                                            std::uint64_t total) {
+  if (!progress_) return engine::ProgressAnswer::kGoOn;
   constexpr int kSteps = 1000;
   progress_->setLabelText(QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size())));
   if (total > 0) {
@@ -367,7 +368,8 @@ bool TForm1::WorkProgress(std::string_view phase, std::uint64_t done, std::uint6
   }
   Reload(Refresh::kControls);
   QCoreApplication::processEvents();
-  return !progress_->wasCanceled() && !closeRequested_;
+  return progress_->wasCanceled() || closeRequested_ ? engine::ProgressAnswer::kCancel
+                                                     : engine::ProgressAnswer::kGoOn;
 }
 
 void TForm1::WorkFinished() { progress_.reset(); }

@@ -87,7 +87,8 @@ class TForm1 : public QMainWindow, private app::Host {
   void PrintTable(const Sheet& grid, int n) override;
   void PreviewTable(const Sheet& grid, int n) override;
   void WorkStarted() override;
-  bool WorkProgress(std::string_view phase, std::uint64_t done, std::uint64_t total) override;
+  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+                                      std::uint64_t total) override;
   void WorkFinished() override;
 
   app::Form form_;

@@ -21,7 +21,7 @@ class FakeHost : public Host {
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   std::deque<bool> printerAnswers;
   // Answers WorkProgress; unset: go on.
-  std::function<bool(std::string_view phase)> onProgress;
+  std::function<engine::ProgressAnswer(std::string_view phase)> onProgress;
   // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>",
   // "work started", "work finished".
   std::vector<std::string> calls;
@@ -53,8 +53,9 @@ class FakeHost : public Host {
     calls.push_back("preview " + std::to_string(n));
   }
   void WorkStarted() override { calls.push_back("work started"); }
-  bool WorkProgress(std::string_view phase, std::uint64_t, std::uint64_t) override {
-    return !onProgress || onProgress(phase);
+  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t,
+                                      std::uint64_t) override {
+    return onProgress ? onProgress(phase) : engine::ProgressAnswer::kGoOn;
   }
   void WorkFinished() override { calls.push_back("work finished"); }
 

@@ -529,7 +529,7 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
 TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   Next("2", "1");
   Fill({"0", "1", "1", "0"});
-  host_.onProgress = [](std::string_view) { return false; };
+  host_.onProgress = [](std::string_view) { return engine::ProgressAnswer::kCancel; };
   EXPECT_THAT([&] { form_.Button1Click(); }, ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
   EXPECT_EQ(form_.ws.step, 3);
   EXPECT_TRUE(form_.StringGrid2.visible);
@@ -539,7 +539,7 @@ TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   host_.onProgress = nullptr;
   form_.Button1Click();
   // Cancelled before the clause lists: the method choice stays on screen.
-  host_.onProgress = [](std::string_view) { return false; };
+  host_.onProgress = [](std::string_view) { return engine::ProgressAnswer::kCancel; };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_FALSE(form_.Button1.enabled);
@@ -554,7 +554,10 @@ TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
   Fill({"0", "1", "1", "0"});
   form_.Button1Click();
   // Go on until the choice is hidden, then stop at the next report.
-  host_.onProgress = [this](std::string_view) { return form_.RadioGroup1.visible; };
+  host_.onProgress = [this](std::string_view) {
+    return form_.RadioGroup1.visible ? engine::ProgressAnswer::kGoOn
+                                     : engine::ProgressAnswer::kCancel;
+  };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_FALSE(form_.RadioGroup1.visible);

@@ -519,7 +519,8 @@ TEST_F(PhasesTest, ProgressCallbackCancels) {
   std::vector<std::string> phases;
   progress_ = ProgressReporter([&](std::string_view phase, std::uint64_t, std::uint64_t) {
     phases.emplace_back(phase);
-    return phases.size() <= 2;  // the start and the end of the difference table
+    // The start and the end of the difference table.
+    return phases.size() <= 2 ? ProgressAnswer::kGoOn : ProgressAnswer::kCancel;
   });
   Extract();
   EXPECT_THAT([&] { RunDnfPath(ws_, result_, {}, progress_); },

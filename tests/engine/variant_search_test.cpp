@@ -279,7 +279,8 @@ TEST(SearchVariants, ListsOutsideTheClosedFormAreMergedOneByOne) {
 TEST(SearchVariants, CancelThrows) {
   std::vector<OneTerm> ones(14, OneTerm{"1", {"1xx", "x1x", "xx1"}});
   Workspace ws = MakeWorkspace(3, 1, ones);
-  ProgressReporter progress([](std::string_view, std::uint64_t, std::uint64_t) { return false; });
+  ProgressReporter progress(
+      [](std::string_view, std::uint64_t, std::uint64_t) { return ProgressAnswer::kCancel; });
   EXPECT_THAT(
       [&] {
         SearchVariants(ws, progress, {true, false, false, false, false, true});

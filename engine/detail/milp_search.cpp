@@ -1,0 +1,338 @@
+// Two stages, as in the branch and bound:
+// 1. The least cost c*. The objective adds to big * sum y a small integer weight per candidate
+//    (its index in the list, weighed up for significant columns), below big in total: the
+//    optimum has the least cost and, most of the time, small digits already.
+// 2. The first choice of cost c*. With sum y <= c* as a row, digits are fixed most significant
+//    first: each smaller candidate of a column is tried by the linear relaxation (infeasible:
+//    it cannot be part of a choice of cost c*; integral: a choice of cost c*) and only where
+//    that does not decide, by a branch and bound of the solver, stopped at its first solution.
+// Every choice taken is costed again by the closed form; a solver's answer that disagreed would
+// make the group fall back to SearchGroupByBranching.
+#include "engine/detail/milp_search.h"
+
+#include <coin/CbcEventHandler.hpp>
+#include <coin/CbcModel.hpp>
+#include <coin/CoinPackedMatrix.hpp>
+#include <coin/OsiClpSolverInterface.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "workspace/app_error.h"
+
+namespace velmor::engine::detail {
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+// Reports the solver's nodes through the search control; asks the solver to stop on a stop or a
+// cancel (no exception may cross the solver).
+class ProgressEvents : public CbcEventHandler {
+ public:
+  // cost(objective) turns an objective value into a cost.
+  ProgressEvents(SearchControl& control, std::function<std::int64_t(double)> cost,
+                 std::int64_t floorBound)
+      : control_(control), cost_(std::move(cost)), floorBound_(floorBound) {}
+  CbcAction event(CbcEvent which) override {
+    if (which != node) return noAction;
+    const CbcModel* m = getModel();
+    const double best = m->getObjValue();
+    const std::int64_t bestCost = best < 1e40 ? cost_(best) : -1;
+    const std::int64_t bound = std::max(floorBound_, cost_(m->getBestPossibleObjValue()));
+    return control_.NodeQuiet(1, bestCost, bound) ? stop : noAction;
+  }
+  CbcEventHandler* clone() const override { return new ProgressEvents(*this); }
+
+ private:
+  SearchControl& control_;
+  std::function<std::int64_t(double)> cost_;
+  std::int64_t floorBound_;
+};
+
+class Milp {
+ public:
+  Milp(const SearchProblem& problem, CostBound& bound, const Ids& group, SearchControl& control)
+      : p_(problem), bound_(bound), group_(group), control_(control) {}
+
+  GroupOutcome Run(Ids& choice, bool& solved) {
+    GroupOutcome out;
+    out.bound = bound_.Bound(INT64_MAX);
+    out.cost = Cost(choice);  // the first choice, kept if a stop comes before any solution
+    out.firstProven = out.cost == out.bound;
+    Build();
+    // Stage 1.
+    {
+      CbcModel model(solver_);
+      Quiet(model);
+      const double big = big_;
+      ProgressEvents events(
+          control_, [big](double obj) { return static_cast<std::int64_t>(std::floor(obj / big + kTolerance)); },
+          out.bound);
+      model.passInEventHandler(&events);
+      model.branchAndBound();
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      if (!model.bestSolution()) {
+        solved = control_.Stopped();
+        return out;
+      }
+      Read(model.bestSolution(), choice);
+      out.cost = Cost(choice);
+      if (!model.isProvenOptimal()) {
+        if (!control_.Stopped()) return out;  // solved stays false: fall back
+        const double lower = (model.getBestPossibleObjValue() - secondaryMax_) / big_;
+        out.bound = std::max(out.bound, static_cast<std::int64_t>(std::ceil(lower - kTolerance)));
+        out.bound = std::min(out.bound, out.cost);
+        out.firstProven = false;
+        solved = true;
+        return out;
+      }
+      if (out.cost != YCount(model.bestSolution())) return out;  // disagrees: fall back
+    }
+    out.bound = out.cost;
+    solved = FirstOfCost(out, choice);
+    return out;
+  }
+
+ private:
+  static void Quiet(CbcModel& model) {
+    model.setLogLevel(0);
+    model.solver()->messageHandler()->setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+  }
+
+  void Build() {
+    const std::size_t width = Ix(std::max(p_.width, 1));
+    const auto g = static_cast<std::int64_t>(group_.size());
+    // x variables.
+    xBase_.assign(p_.cols.size(), -1);
+    int vars = 0;
+    for (const std::int32_t c : group_) {
+      xBase_[Ix(c)] = vars;
+      vars += static_cast<int>(p_.cols[Ix(c)].picks.size());
+    }
+    // y variables: pool terms per function, numbered as met.
+    std::vector<int> yIndex(p_.terms.size() * width, -1);
+    for (const std::int32_t c : group_)
+      for (const std::int32_t a : p_.cols[Ix(c)].terms)
+        for (FuncSet s = p_.cols[Ix(c)].funcs; s != 0; s &= s - 1) {
+          int& y = yIndex[Ix(a) * width + Ix(std::countr_zero(s))];
+          if (y < 0) {
+            y = vars++;
+            yVars_.push_back(y);
+          }
+        }
+    CoinPackedMatrix matrix(false, 0, 0);
+    matrix.setDimensions(0, vars);
+    std::vector<double> rowLower, rowUpper;
+    std::vector<int> index;
+    std::vector<double> value;
+    const auto addRow = [&](double lo, double hi) {
+      matrix.appendRow(static_cast<int>(index.size()), index.data(), value.data());
+      rowLower.push_back(lo);
+      rowUpper.push_back(hi);
+      index.clear();
+      value.clear();
+    };
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      for (std::size_t k = 0; k < col.picks.size(); ++k) {
+        index.push_back(xBase_[Ix(c)] + static_cast<int>(k));
+        value.push_back(1);
+      }
+      addRow(1, 1);
+    }
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+        const int f = std::countr_zero(s);
+        for (std::size_t k = 0; k < col.picks.size(); ++k) {
+          const std::int32_t a = col.terms[k];
+          index.push_back(xBase_[Ix(c)] + static_cast<int>(k));
+          value.push_back(1);
+          for (const std::int32_t b : Down(a))
+            if (const int y = yIndex[Ix(b) * width + Ix(f)]; y >= 0) {
+              index.push_back(y);
+              value.push_back(-1);
+            }
+          addRow(-COIN_DBL_MAX, 0);
+        }
+      }
+    }
+    // y(a, f) <= sum of the x that choose a in columns holding f.
+    std::vector<std::vector<std::pair<int, double>>> yRows(static_cast<std::size_t>(vars));
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      for (std::size_t k = 0; k < col.picks.size(); ++k)
+        for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+          const int y = yIndex[Ix(col.terms[k]) * width + Ix(std::countr_zero(s))];
+          yRows[Ix(y)].emplace_back(xBase_[Ix(c)] + static_cast<int>(k), -1.0);
+        }
+    }
+    for (const int y : yVars_) {
+      index.push_back(y);
+      value.push_back(1);
+      for (const auto& [x, v] : yRows[Ix(y)]) {
+        index.push_back(x);
+        value.push_back(v);
+      }
+      addRow(-COIN_DBL_MAX, 0);
+    }
+    // Objective of stage 1.
+    std::vector<double> objective(Ix(vars), 0.0);
+    double secondary = 0;
+    for (std::int64_t pos = 0; pos < g; ++pos) {
+      const std::int32_t c = group_[Ix(pos)];
+      const auto weight = 1 + (3 * pos) / std::max<std::int64_t>(g - 1, 1);
+      const std::size_t count = p_.cols[Ix(c)].picks.size();
+      for (std::size_t k = 0; k < count; ++k)
+        objective[Ix(xBase_[Ix(c)]) + k] = static_cast<double>(static_cast<std::int64_t>(k) * weight);
+      secondary += static_cast<double>(static_cast<std::int64_t>(count - 1) * weight);
+    }
+    secondaryMax_ = secondary;
+    big_ = secondary + 1;
+    for (const int y : yVars_) objective[Ix(y)] = big_;
+    std::vector<double> colLower(Ix(vars), 0.0), colUpper(Ix(vars), 1.0);
+    solver_.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(),
+                        rowLower.data(), rowUpper.data());
+    for (int v = 0; v < vars; ++v) solver_.setInteger(v);
+    solver_.messageHandler()->setLogLevel(0);
+    solver_.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+  }
+
+  // Term a and the terms strictly inside it.
+  Ids Down(std::int32_t a) const {
+    Ids d = p_.sub[Ix(a)];
+    d.push_back(a);
+    return d;
+  }
+
+  void Read(const double* x, Ids& choice) const {
+    for (const std::int32_t c : group_) {
+      const std::size_t count = p_.cols[Ix(c)].picks.size();
+      for (std::size_t k = 0; k < count; ++k)
+        if (x[Ix(xBase_[Ix(c)]) + k] > 0.5) choice[Ix(c)] = static_cast<std::int32_t>(k);
+    }
+  }
+  [[nodiscard]] std::int64_t YCount(const double* x) const {
+    std::int64_t count = 0;
+    for (const int y : yVars_) count += x[Ix(y)] > 0.5 ? 1 : 0;
+    return count;
+  }
+  // The closed-form cost of the group's choice.
+  std::int64_t Cost(const Ids& choice) {
+    for (const std::int32_t c : group_) bound_.Assign(c, choice[Ix(c)]);
+    const std::int64_t cost = bound_.Bound(INT64_MAX);
+    for (auto it = group_.rbegin(); it != group_.rend(); ++it) bound_.Unassign(*it);
+    return cost;
+  }
+  [[nodiscard]] bool Integral(const double* x) const {
+    const int vars = solver_.getNumCols();
+    for (int v = 0; v < vars; ++v)
+      if (std::abs(x[v] - std::round(x[v])) > kTolerance) return false;
+    return true;
+  }
+
+  // False when the solver left a digit undecided without a stop (never expected).
+  bool FirstOfCost(GroupOutcome& out, Ids& choice) {
+    const std::int64_t best = out.cost;
+    std::vector<int> index(yVars_.begin(), yVars_.end());
+    std::vector<double> ones(index.size(), 1.0);
+    solver_.addRow(static_cast<int>(index.size()), index.data(), ones.data(), -COIN_DBL_MAX,
+                   static_cast<double>(best) + 0.5);
+    std::vector<double> objective(Ix(solver_.getNumCols()), 0.0);
+    for (const int y : yVars_) objective[Ix(y)] = 1;
+    solver_.setObjective(objective.data());
+    solver_.initialSolve();
+    for (auto it = group_.rbegin(); it != group_.rend(); ++it) {
+      const std::int32_t c = *it;
+      const int base = xBase_[Ix(c)];
+      for (std::int32_t k = 0; k < choice[Ix(c)]; ++k) {
+        const int x = base + k;
+        if (solver_.getColUpper()[x] < 0.5) continue;
+        if (control_.NodeQuiet(1, best, best)) {
+          if (control_.Cancelled()) throw AppError(msg::kCancelled);
+          out.firstProven = false;
+          return true;
+        }
+        const Outcome outcome = Completes(x, best, choice);
+        if (outcome == Outcome::kUnsure && !control_.Stopped()) return false;
+        if (outcome == Outcome::kUnsure) {
+          out.firstProven = false;
+          return true;
+        }
+        if (outcome == Outcome::kYes) break;
+        solver_.setColUpper(x, 0);
+      }
+      solver_.setColLower(base + choice[Ix(c)], 1);
+    }
+    return true;
+  }
+
+  enum class Outcome { kYes, kNo, kUnsure };
+  // kYes, with `choice` updated, when some choice of cost `best` takes variable x.
+  Outcome Completes(int x, std::int64_t best, Ids& choice) {
+    solver_.setColLower(x, 1);
+    solver_.resolve();
+    Ids trial = choice;
+    bool completes = false;
+    if (solver_.isProvenOptimal()) {
+      if (Integral(solver_.getColSolution())) {
+        Read(solver_.getColSolution(), trial);
+        completes = true;
+      } else {
+        CbcModel model(solver_);
+        Quiet(model);
+        model.setMaximumSolutions(1);
+        ProgressEvents events(
+            control_, [](double obj) { return static_cast<std::int64_t>(std::floor(obj + kTolerance)); },
+            best);
+        model.passInEventHandler(&events);
+        model.branchAndBound();
+        if (control_.Cancelled()) {
+          solver_.setColLower(x, 0);
+          throw AppError(msg::kCancelled);
+        }
+        if (model.bestSolution()) {
+          Read(model.bestSolution(), trial);
+          completes = true;
+        } else if (!model.isProvenInfeasible()) {
+          solver_.setColLower(x, 0);
+          return Outcome::kUnsure;
+        }
+      }
+    }
+    solver_.setColLower(x, 0);
+    // The closed form has the last word; a disagreeing answer is never expected.
+    if (!completes || Cost(trial) != best) return Outcome::kNo;
+    choice = std::move(trial);
+    return Outcome::kYes;
+  }
+
+  const SearchProblem& p_;
+  CostBound& bound_;
+  const Ids& group_;
+  SearchControl& control_;
+  OsiClpSolverInterface solver_;
+  std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
+  std::vector<int> yVars_;
+  double big_ = 1, secondaryMax_ = 0;
+};
+
+}  // namespace
+
+GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
+                               SearchControl& control, Ids& choice) {
+  for (const std::int32_t c : group) choice[Ix(c)] = 0;
+  bool solved = false;
+  GroupOutcome out = Milp(problem, bound, group, control).Run(choice, solved);
+  if (solved) return out;
+  for (const std::int32_t c : group) choice[Ix(c)] = 0;
+  return SearchGroupByBranching(problem, bound, group, {}, control, choice);
+}
+
+}  // namespace velmor::engine::detail

@@ -1,0 +1,60 @@
+// engine/detail/search_control.h — what the drivers of the variant search share: the node count,
+// the figures the user watches (best cost so far, lower bound), and the user's way out.
+//
+// The figures are those of the whole search: the group being searched plus `others`, the
+// finished groups at their cost and the groups still to come at their first choice (best) and
+// their bound. Cancel throws AppError(msg::kCancelled) from Node(); NodeQuiet() never throws and
+// remembers it instead, for a solver's callback. A stop leaves Stopped() true: each driver then
+// returns the best it has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/progress.h"
+#include "engine/variant_search.h"
+
+namespace velmor::engine::detail {
+
+class SearchControl {
+ public:
+  SearchControl(ProgressReporter& progress, VariantSearchStats& stats)
+      : progress_(progress), stats_(stats) {}
+
+  void SetOthers(std::int64_t best, std::int64_t bound) {
+    othersBest_ = best;
+    othersBound_ = bound;
+  }
+  // Counts one node; true once the user asked to stop with the best so far.
+  bool Node(std::int64_t groupBest, std::int64_t groupBound) {
+    ++stats_.nodes;
+    if (progress_.Due())
+      progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
+    return progress_.StopRequested();
+  }
+  // As Node, counting `nodes` at once and never throwing.
+  bool NodeQuiet(std::uint64_t nodes, std::int64_t groupBest, std::int64_t groupBound) {
+    stats_.nodes += nodes;
+    if (progress_.Due() &&
+        progress_.Ask(Figures(groupBest, groupBound), stats_.nodes, 0) == ProgressAnswer::kCancel)
+      cancelled_ = true;
+    return cancelled_ || progress_.StopRequested();
+  }
+  [[nodiscard]] bool Stopped() const { return progress_.StopRequested(); }
+  [[nodiscard]] bool Cancelled() const { return cancelled_; }
+  VariantSearchStats& Stats() { return stats_; }
+
+ private:
+  [[nodiscard]] std::string Figures(std::int64_t groupBest, std::int64_t groupBound) const {
+    return "Поиск варианта: лучшая стоимость " + std::to_string(othersBest_ + groupBest) +
+           ", нижняя граница " + std::to_string(othersBound_ + groupBound) + ", узлов " +
+           std::to_string(stats_.nodes);
+  }
+
+  ProgressReporter& progress_;
+  VariantSearchStats& stats_;
+  std::int64_t othersBest_ = 0, othersBound_ = 0;
+  bool cancelled_ = false;
+};
+
+}  // namespace velmor::engine::detail
