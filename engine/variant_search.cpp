@@ -93,10 +93,20 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
   std::int64_t pendingCost = 0, pendingBound = 0;
   for (const Ids& group : groups) {
     bound.BeginGroup(group);
+    Ids assigned;
+    for (const std::int32_t c : group)
+      if (problem.cols[Ix(c)].picks.size() == 1) {
+        bound.Assign(c, 0);
+        assigned.push_back(c);
+      }
     rootBound.push_back(bound.Bound(INT64_MAX));
-    for (const std::int32_t c : group) bound.Assign(c, 0);
+    for (const std::int32_t c : group)
+      if (problem.cols[Ix(c)].picks.size() > 1) {
+        bound.Assign(c, 0);
+        assigned.push_back(c);
+      }
     firstCost.push_back(bound.Bound(INT64_MAX));
-    for (auto it = group.rbegin(); it != group.rend(); ++it) bound.Unassign(*it);
+    for (auto it = assigned.rbegin(); it != assigned.rend(); ++it) bound.Unassign(*it);
     pendingCost += firstCost.back();
     pendingBound += rootBound.back();
   }
@@ -109,7 +119,10 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
     const auto choosing = std::ranges::count_if(
         group, [&](std::int32_t c) { return problem.cols[Ix(c)].picks.size() > 1; });
     detail::GroupOutcome out{firstCost[g], rootBound[g], true};
-    if (choosing > 0 && !control.Stopped()) {
+    if (choosing > 0) ++st.choiceGroups;
+    if (firstCost[g] == rootBound[g]) {
+      // The first choice reaches the lower bound: it is the first of least cost.
+    } else if (choosing > 0 && !control.Stopped()) {
       control.SetOthers(cost + pendingCost, costBound + pendingBound);
       bound.BeginGroup(group);
       if (choosing >= ps.milpFrom && ps.prune) {
@@ -120,7 +133,7 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
         out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice);
       }
     } else if (choosing == 0) {
-      out.bound = out.cost;
+      out.bound = out.cost;  // a bound with nothing open is exact
     } else {
       out.firstProven = out.cost == out.bound;
     }

@@ -2,10 +2,10 @@
 // 1. The least cost c*. The objective adds to big * sum y a small integer weight per candidate
 //    (its index in the list, weighed up for significant columns), below big in total: the
 //    optimum has the least cost and, most of the time, small digits already.
-// 2. The first choice of cost c*. With sum y <= c* as a row, digits are fixed most significant
-//    first: each smaller candidate of a column is tried by the linear relaxation (infeasible:
-//    it cannot be part of a choice of cost c*; integral: a choice of cost c*) and only where
-//    that does not decide, by a branch and bound of the solver, stopped at its first solution.
+// 2. The first choice of cost c*. Digits are fixed most significant first: each smaller
+//    candidate of a column is tried by the linear relaxation of sum y (above c*: it cannot be
+//    part of a choice of cost c*; integral at c*: a choice of cost c*) and only where that does
+//    not decide, by a branch and bound of the solver with c* as its cutoff.
 // Every choice taken is costed again by the closed form; a solver's answer that disagreed would
 // make the group fall back to SearchGroupByBranching.
 #include "engine/detail/milp_search.h"
@@ -64,6 +64,8 @@ class Milp {
     out.bound = bound_.Bound(INT64_MAX);
     out.cost = Cost(choice);  // the first choice, kept if a stop comes before any solution
     out.firstProven = out.cost == out.bound;
+    const Ids first = choice;
+    const std::int64_t firstCost = out.cost;
     Build();
     // Stage 1.
     {
@@ -86,6 +88,10 @@ class Milp {
         if (!control_.Stopped()) return out;  // solved stays false: fall back
         const double lower = (model.getBestPossibleObjValue() - secondaryMax_) / big_;
         out.bound = std::max(out.bound, static_cast<std::int64_t>(std::ceil(lower - kTolerance)));
+        if (out.cost >= firstCost) {
+          choice = first;  // the solver's best is no better than the first choice
+          out.cost = firstCost;
+        }
         out.bound = std::min(out.bound, out.cost);
         out.firstProven = false;
         solved = true;
@@ -126,13 +132,18 @@ class Milp {
             yVars_.push_back(y);
           }
         }
-    CoinPackedMatrix matrix(false, 0, 0);
-    matrix.setDimensions(0, vars);
-    std::vector<double> rowLower, rowUpper;
+    // Triplets (row, column, value), made into the matrix at once.
+    std::vector<int> tripletRow, tripletCol;
+    std::vector<double> tripletValue, rowLower, rowUpper;
     std::vector<int> index;
     std::vector<double> value;
     const auto addRow = [&](double lo, double hi) {
-      matrix.appendRow(static_cast<int>(index.size()), index.data(), value.data());
+      const auto row = static_cast<int>(rowLower.size());
+      for (std::size_t e = 0; e < index.size(); ++e) {
+        tripletRow.push_back(row);
+        tripletCol.push_back(index[e]);
+        tripletValue.push_back(value[e]);
+      }
       rowLower.push_back(lo);
       rowUpper.push_back(hi);
       index.clear();
@@ -196,6 +207,8 @@ class Milp {
     secondaryMax_ = secondary;
     big_ = secondary + 1;
     for (const int y : yVars_) objective[Ix(y)] = big_;
+    const CoinPackedMatrix matrix(false, tripletRow.data(), tripletCol.data(), tripletValue.data(),
+                                  static_cast<CoinBigIndex>(tripletValue.size()));
     std::vector<double> colLower(Ix(vars), 0.0), colUpper(Ix(vars), 1.0);
     solver_.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(),
                         rowLower.data(), rowUpper.data());
@@ -240,10 +253,6 @@ class Milp {
   // False when the solver left a digit undecided without a stop (never expected).
   bool FirstOfCost(GroupOutcome& out, Ids& choice) {
     const std::int64_t best = out.cost;
-    std::vector<int> index(yVars_.begin(), yVars_.end());
-    std::vector<double> ones(index.size(), 1.0);
-    solver_.addRow(static_cast<int>(index.size()), index.data(), ones.data(), -COIN_DBL_MAX,
-                   static_cast<double>(best) + 0.5);
     std::vector<double> objective(Ix(solver_.getNumCols()), 0.0);
     for (const int y : yVars_) objective[Ix(y)] = 1;
     solver_.setObjective(objective.data());
@@ -280,14 +289,15 @@ class Milp {
     solver_.resolve();
     Ids trial = choice;
     bool completes = false;
-    if (solver_.isProvenOptimal()) {
+    const double limit = static_cast<double>(best) + kTolerance;
+    if (solver_.isProvenOptimal() && solver_.getObjValue() <= limit) {
       if (Integral(solver_.getColSolution())) {
         Read(solver_.getColSolution(), trial);
         completes = true;
       } else {
         CbcModel model(solver_);
         Quiet(model);
-        model.setMaximumSolutions(1);
+        model.setCutoff(static_cast<double>(best) + 0.5);
         ProgressEvents events(
             control_, [](double obj) { return static_cast<std::int64_t>(std::floor(obj + kTolerance)); },
             best);
@@ -297,10 +307,10 @@ class Milp {
           solver_.setColLower(x, 0);
           throw AppError(msg::kCancelled);
         }
-        if (model.bestSolution()) {
+        if (model.bestSolution() && model.getObjValue() <= limit) {
           Read(model.bestSolution(), trial);
           completes = true;
-        } else if (!model.isProvenInfeasible()) {
+        } else if (model.status() != 0) {  // not finished: stopped, or the solver gave up
           solver_.setColLower(x, 0);
           return Outcome::kUnsure;
         }

@@ -28,13 +28,17 @@ std::vector<std::vector<std::int32_t>> StrictSubterms(std::span<const Term> term
   for (std::size_t a = 0; a < k; ++a) {
     const Term ta = terms[a];
     const int lits = LiteralCount(ta);
-    if (lits < 20 && (std::size_t{1} << lits) <= k) {
-      for (std::uint32_t s = (ta.care - 1) & ta.care; s != 0; s = (s - 1) & ta.care) {
+    if (lits == 0) {
+      // Nothing lies strictly inside the term without literals.
+    } else if (lits < 20 && (std::size_t{1} << lits) <= k) {
+      // Every proper sub-mask, the empty one (the term without literals) last.
+      for (std::uint32_t s = (ta.care - 1) & ta.care;; s = (s - 1) & ta.care) {
         const auto it = ids.find(Key(Term{s, ta.value & s}));
         if (it != ids.end()) sub[a].push_back(it->second);
+        if (s == 0) break;
       }
     } else {
-      for (int c = 1; c < lits; ++c)
+      for (int c = 0; c < lits; ++c)
         for (const std::int32_t b : byCount[Ix(c)])
           if (IsContainedIn(terms[Ix(b)], ta)) sub[a].push_back(b);
     }
