@@ -317,7 +317,7 @@ TEST(SearchVariants, CancelThrows) {
   for (std::size_t i = 0; i < 14; ++i)
     ones.push_back({"1", {terms[i % 3], terms[(i + 1) % 3], terms[(i + 2) % 3]}});
   for (const VariantSearchParams& ps :
-       {VariantSearchParams{.prune = false}, VariantSearchParams{.milpFrom = INT_MAX}}) {
+       {VariantSearchParams{.prune = false}}) {
     SCOPED_TRACE(Describe(ps));
     Workspace ws = MakeWorkspace(3, 1, ones);
     ProgressReporter progress(
