@@ -1,6 +1,6 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
-//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv]
+//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv] [--time-limit SEC]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -10,7 +10,16 @@
 // "zero<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per zero-term (its first minimal term, empty when it
 // has none, and its merged function list).
 // text: the result sheet as an aligned table and the minimized system in words.
+// While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
+// shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
+// search after SEC seconds (counted from the start) with the best variant found so far, as the
+// window's stop button does; the result then says what is not proven, and the exit status is 3
+// when the variant is not proven to be the first cheapest one.
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
+#include <unistd.h>
+
+#include <chrono>
+#include <charconv>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -31,7 +40,7 @@ using velmor::app::FileDialogState;
 using velmor::app::Form;
 
 constexpr const char* kUsage =
-    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv]\n";
+    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv] [--time-limit SEC]\n";
 
 // Answers the open dialog with the file named on the command line; every other dialog is
 // cancelled and nothing prints.
@@ -47,14 +56,39 @@ class BatchHost : public velmor::app::Host {
   void PrintTable(const Sheet&, int) override {}
   void PreviewTable(const Sheet&, int) override {}
 
+  // 0: no limit.
+  void SetTimeLimit(double seconds) { limit_ = seconds; }
+
+  void WorkFinished() override {
+    if (shown_) std::cerr << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+  velmor::engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+                                              std::uint64_t total) override {
+    if (terminal_) {
+      std::cerr << "\r\033[K" << phase;
+      if (total > 0) std::cerr << ": " << done * 100 / total << "%";
+      std::cerr << std::flush;
+      shown_ = true;
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start_;
+    if (limit_ > 0 && spent.count() >= limit_) return velmor::engine::ProgressAnswer::kStop;
+    return velmor::engine::ProgressAnswer::kGoOn;
+  }
+
  private:
   std::string path_;
+  double limit_ = 0;
+  bool terminal_ = isatty(STDERR_FILENO) != 0;
+  bool shown_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 struct Options {
   std::string file;
   bool cnf = false;
   bool tsv = false;
+  double timeLimit = 0;
 };
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
@@ -74,6 +108,13 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       const auto v = value();
       if (!v || (*v != "text" && *v != "tsv")) return std::nullopt;
       options.tsv = *v == "tsv";
+    } else if (arg == "--time-limit") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      double seconds = 0;
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0)) return std::nullopt;
+      options.timeLimit = seconds;
     } else if (arg.starts_with("-") && arg != "-") {
       return std::nullopt;
     } else if (!haveFile) {
@@ -113,6 +154,10 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
   out << "variants\t" << ws.variantCount << '\n';
   out << "bestVariant\t" << ws.bestVariant << '\n';
   out << "bestCost\t" << ws.bestCost << '\n';
+  if (ws.searchStopped) {
+    out << "stopped\t" << ws.costBound << '\t' << (ws.firstOfCost ? "first" : "notFirst")
+        << '\n';
+  }
   if (ws.variantCount == 0) return;
   for (std::size_t i = 0; i < ws.chosen.terms.size(); ++i) {
     out << "term\t" << i << '\t' << TermText(ws, ws.chosen.terms[i].lits) << '\t'
@@ -166,6 +211,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   BatchHost host(options->file);
+  host.SetTimeLimit(options->timeLimit);
   Form form(host);
   try {
     form.FormCreate();
@@ -184,5 +230,8 @@ int main(int argc, char** argv) {
     PrintTsv(form, options->cnf, std::cout);
   else
     PrintText(form, std::cout);
-  return 0;
+  const velmor::Workspace& ws = form.ws;
+  const bool unproven = !options->cnf && ws.searchStopped &&
+                        (ws.costBound < ws.bestCost || !ws.firstOfCost);
+  return unproven ? 3 : 0;
 }

@@ -127,12 +127,27 @@ std::vector<Formula> DnfFormulas(const Tpereb& chosen, int m) {
   return formulas;
 }
 
+// What a stopped search leaves unproven, in words; empty when nothing is.
+std::string StopNote(bool stopped, std::int64_t cost, std::int64_t bound, bool firstOfCost) {
+  if (!stopped) return {};
+  if (bound < cost)
+    return "Поиск остановлен пользователем: показан лучший найденный вариант, он не доказан "
+           "самым дешёвым. Нижняя граница стоимости: " +
+           std::to_string(bound) + ", разрыв: " + std::to_string(cost - bound) + ".\n";
+  if (!firstOfCost)
+    return "Поиск остановлен пользователем: стоимость доказана наименьшей, но вариант может быть "
+           "не первым вариантом этой стоимости.\n";
+  return "Поиск остановлен пользователем, но найденный вариант уже доказан первым самым "
+         "дешёвым.\n";
+}
+
 std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReporter& progress) {
   std::ostringstream out;
   std::vector<Formula> formulas;
   std::int64_t cost = ws.bestCost;
   std::string variants = "Вариантов: " + ws.variantCount.str() +
-                         ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n";
+                         ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n" +
+                         StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost);
 
   if (ws.variantCount == 0) {
     // Mend: the one-terms without minimal terms hold only functions without a 0 line; those
@@ -172,7 +187,8 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
                " нет минимальных термов (ни одна их функция не принимает значение 0).\n"
                "Показан результат, в котором функции без нулевых значений равны 1, а термы "
                "остальных выбраны тем же поиском по прочим наборам: вариантов " +
-               r.variantCount.str() + ", рассмотрено: " + std::to_string(r.examined) + "\n";
+               r.variantCount.str() + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
+               StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost);
   } else {
     formulas = DnfFormulas(ws.chosen, t.m);
   }

@@ -43,7 +43,8 @@ class ProgressEvents : public CbcEventHandler {
     const CbcModel* m = getModel();
     const double best = m->getObjValue();
     const std::int64_t bestCost = best < 1e40 ? cost_(best) : -1;
-    const std::int64_t bound = std::max(floorBound_, cost_(m->getBestPossibleObjValue()));
+    std::int64_t bound = std::max(floorBound_, cost_(m->getBestPossibleObjValue()));
+    if (bestCost >= 0) bound = std::min(bound, bestCost);
     return control_.NodeQuiet(1, bestCost, bound) ? stop : noAction;
   }
   CbcEventHandler* clone() const override { return new ProgressEvents(*this); }
@@ -86,8 +87,8 @@ class Milp {
       out.cost = Cost(choice);
       if (!model.isProvenOptimal()) {
         if (!control_.Stopped()) return out;  // solved stays false: fall back
-        const double lower = (model.getBestPossibleObjValue() - secondaryMax_) / big_;
-        out.bound = std::max(out.bound, static_cast<std::int64_t>(std::ceil(lower - kTolerance)));
+        // The solver's own bound of a search stopped from outside is not relied on: the bound
+        // stays the one of the start.
         if (out.cost >= firstCost) {
           choice = first;  // the solver's best is no better than the first choice
           out.cost = firstCost;
@@ -204,7 +205,6 @@ class Milp {
         objective[Ix(xBase_[Ix(c)]) + k] = static_cast<double>(static_cast<std::int64_t>(k) * weight);
       secondary += static_cast<double>(static_cast<std::int64_t>(count - 1) * weight);
     }
-    secondaryMax_ = secondary;
     big_ = secondary + 1;
     for (const int y : yVars_) objective[Ix(y)] = big_;
     const CoinPackedMatrix matrix(false, tripletRow.data(), tripletCol.data(), tripletValue.data(),
@@ -330,7 +330,7 @@ class Milp {
   OsiClpSolverInterface solver_;
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
   std::vector<int> yVars_;
-  double big_ = 1, secondaryMax_ = 0;
+  double big_ = 1;
 };
 
 }  // namespace
