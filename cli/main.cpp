@@ -18,8 +18,8 @@
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
 #include <unistd.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -155,8 +155,7 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
   out << "bestVariant\t" << ws.bestVariant << '\n';
   out << "bestCost\t" << ws.bestCost << '\n';
   if (ws.searchStopped) {
-    out << "stopped\t" << ws.costBound << '\t' << (ws.firstOfCost ? "first" : "notFirst")
-        << '\n';
+    out << "stopped\t" << ws.costBound << '\t' << (ws.firstOfCost ? "first" : "notFirst") << '\n';
   }
   if (ws.variantCount == 0) return;
   for (std::size_t i = 0; i < ws.chosen.terms.size(); ++i) {
@@ -178,8 +177,8 @@ void PrintText(const Form& form, std::ostream& out) {
   std::vector<std::size_t> widths(static_cast<std::size_t>(sheet.ColCount()), 0);
   for (int c = 0; c < sheet.ColCount(); ++c)
     for (int r = 0; r < sheet.RowCount(); ++r)
-      widths[static_cast<std::size_t>(c)] = std::max(
-          widths[static_cast<std::size_t>(c)], DisplayWidth(sheet.Cell(c, r)));
+      widths[static_cast<std::size_t>(c)] =
+          std::max(widths[static_cast<std::size_t>(c)], DisplayWidth(sheet.Cell(c, r)));
   for (int r = 0; r < sheet.RowCount(); ++r) {
     std::string line;
     for (int c = 0; c < sheet.ColCount(); ++c) {
@@ -231,7 +230,7 @@ int main(int argc, char** argv) {
   else
     PrintText(form, std::cout);
   const velmor::Workspace& ws = form.ws;
-  const bool unproven = !options->cnf && ws.searchStopped &&
-                        (ws.costBound < ws.bestCost || !ws.firstOfCost);
+  const bool unproven =
+      !options->cnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);
   return unproven ? 3 : 0;
 }

@@ -32,8 +32,8 @@ void MergeSharedTerms(std::span<const Ttabl> terms, std::span<FuncSet> sets, int
   for (std::size_t i = 0; i < count; ++i) {
     if (terms[i].active == 0) continue;
     const Term t = terms[i].lits;
-    const auto [it, added] =
-        ids.try_emplace(std::uint64_t{t.care} << 32 | t.value, static_cast<std::int32_t>(distinct.size()));
+    const auto [it, added] = ids.try_emplace(std::uint64_t{t.care} << 32 | t.value,
+                                             static_cast<std::int32_t>(distinct.size()));
     if (added) {
       distinct.push_back(t);
       members.emplace_back();

@@ -45,8 +45,7 @@ class ProgressReporter {
   void Report(std::string_view phase, std::uint64_t done, std::uint64_t total);
   // Reports at once and returns the answer without throwing, for code that must not be
   // unwound by an exception (a solver's callback).
-  [[nodiscard]] ProgressAnswer Ask(std::string_view phase, std::uint64_t done,
-                                   std::uint64_t total);
+  [[nodiscard]] ProgressAnswer Ask(std::string_view phase, std::uint64_t done, std::uint64_t total);
   [[nodiscard]] bool StopRequested() const { return stopRequested_; }
 
  private:

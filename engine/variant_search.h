@@ -43,9 +43,9 @@ struct VariantSearchParams {
 };
 
 struct VariantSearchStats {
-  std::uint64_t visited = 0;  // variants costed: the first, and each complete choice of a
-                              // group reached beyond the group's first (one more variant each)
-  std::uint64_t nodes = 0;    // partial choices examined (and the solver's nodes)
+  std::uint64_t visited = 0;       // variants costed: the first, and each complete choice of a
+                                   // group reached beyond the group's first (one more variant each)
+  std::uint64_t nodes = 0;         // partial choices examined (and the solver's nodes)
   std::uint64_t choiceGroups = 0;  // groups with one-terms that have a choice
   std::uint64_t milpGroups = 0, branchGroups = 0;  // groups searched, by driver (the others'
                                                    // first choice met their lower bound)

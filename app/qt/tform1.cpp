@@ -343,15 +343,7 @@ void TForm1::PreviewTable(const Sheet& grid, int n) {
 
 void TForm1::WorkStarted() {
   closeRequested_ = false;
-  progress_ = std::make_unique<QProgressDialog>(this);
-  progress_->setWindowTitle(Q(form_.Caption));
-  progress_->setCancelButtonText(QStringLiteral("Отмена"));
-  progress_->setWindowModality(Qt::WindowModal);
-  progress_->setMinimumDuration(kProgressDelayMs);
-  progress_->setAutoClose(false);
-  progress_->setAutoReset(false);
-  progress_->setRange(0, 0);
-  progress_->setValue(0);
+  progress_ = std::make_unique<WorkDialog>(this, Q(form_.Caption), kProgressDelayMs);
   // The controls the transition changed before its phase are on screen while it runs.
   Reload(Refresh::kControls);
 }
@@ -359,17 +351,11 @@ void TForm1::WorkStarted() {
 engine::ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
                                             std::uint64_t total) {
   if (!progress_) return engine::ProgressAnswer::kGoOn;
-  constexpr int kSteps = 1000;
-  progress_->setLabelText(QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size())));
-  if (total > 0) {
-    progress_->setRange(0, kSteps);
-    const std::uint64_t part = done >= total ? kSteps : done / (total / kSteps + 1);
-    progress_->setValue(static_cast<int>(part > kSteps ? kSteps : part));
-  }
+  const engine::ProgressAnswer answer = progress_->Update(phase, done, total);
   Reload(Refresh::kControls);
   QCoreApplication::processEvents();
-  return progress_->wasCanceled() || closeRequested_ ? engine::ProgressAnswer::kCancel
-                                                     : engine::ProgressAnswer::kGoOn;
+  if (closeRequested_) return engine::ProgressAnswer::kCancel;
+  return answer;
 }
 
 void TForm1::WorkFinished() { progress_.reset(); }

@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
@@ -28,6 +27,7 @@
 #include "app/host.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
+#include "app/qt/work_dialog.h"
 
 namespace velmor::qt {
 
@@ -96,7 +96,7 @@ class TForm1 : public QMainWindow, private app::Host {
   SheetModel* model2_;
   QButtonGroup* methods_;
   QPrinter printer_;
-  std::unique_ptr<QProgressDialog> progress_;
+  std::unique_ptr<WorkDialog> progress_;
   bool busy_ = false;
   bool closeRequested_ = false;
   bool placed_ = false;

@@ -286,12 +286,12 @@ class BranchAndBound {
   const VariantSearchParams& ps_;
   SearchControl& control_;
 
-  Ids order_;                  // the group's columns with several candidates, significant first
-  std::int64_t limit_ = 0;     // Solve looks for a cost below it
+  Ids order_;               // the group's columns with several candidates, significant first
+  std::int64_t limit_ = 0;  // Solve looks for a cost below it
   std::int64_t rootBound_ = 0;
   bool stop_ = false;
   std::vector<std::int64_t> share_;  // f: Share(f) at the state Choose looks from
-  Ids found_;                  // per column: the pick of the last completion found
+  Ids found_;                        // per column: the pick of the last completion found
   std::vector<std::vector<std::uint8_t>> removed_;  // per column and pick: dropped by look-ahead
   Ids assignTrail_;
   std::vector<std::pair<std::int32_t, std::int32_t>> removedTrail_;

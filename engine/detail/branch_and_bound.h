@@ -12,9 +12,9 @@
 namespace velmor::engine::detail {
 
 struct GroupOutcome {
-  std::int64_t cost = 0;     // the cost of the choice returned
-  std::int64_t bound = 0;    // a lower bound of the group's least cost; equal to cost when proven
-  bool firstProven = true;   // the choice is the first of least cost (false only after a stop)
+  std::int64_t cost = 0;    // the cost of the choice returned
+  std::int64_t bound = 0;   // a lower bound of the group's least cost; equal to cost when proven
+  bool firstProven = true;  // the choice is the first of least cost (false only after a stop)
 };
 
 // Writes choice[col] (an index into cols[col].picks) for every column of `group`: the group's

@@ -51,7 +51,8 @@ CostBound::CostBound(const SearchProblem& problem)
       places_[j].push_back(std::move(place));
     }
     Ids& up = colSup_[j];
-    for (const std::int32_t b : col.terms) up.insert(up.end(), p_.sup[Ix(b)].begin(), p_.sup[Ix(b)].end());
+    for (const std::int32_t b : col.terms)
+      up.insert(up.end(), p_.sup[Ix(b)].begin(), p_.sup[Ix(b)].end());
     std::ranges::sort(up);
     up.erase(std::ranges::unique(up).begin(), up.end());
     for (const std::int32_t a : up)
@@ -132,8 +133,8 @@ std::int64_t CostBound::Share(int f) {
   ++stamp_;
   unsafe_.clear();
   for (const std::int32_t a : present_[Ix(f)]) {
-    const bool minimal = std::ranges::none_of(
-        p_.sub[Ix(a)], [&](std::int32_t b) { return count_[At(b, f)] != 0; });
+    const bool minimal =
+        std::ranges::none_of(p_.sub[Ix(a)], [&](std::int32_t b) { return count_[At(b, f)] != 0; });
     if (!minimal) continue;
     if (inside_[At(a, f)] > 0) {
       unsafe_.push_back(a);

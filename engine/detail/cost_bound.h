@@ -74,7 +74,7 @@ class CostBound {
 
   const SearchProblem& p_;
   const int width_;
-  std::vector<Ids> poolDown_;              // (a, f): a and the pool terms of f inside it
+  std::vector<Ids> poolDown_;               // (a, f): a and the pool terms of f inside it
   std::vector<std::vector<Place>> places_;  // column: one per function it holds
   std::vector<Ids> colSup_;                 // column: terms strictly above any of its candidates
   std::vector<std::int32_t> inside_;  // (a, f): open columns holding f with a candidate inside a

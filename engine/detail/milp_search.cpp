@@ -10,15 +10,14 @@
 // make the group fall back to SearchGroupByBranching.
 #include "engine/detail/milp_search.h"
 
-#include <coin/CbcEventHandler.hpp>
-#include <coin/CbcModel.hpp>
-#include <coin/CoinPackedMatrix.hpp>
-#include <coin/OsiClpSolverInterface.hpp>
-
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <coin/CbcEventHandler.hpp>
+#include <coin/CbcModel.hpp>
+#include <coin/CoinPackedMatrix.hpp>
+#include <coin/OsiClpSolverInterface.hpp>
 #include <functional>
 #include <vector>
 
@@ -74,7 +73,10 @@ class Milp {
       Quiet(model);
       const double big = big_;
       ProgressEvents events(
-          control_, [big](double obj) { return static_cast<std::int64_t>(std::floor(obj / big + kTolerance)); },
+          control_,
+          [big](double obj) {
+            return static_cast<std::int64_t>(std::floor(obj / big + kTolerance));
+          },
           out.bound);
       model.passInEventHandler(&events);
       model.branchAndBound();
@@ -202,7 +204,8 @@ class Milp {
       const auto weight = 1 + (3 * pos) / std::max<std::int64_t>(g - 1, 1);
       const std::size_t count = p_.cols[Ix(c)].picks.size();
       for (std::size_t k = 0; k < count; ++k)
-        objective[Ix(xBase_[Ix(c)]) + k] = static_cast<double>(static_cast<std::int64_t>(k) * weight);
+        objective[Ix(xBase_[Ix(c)]) + k] =
+            static_cast<double>(static_cast<std::int64_t>(k) * weight);
       secondary += static_cast<double>(static_cast<std::int64_t>(count - 1) * weight);
     }
     big_ = secondary + 1;
@@ -210,8 +213,8 @@ class Milp {
     const CoinPackedMatrix matrix(false, tripletRow.data(), tripletCol.data(), tripletValue.data(),
                                   static_cast<CoinBigIndex>(tripletValue.size()));
     std::vector<double> colLower(Ix(vars), 0.0), colUpper(Ix(vars), 1.0);
-    solver_.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(),
-                        rowLower.data(), rowUpper.data());
+    solver_.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
+                        rowUpper.data());
     for (int v = 0; v < vars; ++v) solver_.setInteger(v);
     solver_.messageHandler()->setLogLevel(0);
     solver_.setHintParam(OsiDoReducePrint, true, OsiHintTry);
@@ -299,7 +302,8 @@ class Milp {
         Quiet(model);
         model.setCutoff(static_cast<double>(best) + 0.5);
         ProgressEvents events(
-            control_, [](double obj) { return static_cast<std::int64_t>(std::floor(obj + kTolerance)); },
+            control_,
+            [](double obj) { return static_cast<std::int64_t>(std::floor(obj + kTolerance)); },
             best);
         model.passInEventHandler(&events);
         model.branchAndBound();

@@ -28,8 +28,7 @@ class SearchControl {
   // Counts one node; true once the user asked to stop with the best so far.
   bool Node(std::int64_t groupBest, std::int64_t groupBound) {
     ++stats_.nodes;
-    if (progress_.Due())
-      progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
+    if (progress_.Due()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
     return progress_.StopRequested();
   }
   // As Node, counting `nodes` at once and never throwing.

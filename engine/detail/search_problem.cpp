@@ -50,12 +50,12 @@ SearchProblem MakeSearchProblem(const ColumnLists& lists, std::span<const std::i
       const Ttabl& rec = list[Ix(t)];
       if (distinctOnly) {
         auto& same = seen[Key(rec.lits)];
-        if (std::ranges::any_of(same, [&](std::int32_t q) { return list[Ix(q)] == rec; }))
-          continue;
+        if (std::ranges::any_of(same, [&](std::int32_t q) { return list[Ix(q)] == rec; })) continue;
         same.push_back(t);
       }
       col.picks.push_back(t);
-      const auto [it, added] = ids.try_emplace(Key(rec.lits), static_cast<std::int32_t>(p.terms.size()));
+      const auto [it, added] =
+          ids.try_emplace(Key(rec.lits), static_cast<std::int32_t>(p.terms.size()));
       if (added) p.terms.push_back(rec.lits);
       col.terms.push_back(it->second);
     }

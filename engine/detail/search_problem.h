@@ -53,7 +53,8 @@ struct SearchProblem {
 [[nodiscard]] bool ClosedFormHolds(const ColumnLists& lists, const SearchProblem& problem, int n);
 
 // The cost of a complete choice by the closed form; choice[i] indexes cols[i].picks.
-[[nodiscard]] std::int64_t ChoiceCost(const SearchProblem& problem, std::span<const std::int32_t> choice);
+[[nodiscard]] std::int64_t ChoiceCost(const SearchProblem& problem,
+                                      std::span<const std::int32_t> choice);
 
 // The groups of linked columns, each in increasing column order, ordered by their first column.
 // Without `split`, one group of every column.

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
@@ -79,7 +79,8 @@ std::string Describe(const VariantSearchParams& ps) {
   return "distinctOnly=" + std::to_string(ps.distinctOnly) + " prune=" + std::to_string(ps.prune) +
          " split=" + std::to_string(ps.split) + " lookAhead=" + std::to_string(ps.lookAhead) +
          " remember=" + std::to_string(ps.remember) +
-         " closedForm=" + std::to_string(ps.closedForm) + " milpFrom=" + std::to_string(ps.milpFrom);
+         " closedForm=" + std::to_string(ps.closedForm) +
+         " milpFrom=" + std::to_string(ps.milpFrom);
 }
 
 // Runs the search under every params combination and checks it against the literal search.
@@ -316,8 +317,7 @@ TEST(SearchVariants, CancelThrows) {
   std::vector<OneTerm> ones;
   for (std::size_t i = 0; i < 14; ++i)
     ones.push_back({"1", {terms[i % 3], terms[(i + 1) % 3], terms[(i + 2) % 3]}});
-  for (const VariantSearchParams& ps :
-       {VariantSearchParams{.prune = false}}) {
+  for (const VariantSearchParams& ps : {VariantSearchParams{.prune = false}}) {
     SCOPED_TRACE(Describe(ps));
     Workspace ws = MakeWorkspace(3, 1, ones);
     ProgressReporter progress(
@@ -457,10 +457,14 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
       ++skipped;
       continue;
     }
-    std::vector<VariantSearchParams> slow = {{.prune = false, .lookAhead = false, .remember = false}};
+    std::vector<VariantSearchParams> slow = {
+        {.prune = false, .lookAhead = false, .remember = false}};
     if (distinct <= 5000)
-      slow.push_back(
-          {.prune = false, .split = false, .lookAhead = false, .remember = false, .closedForm = false});
+      slow.push_back({.prune = false,
+                      .split = false,
+                      .lookAhead = false,
+                      .remember = false,
+                      .closedForm = false});
     std::vector<Workspace> wants;
     for (const auto& ps : slow) {
       wants.push_back(ws);
