@@ -4,6 +4,7 @@
 // Counters: one-terms, decimal digits of the number of variants, partial choices examined.
 #include <benchmark/benchmark.h>
 
+#include <exception>
 #include <random>
 #include <string>
 
@@ -14,9 +15,10 @@
 namespace velmor::engine {
 namespace {
 
-Workspace ListsOfRandomTable(int n, int m, unsigned seed) {
+// unspecifiedPercent: the share of function cells left empty; the rest are 1 or 0 alike.
+Workspace ListsOfRandomTable(int n, int m, unsigned seed, int unspecifiedPercent = 20) {
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> fifth(1, 5);
+  std::uniform_int_distribution<int> percent(0, 99);
   Workspace ws;
   ReadProblemSize(ws, std::to_string(n), std::to_string(m));
   SizeTermLists(ws);
@@ -24,8 +26,9 @@ Workspace ListsOfRandomTable(int n, int m, unsigned seed) {
   LayOutTruthTable(ws, truth);
   for (int r = 0; r < ws.lineCount; ++r)
     for (int k = 0; k < m; ++k) {
-      const int v = fifth(rng);
-      if (v <= 4) truth.SetCell(n + k, r + 1, v <= 2 ? "1" : "0");
+      const int v = percent(rng);
+      if (v >= unspecifiedPercent)
+        truth.SetCell(n + k, r + 1, (v - unspecifiedPercent) % 2 == 0 ? "1" : "0");
     }
   Sheet result(5, 5, 1, 1, 64, 24);
   ProgressReporter progress;
@@ -52,6 +55,33 @@ BENCHMARK(BM_SearchVariants)
     ->Args({8, 1})
     ->Args({8, 2})
     ->ArgNames({"n", "m"})
+    ->Unit(benchmark::kMillisecond);
+
+// The tables users bring: n = 8 and 9, 30 % unspecified, one table per seed (the third
+// argument). The expansion limits of the lists themselves may refuse a table: it is skipped.
+void BM_SearchRandomTables(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
+  Workspace ws;
+  try {
+    ws = ListsOfRandomTable(n, m, static_cast<unsigned>(state.range(2)), 30);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  ProgressReporter progress;
+  VariantSearchStats st;
+  for (auto _ : state) {
+    SearchVariants(ws, progress, {}, &st);
+    benchmark::DoNotOptimize(ws.bestCost);
+  }
+  state.counters["cost"] = static_cast<double>(ws.bestCost);
+  state.counters["solverGroups"] = static_cast<double>(st.milpGroups);
+}
+BENCHMARK(BM_SearchRandomTables)
+    ->ArgsProduct({{8}, {2, 3, 4}, benchmark::CreateDenseRange(1, 40, 1)})
+    ->ArgsProduct({{9}, {2, 3, 4}, benchmark::CreateDenseRange(1, 10, 1)})
+    ->ArgNames({"n", "m", "seed"})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
