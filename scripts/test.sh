@@ -16,5 +16,6 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO
   -DVELMOR_SANITIZE=ON -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF
 cmake --build "$root/build-asan" --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 echo "== all tests passed"
