@@ -327,6 +327,153 @@ TEST(SearchVariants, CancelThrows) {
   }
 }
 
+// A truth table through the engine's phases up to the minimal terms (search not run). One text
+// per line, one digit per function: 1, 0, or 3 for unspecified.
+Workspace ThroughExpansion(int n, int m, const std::vector<std::string>& lines) {
+  Workspace ws;
+  ReadProblemSize(ws, std::to_string(n), std::to_string(m));
+  SizeTermLists(ws);
+  Sheet truth(1, 1, 0, 0, 64, 24);
+  LayOutTruthTable(ws, truth);
+  for (int r = 0; r < ws.lineCount; ++r)
+    for (int k = 0; k < m; ++k) {
+      const char v = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)];
+      if (v != '3') truth.SetCell(n + k, r + 1, std::string(1, v));
+    }
+  Sheet result(5, 5, 1, 1, 64, 24);
+  ProgressReporter progress;
+  ExtractTerms(ws, truth, result, progress);
+  RunDnfPath(ws, result, nullptr, progress);
+  return ws;
+}
+
+// Two groups of one-terms with real choices: the memo of one group once answered for the
+// other, and the search returned variant 1568 at cost 6.
+TEST(SearchVariants, EachGroupSearchesItsOwnStates) {
+  const Workspace ws = ThroughExpansion(4, 2,
+                                        {"03", "10", "13", "31", "31", "30", "33", "31", "13", "30",
+                                         "30", "33", "10", "10", "13", "01"});
+  const auto want = reference::LiteralSearch(ws, 1u << 20);
+  ASSERT_TRUE(want.has_value());
+  EXPECT_EQ(want->bestVariant, 7445);
+  EXPECT_EQ(want->bestCost, 5);
+  ExpectSameAsLiteral(ws);
+}
+
+// Minimal-term lists that fall into several independent groups with real choices. Each group
+// lives in its own sub-cube (its two tag positions hold a value pair no other group has), so
+// terms of different groups never contain each other; within a group the terms come from a
+// small pool of that sub-cube with one or two extra literals, so equal and contained terms are
+// common. A column lists 1 to 3 entries, with repeats.
+Workspace GroupedLists(std::mt19937& rng) {
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const int n = uniform(4, 5), m = uniform(1, 4), groups = uniform(1, 4);
+  Workspace ws;
+  ws.varCount = n;
+  ws.funcCount = m;
+  std::vector<Term> pool;
+  std::vector<OneTerm> unused;
+  std::vector<std::pair<FuncSet, std::vector<Ttabl>>> cols;
+  for (int g = 0; g < groups; ++g) {
+    Term tag;
+    tag.Set(0, g & 1);
+    tag.Set(1, g >> 1 & 1);
+    pool.clear();
+    const int poolSize = uniform(2, 5);
+    for (int k = 0; k < poolSize; ++k) {
+      Term t = tag;
+      const int extra = uniform(0, 2);
+      for (int e = 0; e < extra; ++e) t.Set(uniform(2, n - 1), uniform(0, 1));
+      pool.push_back(t);
+    }
+    const int columns = uniform(1, 3);
+    for (int c = 0; c < columns; ++c) {
+      // A column's entries share one literal count, as the expansion lists them.
+      const Term first = pool[static_cast<std::size_t>(uniform(0, poolSize - 1))];
+      std::vector<Ttabl> list;
+      const int count = uniform(1, 4) / 2 + 1;
+      for (int k = 0; k < count; ++k) {
+        std::vector<Term> same;
+        for (const Term t : pool)
+          if (LiteralCount(t) == LiteralCount(first)) same.push_back(t);
+        const Term t = same[static_cast<std::size_t>(uniform(0, int(same.size()) - 1))];
+        list.push_back({t, LiteralCount(t), 1});
+      }
+      cols.emplace_back(static_cast<FuncSet>(uniform(1, (1 << m) - 1)), std::move(list));
+    }
+  }
+  std::shuffle(cols.begin(), cols.end(), rng);
+  ws.onesCount = static_cast<std::int32_t>(cols.size());
+  ws.minTable.Reset(ws.onesCount);
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    ws.ones.push_back({Term{}, cols[i].first});
+    ws.minTable.Column(static_cast<int>(i)) = cols[i].second;
+    ws.minCount.push_back(static_cast<std::int32_t>(cols[i].second.size()));
+  }
+  return ws;
+}
+
+// The seeds of SameAsLiteralOnManyGroupedLists: VELMOR_SEARCH_SEEDS=FROM:TO runs every seed
+// from FROM up to TO (excluded); unset, seeds from 1 on until 20,000 tables were compared.
+struct SeedRange {
+  std::uint64_t from = 1, to = 0;  // to = 0: until 20,000 compared
+};
+SeedRange SeedsFromEnvironment() {
+  SeedRange range;
+  if (const char* text = std::getenv("VELMOR_SEARCH_SEEDS")) {
+    const std::string s = text;
+    const auto colon = s.find(':');
+    range.from = std::stoull(s.substr(0, colon));
+    range.to = colon == std::string::npos ? range.from + 1 : std::stoull(s.substr(colon + 1));
+  }
+  return range;
+}
+
+// The default search and the solver for every group against the literal search, on 20,000
+// grouped tables (one per seed); every switch combination against the default on every 100th.
+// Figures: how many tables had two or more groups with a choice, how many had their cheapest
+// variant beyond the first, and how many groups each driver searched.
+TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
+  const SeedRange seeds = SeedsFromEnvironment();
+  int compared = 0, skipped = 0, severalGroups = 0, firstNotCheapest = 0;
+  VariantSearchStats total, st;
+  for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
+    const Workspace input = GroupedLists(rng);
+    const auto want = reference::LiteralSearch(input, 3000);
+    if (!want) {
+      ++skipped;
+      continue;
+    }
+    ++compared;
+    if (want->bestVariant != 0) ++firstNotCheapest;
+    for (const VariantSearchParams& ps :
+         {VariantSearchParams{}, VariantSearchParams{.milpFrom = 0}}) {
+      SCOPED_TRACE(Describe(ps));
+      Workspace ws = input;
+      ProgressReporter progress;
+      SearchVariants(ws, progress, ps, &st);
+      ASSERT_EQ(ws.bestVariant, want->bestVariant);
+      ASSERT_EQ(ws.bestCost, want->bestCost);
+      ASSERT_EQ(ws.chosen.sets, want->chosen.sets);
+      total.milpGroups += st.milpGroups;
+      total.branchGroups += st.branchGroups;
+      if (ps.milpFrom == 0 && st.choiceGroups >= 2) ++severalGroups;
+    }
+    if (seed % 100 == 0) ExpectSameAsLiteral(input);
+  }
+  RecordProperty("compared", compared);
+  RecordProperty("skipped", skipped);
+  RecordProperty("severalGroupsWithChoices", severalGroups);
+  RecordProperty("firstVariantNotCheapest", firstNotCheapest);
+  RecordProperty("milpGroups", static_cast<int>(total.milpGroups));
+  RecordProperty("branchGroups", static_cast<int>(total.branchGroups));
+  if (seeds.to != 0) return;
+  EXPECT_GT(severalGroups, compared / 10);
+  EXPECT_GT(firstNotCheapest, compared / 10);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Differential tests against the literal search
 
