@@ -36,6 +36,12 @@ class ProgressReporter {
   // True about every 50 ms of calls when there is a callback: the time to Report.
   [[nodiscard]] bool Due() {
     if (!callback_ || ++calls_ % kCallsPerClockRead != 0) return false;
+    return DueByClock();
+  }
+  // As Due, reading the clock at every call: for steps that take long each (a solver's node),
+  // where a few thousand calls can take seconds.
+  [[nodiscard]] bool DueByClock() {
+    if (!callback_) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < kInterval) return false;
     last_ = now;

@@ -12,7 +12,9 @@ cmake --build "$root/build-test" --parallel "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
 echo "== logic tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMOR_WERROR=ON \
+# -O1, as the sanitizers' documentation advises: the differential tests are long at -O0.
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DVELMOR_WERROR=ON \
   -DVELMOR_SANITIZE=ON -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF
 cmake --build "$root/build-asan" --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

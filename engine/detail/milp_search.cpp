@@ -34,24 +34,28 @@ constexpr double kTolerance = 1e-6;
 class ProgressEvents : public CbcEventHandler {
  public:
   // cost(objective) turns an objective value into a cost.
+  // firstCost: the cost of a choice known before the solver's (shown until it finds a better).
   ProgressEvents(SearchControl& control, std::function<std::int64_t(double)> cost,
-                 std::int64_t floorBound)
-      : control_(control), cost_(std::move(cost)), floorBound_(floorBound) {}
+                 std::int64_t floorBound, std::int64_t firstCost)
+      : control_(control), cost_(std::move(cost)), floorBound_(floorBound), firstCost_(firstCost) {}
+  // Every event may report (the root's cuts and heuristics raise no node events); only node
+  // events count a node, and only they and tree-status events may answer "stop" (for other
+  // events the same code means something else).
   CbcAction event(CbcEvent which) override {
-    if (which != node) return noAction;
     const CbcModel* m = getModel();
     const double best = m->getObjValue();
-    const std::int64_t bestCost = best < 1e40 ? cost_(best) : -1;
-    std::int64_t bound = std::max(floorBound_, cost_(m->getBestPossibleObjValue()));
-    if (bestCost >= 0) bound = std::min(bound, bestCost);
-    return control_.NodeQuiet(1, bestCost, bound) ? stop : noAction;
+    const std::int64_t bestCost = best < 1e40 ? std::min(cost_(best), firstCost_) : firstCost_;
+    const std::int64_t bound =
+        std::min(std::max(floorBound_, cost_(m->getBestPossibleObjValue())), bestCost);
+    const bool end = control_.NodeQuiet(which == node ? 1 : 0, bestCost, bound);
+    return end && (which == node || which == treeStatus) ? stop : noAction;
   }
   CbcEventHandler* clone() const override { return new ProgressEvents(*this); }
 
  private:
   SearchControl& control_;
   std::function<std::int64_t(double)> cost_;
-  std::int64_t floorBound_;
+  std::int64_t floorBound_, firstCost_;
 };
 
 class Milp {
@@ -77,7 +81,7 @@ class Milp {
           [big](double obj) {
             return static_cast<std::int64_t>(std::floor(obj / big + kTolerance));
           },
-          out.bound);
+          out.bound, firstCost);
       model.passInEventHandler(&events);
       model.branchAndBound();
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
@@ -304,7 +308,7 @@ class Milp {
         ProgressEvents events(
             control_,
             [](double obj) { return static_cast<std::int64_t>(std::floor(obj + kTolerance)); },
-            best);
+            best, best);
         model.passInEventHandler(&events);
         model.branchAndBound();
         if (control_.Cancelled()) {

@@ -31,10 +31,11 @@ class SearchControl {
     if (progress_.Due()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
     return progress_.StopRequested();
   }
-  // As Node, counting `nodes` at once and never throwing.
+  // As Node for a step that takes long (a solver's node or relaxation), counting `nodes` at
+  // once, reading the clock every time and never throwing.
   bool NodeQuiet(std::uint64_t nodes, std::int64_t groupBest, std::int64_t groupBound) {
     stats_.nodes += nodes;
-    if (progress_.Due() &&
+    if (progress_.DueByClock() &&
         progress_.Ask(Figures(groupBest, groupBound), stats_.nodes, 0) == ProgressAnswer::kCancel)
       cancelled_ = true;
     return cancelled_ || progress_.StopRequested();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -16,50 +15,19 @@
 #include "engine/minimize.h"
 #include "engine/truth_table.h"
 #include "tests/reference/literal_search.h"
+#include "tests/support/search_fixtures.h"
 #include "workspace/app_error.h"
 
 namespace velmor::engine {
 namespace {
 
-// "1x0" -> the term with position 0 = 1, position 2 = 0.
-Term T(std::string_view text) {
-  Term t;
-  for (std::size_t p = 0; p < text.size(); ++p)
-    if (text[p] != 'x') t.Set(static_cast<int>(p), text[p] - '0');
-  return t;
-}
-
-Ttabl Rec(std::string_view text) {
-  const Term t = T(text);
-  return {t, LiteralCount(t), 1};
-}
-
-// "12" -> functions f1 and f2.
-FuncSet F(std::string_view list) {
-  FuncSet s = 0;
-  for (const char c : list) s |= FuncSet{1} << (c - '1');
-  return s;
-}
-
-struct OneTerm {
-  std::string_view funcs;
-  std::vector<std::string_view> minTerms;
-};
-
-Workspace MakeWorkspace(int n, int m, const std::vector<OneTerm>& ones) {
-  Workspace ws;
-  ws.varCount = n;
-  ws.funcCount = m;
-  ws.onesCount = static_cast<std::int32_t>(ones.size());
-  ws.minTable.Reset(ws.onesCount);
-  for (std::size_t i = 0; i < ones.size(); ++i) {
-    ws.ones.push_back({Term{}, F(ones[i].funcs)});
-    for (const auto text : ones[i].minTerms)
-      ws.minTable.Column(static_cast<int>(i)).push_back(Rec(text));
-    ws.minCount.push_back(static_cast<std::int32_t>(ones[i].minTerms.size()));
-  }
-  return ws;
-}
+using support::F;
+using support::GroupedLists;
+using support::MakeWorkspace;
+using support::OneTerm;
+using support::Rec;
+using support::T;
+using support::ThroughExpansion;
 
 // Every combination of the switches, each with the 0-1 solver for every group and for none.
 std::vector<VariantSearchParams> EveryParams() {
@@ -311,40 +279,72 @@ TEST(SearchVariants, ListsOutsideTheClosedFormAreMergedOneByOne) {
   ExpectSameAsLiteral(ws);
 }
 
-TEST(SearchVariants, CancelThrows) {
-  // Lists in rotated orders: the first variant is not the cheapest, so the search has work.
+// 14 one-terms whose lists come in rotated orders: the first variant is not the cheapest, so
+// every driver has work to do.
+Workspace RotatedLists() {
   const std::vector<std::string_view> terms = {"1xx", "x1x", "xx1"};
   std::vector<OneTerm> ones;
   for (std::size_t i = 0; i < 14; ++i)
     ones.push_back({"1", {terms[i % 3], terms[(i + 1) % 3], terms[(i + 2) % 3]}});
-  for (const VariantSearchParams& ps : {VariantSearchParams{.prune = false}}) {
+  return MakeWorkspace(3, 1, ones);
+}
+
+// Each driver: the enumeration, the branch and bound, the 0-1 solver.
+const VariantSearchParams kDrivers[] = {{.prune = false}, {.milpFrom = INT_MAX}, {.milpFrom = 0}};
+
+TEST(SearchVariants, CancelThrows) {
+  for (const VariantSearchParams& ps : kDrivers) {
     SCOPED_TRACE(Describe(ps));
-    Workspace ws = MakeWorkspace(3, 1, ones);
+    Workspace ws = RotatedLists();
     ProgressReporter progress(
         [](std::string_view, std::uint64_t, std::uint64_t) { return ProgressAnswer::kCancel; });
+    // The branch and bound may finish before its first report; the others report at once.
+    if (ps.milpFrom == INT_MAX && ps.prune) {
+      EXPECT_NO_THROW(SearchVariants(ws, progress, ps));
+      continue;
+    }
     EXPECT_THAT([&] { SearchVariants(ws, progress, ps); },
                 testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
   }
 }
 
-// A truth table through the engine's phases up to the minimal terms (search not run). One text
-// per line, one digit per function: 1, 0, or 3 for unspecified.
-Workspace ThroughExpansion(int n, int m, const std::vector<std::string>& lines) {
-  Workspace ws;
-  ReadProblemSize(ws, std::to_string(n), std::to_string(m));
-  SizeTermLists(ws);
-  Sheet truth(1, 1, 0, 0, 64, 24);
-  LayOutTruthTable(ws, truth);
-  for (int r = 0; r < ws.lineCount; ++r)
-    for (int k = 0; k < m; ++k) {
-      const char v = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(k)];
-      if (v != '3') truth.SetCell(n + k, r + 1, std::string(1, v));
+// A stop at the first report: the variant kept is a real one (its number names its terms, its
+// merged sets cost what is said), labelled as stopped, with a lower bound at or below its cost.
+TEST(SearchVariants, StopKeepsAConsistentVariant) {
+  const Workspace input = RotatedLists();
+  for (const VariantSearchParams& ps : kDrivers) {
+    SCOPED_TRACE(Describe(ps));
+    Workspace ws = input;
+    ProgressReporter progress([](std::string_view phase, std::uint64_t, std::uint64_t) {
+      EXPECT_THAT(std::string(phase), testing::StartsWith("Поиск варианта: лучшая стоимость "));
+      return ProgressAnswer::kStop;
+    });
+    SearchVariants(ws, progress, ps);
+    // The enumeration and the solver report at once; the branch and bound may finish first.
+    const bool reportsAtOnce = !ps.prune || ps.milpFrom == 0;
+    EXPECT_TRUE(ws.searchStopped || !reportsAtOnce);
+    if (!ws.searchStopped) {
+      EXPECT_EQ(ws.bestCost, 1);  // the exact answer
+      continue;
     }
-  Sheet result(5, 5, 1, 1, 64, 24);
-  ProgressReporter progress;
-  ExtractTerms(ws, truth, result, progress);
-  RunDnfPath(ws, result, nullptr, progress);
-  return ws;
+    EXPECT_LE(ws.costBound, ws.bestCost);
+    BigCount rest = ws.bestVariant;
+    std::vector<Ttabl> terms;
+    std::vector<FuncSet> sets;
+    for (int i = 0; i < ws.onesCount; ++i) {
+      const auto count = static_cast<std::size_t>(ws.minCount[static_cast<std::size_t>(i)]);
+      const auto pick = static_cast<std::size_t>(rest % count);
+      rest /= count;
+      terms.push_back(ws.minTable.Column(i)[pick]);
+      sets.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
+    }
+    EXPECT_EQ(terms, ws.chosen.terms);
+    MergeSharedTerms(terms, sets, ws.varCount);
+    EXPECT_EQ(sets, ws.chosen.sets);
+    std::int64_t cost = 0;
+    for (const FuncSet f : sets) cost += FlagCount(f);
+    EXPECT_EQ(cost, ws.bestCost);
+  }
 }
 
 // Two groups of one-terms with real choices: the memo of one group once answered for the
@@ -358,59 +358,6 @@ TEST(SearchVariants, EachGroupSearchesItsOwnStates) {
   EXPECT_EQ(want->bestVariant, 7445);
   EXPECT_EQ(want->bestCost, 5);
   ExpectSameAsLiteral(ws);
-}
-
-// Minimal-term lists that fall into several independent groups with real choices. Each group
-// lives in its own sub-cube (its two tag positions hold a value pair no other group has), so
-// terms of different groups never contain each other; within a group the terms come from a
-// small pool of that sub-cube with one or two extra literals, so equal and contained terms are
-// common. A column lists 1 to 3 entries, with repeats.
-Workspace GroupedLists(std::mt19937& rng) {
-  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const int n = uniform(4, 5), m = uniform(1, 4), groups = uniform(1, 4);
-  Workspace ws;
-  ws.varCount = n;
-  ws.funcCount = m;
-  std::vector<Term> pool;
-  std::vector<OneTerm> unused;
-  std::vector<std::pair<FuncSet, std::vector<Ttabl>>> cols;
-  for (int g = 0; g < groups; ++g) {
-    Term tag;
-    tag.Set(0, g & 1);
-    tag.Set(1, g >> 1 & 1);
-    pool.clear();
-    const int poolSize = uniform(2, 5);
-    for (int k = 0; k < poolSize; ++k) {
-      Term t = tag;
-      const int extra = uniform(0, 2);
-      for (int e = 0; e < extra; ++e) t.Set(uniform(2, n - 1), uniform(0, 1));
-      pool.push_back(t);
-    }
-    const int columns = uniform(1, 3);
-    for (int c = 0; c < columns; ++c) {
-      // A column's entries share one literal count, as the expansion lists them.
-      const Term first = pool[static_cast<std::size_t>(uniform(0, poolSize - 1))];
-      std::vector<Ttabl> list;
-      const int count = uniform(1, 4) / 2 + 1;
-      for (int k = 0; k < count; ++k) {
-        std::vector<Term> same;
-        for (const Term t : pool)
-          if (LiteralCount(t) == LiteralCount(first)) same.push_back(t);
-        const Term t = same[static_cast<std::size_t>(uniform(0, int(same.size()) - 1))];
-        list.push_back({t, LiteralCount(t), 1});
-      }
-      cols.emplace_back(static_cast<FuncSet>(uniform(1, (1 << m) - 1)), std::move(list));
-    }
-  }
-  std::shuffle(cols.begin(), cols.end(), rng);
-  ws.onesCount = static_cast<std::int32_t>(cols.size());
-  ws.minTable.Reset(ws.onesCount);
-  for (std::size_t i = 0; i < cols.size(); ++i) {
-    ws.ones.push_back({Term{}, cols[i].first});
-    ws.minTable.Column(static_cast<int>(i)) = cols[i].second;
-    ws.minCount.push_back(static_cast<std::int32_t>(cols[i].second.size()));
-  }
-  return ws;
 }
 
 // The seeds of SameAsLiteralOnManyGroupedLists: VELMOR_SEARCH_SEEDS=FROM:TO runs every seed
@@ -528,8 +475,8 @@ TEST(SearchVariants, SameAsLiteralOnRandomLists) {
     ++compared;
     ExpectSameAsLiteral(input);
   }
-  std::printf("random lists: %d compared, %d skipped (more than 4000 variants)\n", compared,
-              skipped);
+  RecordProperty("compared", compared);
+  RecordProperty("skippedOver4000Variants", skipped);
   EXPECT_GT(compared, 300);
 }
 
@@ -542,20 +489,10 @@ TEST(SearchVariants, SameAsLiteralOnRandomTruthTables) {
     SCOPED_TRACE(round);
     const int n = std::uniform_int_distribution<int>(1, 5)(rng);
     const int m = std::uniform_int_distribution<int>(1, 3)(rng);
-    Workspace ws;
-    ReadProblemSize(ws, std::to_string(n), std::to_string(m));
-    SizeTermLists(ws);
-    Sheet truth(1, 1, 0, 0, 64, 24);
-    LayOutTruthTable(ws, truth);
-    for (int r = 0; r < ws.lineCount; ++r)
-      for (int k = 0; k < m; ++k) {
-        const int v = std::uniform_int_distribution<int>(0, 4)(rng);
-        truth.SetCell(n + k, r + 1, v == 0 ? "0" : v == 1 ? "1" : v == 2 ? "" : v == 3 ? "1" : "0");
-      }
-    Sheet result(5, 5, 1, 1, 64, 24);
-    ProgressReporter progress;
-    ExtractTerms(ws, truth, result, progress);
-    RunDnfPath(ws, result, nullptr, progress);
+    std::vector<std::string> lines(std::size_t{1} << n);
+    for (std::string& line : lines)
+      for (int k = 0; k < m; ++k) line += "01310"[std::uniform_int_distribution<int>(0, 4)(rng)];
+    const Workspace ws = ThroughExpansion(n, m, lines);
     if (!reference::LiteralSearch(ws, 20000)) {
       ++skipped;
       continue;
@@ -563,8 +500,8 @@ TEST(SearchVariants, SameAsLiteralOnRandomTruthTables) {
     ++compared;
     ExpectSameAsLiteral(ws);
   }
-  std::printf("random truth tables: %d compared, %d skipped (more than 20000 variants)\n", compared,
-              skipped);
+  RecordProperty("compared", compared);
+  RecordProperty("skippedOver20000Variants", skipped);
   EXPECT_GT(compared, 150);
 }
 
@@ -578,19 +515,11 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
     SCOPED_TRACE(round);
     const int m = std::uniform_int_distribution<int>(1, 3)(rng);
     const int n = m == 1 ? 6 : 5;
-    Workspace ws;
-    ReadProblemSize(ws, std::to_string(n), std::to_string(m));
-    SizeTermLists(ws);
-    Sheet truth(1, 1, 0, 0, 64, 24);
-    LayOutTruthTable(ws, truth);
-    for (int r = 0; r < ws.lineCount; ++r)
-      for (int k = 0; k < m; ++k)
-        truth.SetCell(n + k, r + 1,
-                      std::string(1, "01-1"[std::uniform_int_distribution<int>(0, 3)(rng)]));
-    Sheet result(5, 5, 1, 1, 64, 24);
+    std::vector<std::string> lines(std::size_t{1} << n);
+    for (std::string& line : lines)
+      for (int k = 0; k < m; ++k) line += "0131"[std::uniform_int_distribution<int>(0, 3)(rng)];
+    const Workspace ws = ThroughExpansion(n, m, lines);
     ProgressReporter progress;
-    ExtractTerms(ws, truth, result, progress);
-    RunDnfPath(ws, result, nullptr, progress);
     double distinct = 1;
     for (int i = 0; i < ws.onesCount; ++i) {
       std::vector<Ttabl> seen;
@@ -632,10 +561,9 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
       }
     }
   }
-  std::printf(
-      "larger tables: %d by the closed form, %d also merged, %d skipped (more than 1e6 "
-      "distinct choices)\n",
-      closedForm, merged, skipped);
+  RecordProperty("byClosedForm", closedForm);
+  RecordProperty("alsoMerged", merged);
+  RecordProperty("skippedOverMillionChoices", skipped);
   EXPECT_GT(closedForm, 60);
 }
 

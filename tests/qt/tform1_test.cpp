@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,43 @@ TEST_F(TForm1Test, LargeTableUsesUniformSections) {
   EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 20);
   EXPECT_EQ(grid.rowHeight(65536), 20);
   EXPECT_EQ(Shown(grid, 65536, 0), "1");
+}
+
+// A long variant search (n = 8, m = 4, seeded, 30 % unspecified, as the search benchmark's
+// seed 1): the work dialog offers "Остановить поиск" once the search runs, and pressing it
+// ends the search with the best variant so far, said so in the result.
+TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
+  TypeSize("8", "4");
+  Click(window_.Button1);
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int r = 1; r <= 256; ++r)
+    for (int k = 0; k < 4; ++k) {
+      const int v = percent(rng);
+      if (v >= 30) form_.StringGrid1.SetCell(8 + k, r, (v - 30) % 2 == 0 ? "1" : "0");
+    }
+  Click(window_.Button1);
+  ASSERT_THAT(window_.errors, IsEmpty());
+  bool pressed = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = window_.findChild<WorkDialog*>();
+    if (pressed || !dialog || !dialog->isVisible() || !dialog->StopButton()->isEnabled()) return;
+    EXPECT_EQ(dialog->CancelButton()->text().toStdString(), "Отмена");
+    EXPECT_EQ(dialog->StopButton()->text().toStdString(), "Остановить поиск");
+    Click(dialog->StopButton());
+    pressed = true;
+  });
+  poll.start(20);
+  Click(window_.Button1);
+  poll.stop();
+  EXPECT_THAT(window_.errors, IsEmpty());
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(form_.ws.searchStopped);
+  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("Поиск остановлен пользователем"));
+  EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("Проверка по таблице истинности: верно"));
+  EXPECT_EQ(window_.findChild<WorkDialog*>(), nullptr);  // gone with the phase
 }
 
 // Runs `answer` on the next modal dialog, once it is open.
