@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "engine/limits.h"
+#include "workspace/index.h"
 
 namespace velmor::engine {
 
 namespace {
 
 constexpr const char* kPhase = "Поглощение";
-
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 bool ContainsSome(const std::vector<Term>& survivors, Term clause) {
   return std::ranges::any_of(survivors, [clause](Term s) { return IsContainedIn(s, clause); });
@@ -54,7 +53,7 @@ void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& pro
   const int tableCols = std::min(cols, ws.diffTable.Cols());
   progress.Report(kPhase, 0, static_cast<std::uint64_t>(cols));
 
-  ws.clauseCount.assign(Index(cols), 0);
+  ws.clauseCount.assign(Ix(cols), 0);
   ws.clauseTable.Reset(cols);
   std::vector<int> order;
   std::vector<Term> survivors;
@@ -64,7 +63,7 @@ void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& pro
     auto& list = ws.clauseTable.Column(col);
     for (int j = 0; j < rows; ++j)
       if (ws.diffTable.At(j, col).active != 0) list.push_back(ws.diffTable.At(j, col));
-    ws.clauseCount[Index(col)] = static_cast<std::int32_t>(list.size());
+    ws.clauseCount[Ix(col)] = static_cast<std::int32_t>(list.size());
   }
 }
 
@@ -83,8 +82,7 @@ void ListClauses(Workspace& ws, Sheet& result, Orientation orientation) {
         lines.SetExtent(rows + c + 2);
         ws.clauseRows = c;
       }
-      lines.Write(col, rows + c + 1,
-                  ToText(list[Index(c - 1)].lits, ws.varCount, TermStyle::kList));
+      lines.Write(col, rows + c + 1, ToText(list[Ix(c - 1)].lits, ws.varCount, TermStyle::kList));
     }
   }
 }

@@ -8,14 +8,11 @@
 
 #include "engine/limits.h"
 #include "engine/merge_shared_terms.h"
+#include "workspace/index.h"
 
 namespace velmor::engine {
 
-namespace {
-
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-
-}  // namespace
+namespace {}  // namespace
 
 void TransposeDiffTable(TM& table, int rowCount, int colCount) {
   rowCount = std::max(rowCount, 0);
@@ -30,15 +27,15 @@ void TransposeDiffTable(TM& table, int rowCount, int colCount) {
 
 void MergeFirstTerms(Workspace& ws) {
   const int zeros = std::max(ws.zerosCount, 0);
-  std::vector<Ttabl> terms(Index(zeros));
-  std::vector<FuncSet> sets(Index(zeros));
+  std::vector<Ttabl> terms(Ix(zeros));
+  std::vector<FuncSet> sets(Ix(zeros));
   for (int i = 0; i < zeros; ++i) {
     if (i < ws.minTable.Cols() && !ws.minTable.Column(i).empty())
-      terms[Index(i)] = ws.minTable.Column(i).front();
-    sets[Index(i)] = ws.zeros[Index(i)].funcs;
+      terms[Ix(i)] = ws.minTable.Column(i).front();
+    sets[Ix(i)] = ws.zeros[Ix(i)].funcs;
   }
   MergeSharedTerms(terms, sets, ws.varCount);
-  for (int i = 0; i < zeros; ++i) ws.zeros[Index(i)].funcs = sets[Index(i)];
+  for (int i = 0; i < zeros; ++i) ws.zeros[Ix(i)].funcs = sets[Ix(i)];
 }
 
 void ListMergedFunctions(const Workspace& ws, Sheet& result) {
@@ -47,8 +44,7 @@ void ListMergedFunctions(const Workspace& ws, Sheet& result) {
   CheckResultCells(zeros + 2, colCount);
   const int last = ones + 2 + ws.clauseRows + ws.minRows;
   result.SetColCount(last + 1);
-  for (int i = 0; i < zeros; ++i)
-    result.SetCell(last, i + 1, FunctionList(ws.zeros[Index(i)].funcs));
+  for (int i = 0; i < zeros; ++i) result.SetCell(last, i + 1, FunctionList(ws.zeros[Ix(i)].funcs));
 }
 
 }  // namespace velmor::engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/limits.h"
+#include "workspace/index.h"
 #include "workspace/text_int.h"
 
 namespace velmor::engine {
@@ -14,8 +15,6 @@ namespace velmor::engine {
 namespace {
 
 constexpr const char* kPhase = "Таблица различий";
-
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 struct LineFunctions {
   FuncSet ones = 0, zeros = 0;
@@ -25,15 +24,15 @@ struct LineFunctions {
 // anything is sized.
 std::vector<LineFunctions> ReadLines(const Sheet& truthTable, int n, int m, int lines,
                                      ProgressReporter& progress) {
-  std::vector<LineFunctions> read(Index(lines));
+  std::vector<LineFunctions> read(Ix(lines));
   for (int r = 0; r < lines; ++r) {
     progress.Tick(kPhase, static_cast<std::uint64_t>(r), static_cast<std::uint64_t>(lines));
     for (int k = 0; k < m; ++k) {
       const int col = n + k;
       if (col < 0) continue;  // a negative n puts the first function columns off the sheet
       const std::int32_t value = TextToIntDef(truthTable.Cell(col, r + 1), kAbsent);
-      if (value == 1) read[Index(r)].ones |= FuncSet{1} << k;
-      if (value == 0) read[Index(r)].zeros |= FuncSet{1} << k;
+      if (value == 1) read[Ix(r)].ones |= FuncSet{1} << k;
+      if (value == 0) read[Ix(r)].zeros |= FuncSet{1} << k;
     }
   }
   return read;
@@ -50,8 +49,8 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
 
   ws.onesCount = 0;
   ws.zerosCount = 0;
-  if (ws.ones.size() < Index(lines)) ws.ones.resize(Index(lines));
-  if (ws.zeros.size() < Index(lines)) ws.zeros.resize(Index(lines));
+  if (ws.ones.size() < Ix(lines)) ws.ones.resize(Ix(lines));
+  if (ws.zeros.size() < Ix(lines)) ws.zeros.resize(Ix(lines));
   for (auto& t : ws.ones) t.funcs = 0;
   for (auto& t : ws.zeros) t.funcs = 0;
   result.Clear();
@@ -64,14 +63,14 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
   ws.diffTable.Reset(static_cast<int>(zeros), static_cast<int>(ones));
 
   for (int r = 0; r < lines; ++r) {
-    const LineFunctions l = read[Index(r)];
+    const LineFunctions l = read[Ix(r)];
     if (l.ones != 0) {
-      Tkon& t = ws.ones[Index(ws.onesCount++)];
+      Tkon& t = ws.ones[Ix(ws.onesCount++)];
       t.funcs = l.ones;
       t.bits = LineTerm(static_cast<std::uint32_t>(r), n);
     }
     if (l.zeros != 0) {
-      Tkon& t = ws.zeros[Index(ws.zerosCount++)];
+      Tkon& t = ws.zeros[Ix(ws.zerosCount++)];
       t.funcs = l.zeros;
       t.bits = LineTerm(static_cast<std::uint32_t>(r), n);
     }
@@ -81,15 +80,15 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
   result.SetColCount(o + 1);
   result.SetRowCount(z + 1);
   for (int j = 0; j < o; ++j)
-    result.SetCell(j + 1, 0, ToText(ws.ones[Index(j)].bits, n, TermStyle::kDiff));
-  for (int i = 0; i < z; ++i) result.SetCell(0, i + 1, ComplementText(ws.zeros[Index(i)].bits, n));
+    result.SetCell(j + 1, 0, ToText(ws.ones[Ix(j)].bits, n, TermStyle::kDiff));
+  for (int i = 0; i < z; ++i) result.SetCell(0, i + 1, ComplementText(ws.zeros[Ix(i)].bits, n));
 
   const auto total = static_cast<std::uint64_t>(o) * static_cast<std::uint64_t>(z);
   for (int i = 0; i < z; ++i) {
-    const Tkon& zero = ws.zeros[Index(i)];
+    const Tkon& zero = ws.zeros[Ix(i)];
     for (int j = 0; j < o; ++j) {
       progress.Tick(kPhase, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(o), total);
-      const Tkon& one = ws.ones[Index(j)];
+      const Tkon& one = ws.ones[Ix(j)];
       Ttabl& rec = ws.diffTable.At(i, j);
       if ((zero.funcs & one.funcs) == 0) {
         rec = Ttabl{};
@@ -106,9 +105,9 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
 
   ws.clauseRows = 1;
   result.SetRowCount(z + 2);
-  for (int j = 0; j < o; ++j) result.SetCell(j + 1, z + 1, FunctionList(ws.ones[Index(j)].funcs));
+  for (int j = 0; j < o; ++j) result.SetCell(j + 1, z + 1, FunctionList(ws.ones[Ix(j)].funcs));
   result.SetColCount(o + 2);
-  for (int i = 0; i < z; ++i) result.SetCell(o + 1, i + 1, FunctionList(ws.zeros[Index(i)].funcs));
+  for (int i = 0; i < z; ++i) result.SetCell(o + 1, i + 1, FunctionList(ws.zeros[Ix(i)].funcs));
   progress.Report(kPhase, total, total);
 }
 

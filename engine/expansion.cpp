@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "engine/limits.h"
+#include "workspace/index.h"
 
 namespace velmor::engine {
 
 namespace {
 
 constexpr const char* kPhase = "Раскрытие скобок";
-
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b
@@ -132,7 +131,7 @@ class ProductSearch {
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
   const auto& list = ws.clauseTable.Column(col);
   const auto count =
-      std::min(list.size(), static_cast<std::size_t>(std::max(ws.clauseCount[Index(col)], 0)));
+      std::min(list.size(), static_cast<std::size_t>(std::max(ws.clauseCount[Ix(col)], 0)));
   return std::span<const Ttabl>(list).first(count);
 }
 
@@ -154,20 +153,19 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   const int rows = RowCount(ws, orientation);
   const int n = ws.varCount;
   SheetLines lines(result, orientation);
-  progress.Report(kPhase, 0, 2 * Index(cols));
+  progress.Report(kPhase, 0, 2 * Ix(cols));
 
-  ws.minLits.resize(Index(cols));
-  ws.minCount.assign(Index(cols), 0);
+  ws.minLits.resize(Ix(cols));
+  ws.minCount.assign(Ix(cols), 0);
   ws.minTable.Reset(cols);
   ws.minRows = 0;
 
   std::uint64_t total = 0, most = 0;
   for (int col = 0; col < cols; ++col) {
-    if (ws.clauseCount[Index(col)] <= 0) continue;
+    if (ws.clauseCount[Ix(col)] <= 0) continue;
     const ProductSummary s =
-        ProductSearch(SurvivingClauses(ws, col), n, progress, Index(col), 2 * Index(cols))
-            .Summarize();
-    ws.minLits[Index(col)] = s.minLits;
+        ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols)).Summarize();
+    ws.minLits[Ix(col)] = s.minLits;
     total = SaturatingAdd(total, s.count);
     most = std::max(most, s.count);
   }
@@ -176,11 +174,11 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
                    std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2);
 
   for (int col = 0; col < cols; ++col) {
-    if (ws.clauseCount[Index(col)] <= 0) continue;
-    const int minLits = ws.minLits[Index(col)];
+    if (ws.clauseCount[Ix(col)] <= 0) continue;
+    const int minLits = ws.minLits[Ix(col)];
     auto& list = ws.minTable.Column(col);
-    std::int32_t& count = ws.minCount[Index(col)];
-    ProductSearch(SurvivingClauses(ws, col), n, progress, Index(cols + col), 2 * Index(cols))
+    std::int32_t& count = ws.minCount[Ix(col)];
+    ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
         .Visit(minLits, [&](Term term) {
           const int t = ++count;
           if (lines.Extent() < rows + ws.clauseRows + t + 2) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/variant_search.h"
+#include "workspace/index.h"
 #include "workspace/text_int.h"
 
 namespace velmor::engine {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int kListedFailures = 20;  // failed lines named one by one; the rest are counted
 constexpr int kListedOneTerms = 8;
-
-std::size_t Ix(std::int64_t i) { return static_cast<std::size_t>(i); }
 
 // The truth table as the engine reads it: values 1, 0, or -1 for unspecified.
 struct TruthTable {

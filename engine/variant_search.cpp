@@ -121,21 +121,24 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
     detail::GroupOutcome out{firstCost[g], rootBound[g], true};
     if (choosing > 0) ++st.choiceGroups;
     if (firstCost[g] == rootBound[g]) {
-      // The first choice reaches the lower bound: it is the first of least cost.
-    } else if (choosing > 0 && !control.Stopped()) {
+      // The first choice reaches the lower bound (as it always does without a choice): it is
+      // the first of least cost.
+    } else if (!control.Stopped()) {
       control.SetOthers(cost + pendingCost, costBound + pendingBound);
       bound.BeginGroup(group);
-      if (choosing >= ps.milpFrom && ps.prune) {
+      // Large groups get the branch and bound for a while, then the solver.
+      const bool large = choosing >= ps.milpFrom && ps.prune;
+      if (!large || ps.branchBudget > 0)
+        out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice,
+                                             large ? ps.branchBudget : 0);
+      if (large && (ps.branchBudget == 0 || !out.finished)) {
         ++st.milpGroups;
         out = detail::SearchGroupByMilp(problem, bound, group, control, choice);
       } else {
         ++st.branchGroups;
-        out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice);
       }
-    } else if (choosing == 0) {
-      out.bound = out.cost;  // a bound with nothing open is exact
     } else {
-      out.firstProven = out.cost == out.bound;
+      out.firstProven = false;  // stopped before the group: its first choice, above its bound
     }
     cost += out.cost;
     costBound += out.bound;

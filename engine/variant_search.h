@@ -28,9 +28,12 @@ namespace velmor::engine {
 // Distinct candidate terms times functions that the search keeps tables for (about 50 bytes
 // each, so some 200 MB at most).
 inline constexpr std::int64_t kMaxSearchCells = 4'000'000;
-// Groups with at least this many one-terms that have a choice go to the 0-1 solver; smaller
-// ones are searched by branch and bound, which is faster where the solver's start-up dominates.
+// Groups with at least kMilpFromColumns one-terms that have a choice go to the 0-1 solver when
+// the branch and bound has not finished them within kBranchBudget nodes; smaller groups, and
+// quick ones, stay with the branch and bound, which is faster where the solver's start-up
+// dominates.
 inline constexpr int kMilpFromColumns = 12;
+inline constexpr std::uint64_t kBranchBudget = 300;
 
 struct VariantSearchParams {
   bool distinctOnly = true;  // try only the first occurrence of each distinct term of a one-term
@@ -39,7 +42,9 @@ struct VariantSearchParams {
   bool lookAhead = true;     // below each node, drop candidates whose choice alone cannot win
   bool remember = true;      // skip states (present terms, assigned columns) searched before
   bool closedForm = true;    // cost by minimal terms per function (false: merge every choice)
-  int milpFrom = kMilpFromColumns;  // solver for groups with this many choosing one-terms
+  int milpFrom = kMilpFromColumns;  // solver for groups with this many choosing one-terms...
+  std::uint64_t branchBudget = kBranchBudget;  // ...that many branch-and-bound nodes did not
+                                               // finish (0: the solver at once)
 };
 
 struct VariantSearchStats {

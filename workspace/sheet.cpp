@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "workspace/app_error.h"
+#include "workspace/index.h"
 
 namespace velmor {
 
@@ -10,12 +11,9 @@ namespace {
 
 const std::string kEmpty;
 
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-
 }  // namespace
 
-Sheet::Sheet(int cols, int rows, int fixedCols, int fixedRows, int defaultWidth,
-             int defaultHeight)
+Sheet::Sheet(int cols, int rows, int fixedCols, int fixedRows, int defaultWidth, int defaultHeight)
     : colCount_(std::max(1, cols)),
       rowCount_(std::max(1, rows)),
       fixedCols_(0),
@@ -55,46 +53,45 @@ void Sheet::SetFixedRows(int count) {
 }
 
 int Sheet::ColWidth(int col) const {
-  if (col < 0 || Index(col) >= widths_.size() || widths_[Index(col)] == 0) return defaultWidth_;
-  return widths_[Index(col)];
+  if (col < 0 || Ix(col) >= widths_.size() || widths_[Ix(col)] == 0) return defaultWidth_;
+  return widths_[Ix(col)];
 }
 
 int Sheet::RowHeight(int row) const {
-  if (row < 0 || Index(row) >= heights_.size() || heights_[Index(row)] == 0)
-    return defaultHeight_;
-  return heights_[Index(row)];
+  if (row < 0 || Ix(row) >= heights_.size() || heights_[Ix(row)] == 0) return defaultHeight_;
+  return heights_[Ix(row)];
 }
 
 void Sheet::SetColWidth(int col, int width) {
   if (col < 0) throw AppError(msg::kGridIndex);
-  if (Index(col) >= widths_.size()) widths_.resize(Index(col) + 1, 0);
-  widths_[Index(col)] = width;
+  if (Ix(col) >= widths_.size()) widths_.resize(Ix(col) + 1, 0);
+  widths_[Ix(col)] = width;
 }
 
 void Sheet::SetRowHeight(int row, int height) {
   if (row < 0) throw AppError(msg::kGridIndex);
-  if (Index(row) >= heights_.size()) heights_.resize(Index(row) + 1, 0);
-  heights_[Index(row)] = height;
+  if (Ix(row) >= heights_.size()) heights_.resize(Ix(row) + 1, 0);
+  heights_[Ix(row)] = height;
 }
 
 const std::string& Sheet::Cell(int col, int row) const {
-  if (col < 0 || row < 0 || Index(col) >= cells_.size()) return kEmpty;
-  const auto& column = cells_[Index(col)];
-  return Index(row) < column.size() ? column[Index(row)] : kEmpty;
+  if (col < 0 || row < 0 || Ix(col) >= cells_.size()) return kEmpty;
+  const auto& column = cells_[Ix(col)];
+  return Ix(row) < column.size() ? column[Ix(row)] : kEmpty;
 }
 
 void Sheet::SetCell(int col, int row, std::string text) {
   if (col < 0 || row < 0) throw AppError(msg::kGridIndex);
-  if (Index(col) >= cells_.size()) {
+  if (Ix(col) >= cells_.size()) {
     if (text.empty()) return;
-    cells_.resize(Index(col) + 1);
+    cells_.resize(Ix(col) + 1);
   }
-  auto& column = cells_[Index(col)];
-  if (Index(row) >= column.size()) {
+  auto& column = cells_[Ix(col)];
+  if (Ix(row) >= column.size()) {
     if (text.empty()) return;
-    column.resize(Index(row) + 1);
+    column.resize(Ix(row) + 1);
   }
-  column[Index(row)] = std::move(text);
+  column[Ix(row)] = std::move(text);
 }
 
 void Sheet::Clear() { cells_.clear(); }

@@ -28,8 +28,8 @@ using Candidates = std::vector<std::pair<std::int64_t, std::int32_t>>;  // (boun
 class BranchAndBound {
  public:
   BranchAndBound(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                 const VariantSearchParams& ps, SearchControl& control)
-      : p_(problem), bound_(bound), group_(group), ps_(ps), control_(control) {
+                 const VariantSearchParams& ps, SearchControl& control, std::uint64_t budget)
+      : p_(problem), bound_(bound), group_(group), ps_(ps), control_(control), budget_(budget) {
     removed_.resize(p_.cols.size());
     for (const std::int32_t c : group_) removed_[Ix(c)].assign(p_.cols[Ix(c)].picks.size(), 0);
     found_.assign(p_.cols.size(), 0);
@@ -70,6 +70,7 @@ class BranchAndBound {
       }
     }
     UndoTo(0, 0);
+    out.finished = !outOfBudget_;
     return out;
   }
 
@@ -199,6 +200,10 @@ class BranchAndBound {
         stop_ = done = true;
         return;
       }
+      if (budget_ > 0 && ++nodes_ > budget_) {  // unwinds as a stop does
+        outOfBudget_ = stop_ = done = true;
+        return;
+      }
       if (bound_.Bound(limit_) >= limit_) return;
       const StateKey key = bound_.Key();
       if (ps_.remember) {
@@ -290,6 +295,9 @@ class BranchAndBound {
   std::int64_t limit_ = 0;  // Solve looks for a cost below it
   std::int64_t rootBound_ = 0;
   bool stop_ = false;
+  const std::uint64_t budget_;  // nodes Solve may visit in all, 0 for no limit
+  std::uint64_t nodes_ = 0;
+  bool outOfBudget_ = false;
   std::vector<std::int64_t> share_;  // f: Share(f) at the state Choose looks from
   Ids found_;                        // per column: the pick of the last completion found
   std::vector<std::vector<std::uint8_t>> removed_;  // per column and pick: dropped by look-ahead
@@ -302,8 +310,8 @@ class BranchAndBound {
 
 GroupOutcome SearchGroupByBranching(const SearchProblem& problem, CostBound& bound,
                                     const Ids& group, const VariantSearchParams& ps,
-                                    SearchControl& control, Ids& choice) {
-  return BranchAndBound(problem, bound, group, ps, control).Run(choice);
+                                    SearchControl& control, Ids& choice, std::uint64_t nodeBudget) {
+  return BranchAndBound(problem, bound, group, ps, control, nodeBudget).Run(choice);
 }
 
 }  // namespace velmor::engine::detail

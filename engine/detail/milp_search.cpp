@@ -6,6 +6,7 @@
 //    candidate of a column is tried by the linear relaxation of sum y (above c*: it cannot be
 //    part of a choice of cost c*; integral at c*: a choice of cost c*) and only where that does
 //    not decide, by a branch and bound of the solver with c* as its cutoff.
+// Both stages run the solver with probing, Gomory and knapsack-cover cuts (see Prepare).
 // Every choice taken is costed again by the closed form; a solver's answer that disagreed would
 // make the group fall back to SearchGroupByBranching.
 #include "engine/detail/milp_search.h"
@@ -16,9 +17,11 @@
 #include <cmath>
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
+#include <coin/CglGomory.hpp>
+#include <coin/CglKnapsackCover.hpp>
+#include <coin/CglProbing.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
-#include <functional>
 #include <vector>
 
 #include "workspace/app_error.h"
@@ -29,24 +32,31 @@ namespace {
 
 constexpr double kTolerance = 1e-6;
 
+// The cost an objective value stands for (objective = scale * cost + less than scale), or
+// `otherwise` where the solver has none yet (it then reports values near +-1e50).
+std::int64_t CostOf(double objective, double scale, std::int64_t otherwise) {
+  const double cost = std::floor(objective / scale + kTolerance);
+  return std::abs(cost) < 1e15 ? static_cast<std::int64_t>(cost) : otherwise;
+}
+
 // Reports the solver's nodes through the search control; asks the solver to stop on a stop or a
 // cancel (no exception may cross the solver).
 class ProgressEvents : public CbcEventHandler {
  public:
-  // cost(objective) turns an objective value into a cost.
+  // scale: objective units per unit of cost (see CostOf). floorBound: a bound known before.
   // firstCost: the cost of a choice known before the solver's (shown until it finds a better).
-  ProgressEvents(SearchControl& control, std::function<std::int64_t(double)> cost,
-                 std::int64_t floorBound, std::int64_t firstCost)
-      : control_(control), cost_(std::move(cost)), floorBound_(floorBound), firstCost_(firstCost) {}
+  ProgressEvents(SearchControl& control, double scale, std::int64_t floorBound,
+                 std::int64_t firstCost)
+      : control_(control), scale_(scale), floorBound_(floorBound), firstCost_(firstCost) {}
   // Every event may report (the root's cuts and heuristics raise no node events); only node
   // events count a node, and only they and tree-status events may answer "stop" (for other
   // events the same code means something else).
   CbcAction event(CbcEvent which) override {
     const CbcModel* m = getModel();
-    const double best = m->getObjValue();
-    const std::int64_t bestCost = best < 1e40 ? std::min(cost_(best), firstCost_) : firstCost_;
-    const std::int64_t bound =
-        std::min(std::max(floorBound_, cost_(m->getBestPossibleObjValue())), bestCost);
+    const std::int64_t bestCost =
+        std::min(CostOf(m->getObjValue(), scale_, firstCost_), firstCost_);
+    const std::int64_t bound = std::min(
+        std::max(floorBound_, CostOf(m->getBestPossibleObjValue(), scale_, floorBound_)), bestCost);
     const bool end = control_.NodeQuiet(which == node ? 1 : 0, bestCost, bound);
     return end && (which == node || which == treeStatus) ? stop : noAction;
   }
@@ -54,7 +64,7 @@ class ProgressEvents : public CbcEventHandler {
 
  private:
   SearchControl& control_;
-  std::function<std::int64_t(double)> cost_;
+  double scale_;
   std::int64_t floorBound_, firstCost_;
 };
 
@@ -74,14 +84,8 @@ class Milp {
     // Stage 1.
     {
       CbcModel model(solver_);
-      Quiet(model);
-      const double big = big_;
-      ProgressEvents events(
-          control_,
-          [big](double obj) {
-            return static_cast<std::int64_t>(std::floor(obj / big + kTolerance));
-          },
-          out.bound, firstCost);
+      Prepare(model);
+      ProgressEvents events(control_, big_, out.bound, firstCost);
       model.passInEventHandler(&events);
       model.branchAndBound();
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
@@ -112,10 +116,16 @@ class Milp {
   }
 
  private:
-  static void Quiet(CbcModel& model) {
+  // A quiet model of the current program, with the cut generators that tighten its weak
+  // relaxation: with them, proving that no choice of a given cost takes a candidate mostly
+  // ends at the root instead of in a tree of hundreds of nodes.
+  void Prepare(CbcModel& model) {
     model.setLogLevel(0);
     model.solver()->messageHandler()->setLogLevel(0);
     model.messageHandler()->setLogLevel(0);
+    model.addCutGenerator(&probing_, -1, "Probing");
+    model.addCutGenerator(&gomory_, -1, "Gomory");
+    model.addCutGenerator(&knapsack_, -1, "KnapsackCover");
   }
 
   void Build() {
@@ -303,12 +313,9 @@ class Milp {
         completes = true;
       } else {
         CbcModel model(solver_);
-        Quiet(model);
+        Prepare(model);
         model.setCutoff(static_cast<double>(best) + 0.5);
-        ProgressEvents events(
-            control_,
-            [](double obj) { return static_cast<std::int64_t>(std::floor(obj + kTolerance)); },
-            best, best);
+        ProgressEvents events(control_, 1.0, best, best);
         model.passInEventHandler(&events);
         model.branchAndBound();
         if (control_.Cancelled()) {
@@ -336,6 +343,17 @@ class Milp {
   const Ids& group_;
   SearchControl& control_;
   OsiClpSolverInterface solver_;
+  CglProbing probing_ = [] {
+    CglProbing probing;
+    probing.setUsingObjective(1);
+    probing.setMaxPass(3);
+    probing.setMaxProbe(100);
+    probing.setMaxLook(50);
+    probing.setRowCuts(3);
+    return probing;
+  }();
+  CglGomory gomory_;
+  CglKnapsackCover knapsack_;
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
   std::vector<int> yVars_;
   double big_ = 1;

@@ -29,6 +29,11 @@ using support::Rec;
 using support::T;
 using support::ThroughExpansion;
 
+// The drivers of large groups: the solver at once, and after a branch and bound that runs out of
+// nodes almost at once.
+const VariantSearchParams kSolverAtOnce{.milpFrom = 0, .branchBudget = 0};
+const VariantSearchParams kSolverAfterFewNodes{.milpFrom = 0, .branchBudget = 3};
+
 // Every combination of the switches, each with the 0-1 solver for every group and for none.
 std::vector<VariantSearchParams> EveryParams() {
   std::vector<VariantSearchParams> all;
@@ -39,7 +44,8 @@ std::vector<VariantSearchParams> EveryParams() {
                    .lookAhead = (bits & 8u) == 0,
                    .remember = (bits & 16u) == 0,
                    .closedForm = (bits & 32u) == 0,
-                   .milpFrom = (bits & 64u) == 0 ? 0 : INT_MAX});
+                   .milpFrom = (bits & 64u) == 0 ? 0 : INT_MAX,
+                   .branchBudget = 0});
   return all;
 }
 
@@ -48,7 +54,8 @@ std::string Describe(const VariantSearchParams& ps) {
          " split=" + std::to_string(ps.split) + " lookAhead=" + std::to_string(ps.lookAhead) +
          " remember=" + std::to_string(ps.remember) +
          " closedForm=" + std::to_string(ps.closedForm) +
-         " milpFrom=" + std::to_string(ps.milpFrom);
+         " milpFrom=" + std::to_string(ps.milpFrom) +
+         " branchBudget=" + std::to_string(ps.branchBudget);
 }
 
 // Runs the search under every params combination and checks it against the literal search.
@@ -290,7 +297,7 @@ Workspace RotatedLists() {
 }
 
 // Each driver: the enumeration, the branch and bound, the 0-1 solver.
-const VariantSearchParams kDrivers[] = {{.prune = false}, {.milpFrom = INT_MAX}, {.milpFrom = 0}};
+const VariantSearchParams kDrivers[] = {{.prune = false}, {.milpFrom = INT_MAX}, kSolverAtOnce};
 
 TEST(SearchVariants, CancelThrows) {
   for (const VariantSearchParams& ps : kDrivers) {
@@ -321,7 +328,7 @@ TEST(SearchVariants, StopKeepsAConsistentVariant) {
     });
     SearchVariants(ws, progress, ps);
     // The enumeration and the solver report at once; the branch and bound may finish first.
-    const bool reportsAtOnce = !ps.prune || ps.milpFrom == 0;
+    const bool reportsAtOnce = !ps.prune || ps.branchBudget == 0;
     EXPECT_TRUE(ws.searchStopped || !reportsAtOnce);
     if (!ws.searchStopped) {
       EXPECT_EQ(ws.bestCost, 1);  // the exact answer
@@ -383,7 +390,8 @@ SeedRange SeedsFromEnvironment() {
 TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   const SeedRange seeds = SeedsFromEnvironment();
   int compared = 0, skipped = 0, severalGroups = 0, firstNotCheapest = 0;
-  VariantSearchStats total, st;
+  std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
+  VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(static_cast<std::mt19937::result_type>(seed));
@@ -396,7 +404,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
     ++compared;
     if (want->bestVariant != 0) ++firstNotCheapest;
     for (const VariantSearchParams& ps :
-         {VariantSearchParams{}, VariantSearchParams{.milpFrom = 0}}) {
+         {VariantSearchParams{}, kSolverAtOnce, kSolverAfterFewNodes}) {
       SCOPED_TRACE(Describe(ps));
       Workspace ws = input;
       ProgressReporter progress;
@@ -404,9 +412,12 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       ASSERT_EQ(ws.bestVariant, want->bestVariant);
       ASSERT_EQ(ws.bestCost, want->bestCost);
       ASSERT_EQ(ws.chosen.sets, want->chosen.sets);
-      total.milpGroups += st.milpGroups;
-      total.branchGroups += st.branchGroups;
-      if (ps.milpFrom == 0 && st.choiceGroups >= 2) ++severalGroups;
+      if (ps.milpFrom == kMilpFromColumns) byBranching += st.branchGroups;
+      if (ps.branchBudget == 0) {
+        bySolver += st.milpGroups;
+        if (st.choiceGroups >= 2) ++severalGroups;
+      }
+      if (ps.branchBudget == 3) pastTheBudget += st.milpGroups;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -414,11 +425,13 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("skipped", skipped);
   RecordProperty("severalGroupsWithChoices", severalGroups);
   RecordProperty("firstVariantNotCheapest", firstNotCheapest);
-  RecordProperty("milpGroups", static_cast<int>(total.milpGroups));
-  RecordProperty("branchGroups", static_cast<int>(total.branchGroups));
+  RecordProperty("groupsByBranching", static_cast<int>(byBranching));
+  RecordProperty("groupsBySolver", static_cast<int>(bySolver));
+  RecordProperty("groupsToTheSolverPastTheBudget", static_cast<int>(pastTheBudget));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
+  EXPECT_GT(pastTheBudget, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,8 +561,12 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
       ++(ps.closedForm ? closedForm : merged);
     }
     // The bounded search as the window runs it, and with its parts one at a time.
-    for (const VariantSearchParams& ps : std::vector<VariantSearchParams>{
-             {}, {.milpFrom = 0}, {.split = false}, {.lookAhead = false}, {.remember = false}}) {
+    for (const VariantSearchParams& ps : std::vector<VariantSearchParams>{{},
+                                                                          kSolverAtOnce,
+                                                                          kSolverAfterFewNodes,
+                                                                          {.split = false},
+                                                                          {.lookAhead = false},
+                                                                          {.remember = false}}) {
       SCOPED_TRACE(Describe(ps));
       Workspace got = ws;
       SearchVariants(got, progress, ps);
