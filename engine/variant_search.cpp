@@ -110,6 +110,8 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
     pendingCost += firstCost.back();
     pendingBound += rootBound.back();
   }
+  // The first figures at once: the dialog shows what the search starts from.
+  control.Report(pendingCost, pendingBound);
   Ids choice(problem.cols.size(), 0);
   std::int64_t cost = 0, costBound = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {

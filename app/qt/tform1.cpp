@@ -343,7 +343,7 @@ void TForm1::PreviewTable(const Sheet& grid, int n) {
 
 void TForm1::WorkStarted() {
   closeRequested_ = false;
-  progress_ = std::make_unique<WorkDialog>(this, Q(form_.Caption), kProgressDelayMs);
+  progress_ = std::make_unique<WorkDialog>(this, Q(form_.Caption), progressDelayMs_);
   // The controls the transition changed before its phase are on screen while it runs.
   Reload(Refresh::kControls);
 }

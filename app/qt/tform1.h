@@ -45,6 +45,8 @@ class TForm1 : public QMainWindow, private app::Host {
   ~TForm1() override;
 
   [[nodiscard]] app::Form& form() { return form_; }
+  // How long a phase runs before its work dialog shows (kProgressDelayMs unless set).
+  void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
 
   // The controls, named as in the model (for tests and the print preview).
   QLabel* Label1;
@@ -70,6 +72,9 @@ class TForm1 : public QMainWindow, private app::Host {
   virtual void ShowError(const QString& text);
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // app::Host: a report of a long phase; the answer comes from the work dialog.
+  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+                                      std::uint64_t total) override;
 
  private:
   enum class Refresh { kControls, kAll };
@@ -87,8 +92,6 @@ class TForm1 : public QMainWindow, private app::Host {
   void PrintTable(const Sheet& grid, int n) override;
   void PreviewTable(const Sheet& grid, int n) override;
   void WorkStarted() override;
-  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
-                                      std::uint64_t total) override;
   void WorkFinished() override;
 
   app::Form form_;
@@ -100,6 +103,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool busy_ = false;
   bool closeRequested_ = false;
   bool placed_ = false;
+  int progressDelayMs_ = kProgressDelayMs;
 };
 
 }  // namespace velmor::qt

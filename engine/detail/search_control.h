@@ -25,6 +25,11 @@ class SearchControl {
     othersBest_ = best;
     othersBound_ = bound;
   }
+  // Reports the figures now, with nothing counted for the group (throws on cancel).
+  void Report(std::int64_t best, std::int64_t bound) {
+    SetOthers(best, bound);
+    progress_.Report(Figures(0, 0), stats_.nodes, 0);
+  }
   // Counts one node; true once the user asked to stop with the best so far.
   bool Node(std::int64_t groupBest, std::int64_t groupBound) {
     ++stats_.nodes;

@@ -299,58 +299,81 @@ Workspace RotatedLists() {
 // Each driver: the enumeration, the branch and bound, the 0-1 solver.
 const VariantSearchParams kDrivers[] = {{.prune = false}, {.milpFrom = INT_MAX}, kSolverAtOnce};
 
+// The stopped search's variant is a real one: its number names its terms, its merged sets cost
+// what is said, and the bound is at or below that cost.
+void CheckVariant(const Workspace& ws) {
+  EXPECT_LE(ws.costBound, ws.bestCost);
+  BigCount rest = ws.bestVariant;
+  std::vector<Ttabl> terms;
+  std::vector<FuncSet> sets;
+  for (int i = 0; i < ws.onesCount; ++i) {
+    const auto count = static_cast<std::size_t>(ws.minCount[static_cast<std::size_t>(i)]);
+    const auto pick = static_cast<std::size_t>(rest % count);
+    rest /= count;
+    terms.push_back(ws.minTable.Column(i)[pick]);
+    sets.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
+  }
+  EXPECT_EQ(terms, ws.chosen.terms);
+  MergeSharedTerms(terms, sets, ws.varCount);
+  EXPECT_EQ(sets, ws.chosen.sets);
+  std::int64_t cost = 0;
+  for (const FuncSet f : sets) cost += FlagCount(f);
+  EXPECT_EQ(cost, ws.bestCost);
+}
+
+// Answers `first` to the search's opening report and `later` to every report after it, which
+// come from inside a driver; counts the reports.
+ProgressReporter AnswerLater(ProgressAnswer first, ProgressAnswer later, int& reports) {
+  return ProgressReporter([=, &reports](std::string_view phase, std::uint64_t, std::uint64_t) {
+    EXPECT_THAT(std::string(phase), testing::StartsWith("Поиск варианта: лучшая стоимость "));
+    return reports++ == 0 ? first : later;
+  });
+}
+
 TEST(SearchVariants, CancelThrows) {
-  for (const VariantSearchParams& ps : kDrivers) {
-    SCOPED_TRACE(Describe(ps));
-    Workspace ws = RotatedLists();
-    ProgressReporter progress(
-        [](std::string_view, std::uint64_t, std::uint64_t) { return ProgressAnswer::kCancel; });
-    // The branch and bound may finish before its first report; the others report at once.
-    if (ps.milpFrom == INT_MAX && ps.prune) {
-      EXPECT_NO_THROW(SearchVariants(ws, progress, ps));
-      continue;
+  for (const ProgressAnswer first : {ProgressAnswer::kCancel, ProgressAnswer::kGoOn}) {
+    for (const VariantSearchParams& ps : kDrivers) {
+      SCOPED_TRACE(Describe(ps));
+      Workspace ws = RotatedLists();
+      int reports = 0;
+      ProgressReporter progress = AnswerLater(first, ProgressAnswer::kCancel, reports);
+      // From inside a driver: the branch and bound may finish before its first report there.
+      if (first == ProgressAnswer::kGoOn && ps.milpFrom == INT_MAX && ps.prune) {
+        SearchVariants(ws, progress, ps);
+        EXPECT_EQ(ws.bestCost, 1);
+        continue;
+      }
+      EXPECT_THAT([&] { SearchVariants(ws, progress, ps); },
+                  testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
     }
-    EXPECT_THAT([&] { SearchVariants(ws, progress, ps); },
-                testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
   }
 }
 
-// A stop at the first report: the variant kept is a real one (its number names its terms, its
-// merged sets cost what is said), labelled as stopped, with a lower bound at or below its cost.
+// A stop at the opening report, and one from inside each driver: the variant kept is a real one
+// (its number names its terms, its merged sets cost what is said), labelled as stopped, with a
+// lower bound at or below its cost.
 TEST(SearchVariants, StopKeepsAConsistentVariant) {
   const Workspace input = RotatedLists();
-  for (const VariantSearchParams& ps : kDrivers) {
-    SCOPED_TRACE(Describe(ps));
-    Workspace ws = input;
-    ProgressReporter progress([](std::string_view phase, std::uint64_t, std::uint64_t) {
-      EXPECT_THAT(std::string(phase), testing::StartsWith("Поиск варианта: лучшая стоимость "));
-      return ProgressAnswer::kStop;
-    });
-    SearchVariants(ws, progress, ps);
-    // The enumeration and the solver report at once; the branch and bound may finish first.
-    const bool reportsAtOnce = !ps.prune || ps.branchBudget == 0;
-    EXPECT_TRUE(ws.searchStopped || !reportsAtOnce);
-    if (!ws.searchStopped) {
-      EXPECT_EQ(ws.bestCost, 1);  // the exact answer
-      continue;
+  for (const ProgressAnswer first : {ProgressAnswer::kStop, ProgressAnswer::kGoOn}) {
+    for (const VariantSearchParams& ps : kDrivers) {
+      SCOPED_TRACE(Describe(ps));
+      SCOPED_TRACE(first == ProgressAnswer::kStop ? "stop at the opening report" : "stop inside");
+      Workspace ws = input;
+      int reports = 0;
+      ProgressReporter progress = AnswerLater(first, ProgressAnswer::kStop, reports);
+      SearchVariants(ws, progress, ps);
+      // The enumeration and the solver report from inside; the branch and bound may finish first.
+      const bool reportsInside = !ps.prune || ps.branchBudget == 0;
+      EXPECT_TRUE(ws.searchStopped || (!reportsInside && first == ProgressAnswer::kGoOn));
+      if (!ws.searchStopped) {
+        EXPECT_EQ(ws.bestCost, 1);  // the exact answer
+        continue;
+      }
+      if (first == ProgressAnswer::kGoOn) {
+        EXPECT_GE(reports, 2);
+      }
+      CheckVariant(ws);
     }
-    EXPECT_LE(ws.costBound, ws.bestCost);
-    BigCount rest = ws.bestVariant;
-    std::vector<Ttabl> terms;
-    std::vector<FuncSet> sets;
-    for (int i = 0; i < ws.onesCount; ++i) {
-      const auto count = static_cast<std::size_t>(ws.minCount[static_cast<std::size_t>(i)]);
-      const auto pick = static_cast<std::size_t>(rest % count);
-      rest /= count;
-      terms.push_back(ws.minTable.Column(i)[pick]);
-      sets.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
-    }
-    EXPECT_EQ(terms, ws.chosen.terms);
-    MergeSharedTerms(terms, sets, ws.varCount);
-    EXPECT_EQ(sets, ws.chosen.sets);
-    std::int64_t cost = 0;
-    for (const FuncSet f : sets) cost += FlagCount(f);
-    EXPECT_EQ(cost, ws.bestCost);
   }
 }
 

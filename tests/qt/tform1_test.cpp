@@ -49,9 +49,26 @@ class QtEnvironment : public ::testing::Environment {
 class Window : public TForm1 {
  public:
   std::vector<std::string> errors;
+  // When set, the work dialog's "Остановить поиск" is pressed at the first report that has it
+  // enabled, and the report answers what the dialog then says.
+  bool pressStop = false;
+  bool stopPressed = false;
 
  protected:
   void ShowError(const QString& text) override { errors.push_back(text.toStdString()); }
+  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+                                      std::uint64_t total) override {
+    const engine::ProgressAnswer answer = TForm1::WorkProgress(phase, done, total);
+    auto* dialog = findChild<WorkDialog*>();
+    if (!pressStop || stopPressed || !dialog || !dialog->isVisible() ||
+        !dialog->StopButton()->isEnabled())
+      return answer;
+    EXPECT_EQ(dialog->CancelButton()->text().toStdString(), "Отмена");
+    EXPECT_EQ(dialog->StopButton()->text().toStdString(), "Остановить поиск");
+    QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+    stopPressed = true;
+    return TForm1::WorkProgress(phase, done, total);
+  }
 };
 
 class TForm1Test : public ::testing::Test {
@@ -256,10 +273,11 @@ TEST_F(TForm1Test, LargeTableUsesUniformSections) {
   EXPECT_EQ(Shown(grid, 65536, 0), "1");
 }
 
-// A long variant search (n = 8, m = 4, seeded, 30 % unspecified, as the search benchmark's
-// seed 1): the work dialog offers "Остановить поиск" once the search runs, and pressing it
-// ends the search with the best variant so far, said so in the result.
+// A variant search (n = 8, m = 4, seeded, 30 % unspecified, as the search benchmark's seed 1)
+// with the work dialog shown at once: "Остановить поиск" is offered while the search runs, and
+// pressing it ends the search with the best variant so far, said so in the result.
 TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
+  window_.SetProgressDelay(0);
   TypeSize("8", "4");
   Click(window_.Button1);
   std::mt19937 rng(1);
@@ -271,21 +289,10 @@ TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
     }
   Click(window_.Button1);
   ASSERT_THAT(window_.errors, IsEmpty());
-  bool pressed = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = window_.findChild<WorkDialog*>();
-    if (pressed || !dialog || !dialog->isVisible() || !dialog->StopButton()->isEnabled()) return;
-    EXPECT_EQ(dialog->CancelButton()->text().toStdString(), "Отмена");
-    EXPECT_EQ(dialog->StopButton()->text().toStdString(), "Остановить поиск");
-    Click(dialog->StopButton());
-    pressed = true;
-  });
-  poll.start(20);
+  window_.pressStop = true;
   Click(window_.Button1);
-  poll.stop();
   EXPECT_THAT(window_.errors, IsEmpty());
-  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(window_.stopPressed);
   EXPECT_TRUE(form_.ws.searchStopped);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("Поиск остановлен пользователем"));
