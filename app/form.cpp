@@ -1,6 +1,7 @@
 #include "app/form.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "engine/minimize.h"
@@ -8,6 +9,7 @@
 #include "engine/result_summary.h"
 #include "engine/truth_table.h"
 #include "io/vlm_file.h"
+#include "workspace/text_int.h"
 
 namespace velmor::app {
 
@@ -53,9 +55,13 @@ Form::Form(Host& host)
       mensas{"Сохранить как"},
       menpr{"Печатать"},
       menpv{"Предварительный просмотр"},
+      menm{"Минимизация", true},
+      menother{"Другой способ: КНФ"},
+      mentable{"К таблице истинности"},
       OpenDialog1{kFileFilter, {}},
       SaveDialog1{kFileFilter, {}},
-      host_(host) {}
+      host_(host),
+      savedRevision_(StringGrid1.Revision()) {}
 
 void Form::FormCreate() {
   ws.step = 1;
@@ -79,17 +85,37 @@ void Form::Button1Click() {
 }
 
 void Form::TruthTableStep() {
+  // Laid out with another n or m, an edited table would lose or misplace its values.
+  const auto n = TryTextToInt(Edit1.text), m = TryTextToInt(Edit2.text);
+  const bool resized = n && m && (*n != ws.varCount || *m != ws.funcCount);
+  if (resized && !editsReleased_ && !ConfirmDiscardEdits()) return;
+  const bool keepEdits = Modified() && !resized;
   ws.step = 2;
   mensas.enabled = true;
   Button2.enabled = true;
-  engine::ReadProblemSize(ws, Edit1.text, Edit2.text);
-  engine::SizeTermLists(ws);
-  Edit1.visible = false;
-  Edit2.visible = false;
-  Label1.visible = false;
-  Label2.visible = false;
-  StringGrid1.visible = true;
-  engine::LayOutTruthTable(ws, StringGrid1);
+  menother.enabled = false;
+  mentable.enabled = false;
+  try {
+    engine::ReadProblemSize(ws, Edit1.text, Edit2.text);
+    engine::SizeTermLists(ws);
+    Edit1.visible = false;
+    Edit2.visible = false;
+    Label1.visible = false;
+    Label2.visible = false;
+    StringGrid1.visible = true;
+    engine::LayOutTruthTable(ws, StringGrid1);
+  } catch (...) {
+    // Back to the number fields, so that the next Next tries this step again.
+    ws.step = 1;
+    StringGrid1.visible = false;
+    Edit1.visible = true;
+    Edit2.visible = true;
+    Label1.visible = true;
+    Label2.visible = true;
+    if (!keepEdits) MarkSaved();  // a half-done layout holds no edit of the user's
+    throw;
+  }
+  if (!keepEdits) MarkSaved();
 }
 
 void Form::DifferenceTableStep() {
@@ -102,6 +128,8 @@ void Form::DifferenceTableStep() {
   RadioGroup1.visible = true;
   Memo1.visible = false;
   Memo1.text.clear();
+  menother.enabled = false;
+  mentable.enabled = true;
   WorkScope work(host_);
   engine::ExtractTerms(ws, StringGrid1, StringGrid2, work.Progress());
 }
@@ -113,6 +141,9 @@ void Form::MinimizeStep() {
   Button1.enabled = false;
   Button2.enabled = false;
   const auto method = RadioGroup1.itemIndex == 1 ? engine::Method::kCnf : engine::Method::kDnf;
+  menother.caption = method == engine::Method::kCnf ? "Другой способ: ДНФ" : "Другой способ: КНФ";
+  menother.enabled = true;
+  mentable.enabled = true;
   const auto clausesListed = [this] { RadioGroup1.visible = false; };
   WorkScope work(host_);
   if (method == engine::Method::kCnf)
@@ -125,6 +156,9 @@ void Form::MinimizeStep() {
 
 void Form::Button2Click() {
   switch (ws.step) {
+    case 1:
+      Button2.enabled = false;
+      break;
     case 2:
       ws.step = 1;
       StringGrid1.visible = false;
@@ -139,6 +173,7 @@ void Form::Button2Click() {
       StringGrid1.visible = true;
       StringGrid2.visible = false;
       RadioGroup1.visible = false;
+      mentable.enabled = false;
       break;
     default:
       break;
@@ -148,14 +183,24 @@ void Form::Button2Click() {
 void Form::Action2Execute() {
   io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount);
   mens.enabled = false;
+  MarkSaved();
 }
 
 void Form::Action3Execute() {
+  if (!ConfirmDiscardEdits()) return;
   if (!host_.ExecuteOpenDialog(OpenDialog1)) return;
   io::VlmReader reader(OpenDialog1.fileName);
   Edit1.text = reader.NextLine();
   Edit2.text = reader.NextLine();
   ws.step = 1;
+  // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.
+  struct Released {
+    bool& flag;
+    explicit Released(bool& f) : flag(f) { flag = true; }
+    ~Released() { flag = false; }
+    Released(const Released&) = delete;
+    Released& operator=(const Released&) = delete;
+  } released(editsReleased_);
   Button1Click();
   const int n = ws.varCount, m = ws.funcCount;
   for (int r = 1; r <= ws.lineCount; ++r) {
@@ -172,6 +217,9 @@ void Form::Action3Execute() {
   StringGrid2.visible = false;
   RadioGroup1.visible = false;
   Memo1.visible = false;
+  ws.fileName = OpenDialog1.fileName;
+  SaveDialog1.fileName = OpenDialog1.fileName;
+  MarkSaved();
 }
 
 void Form::mensClick() {
@@ -192,10 +240,12 @@ void Form::mensasClick() {
 
 void Form::Button6Click() {
   if (!host_.ExecutePrinterSetup()) return;
-  host_.PrintTable(StringGrid2, ws.varCount);
+  host_.PrintTable(StringGrid2, ws.varCount, Memo1.visible ? Memo1.text : std::string());
 }
 
-void Form::menpvClick() { host_.PreviewTable(StringGrid2, ws.varCount); }
+void Form::menpvClick() {
+  host_.PreviewTable(StringGrid2, ws.varCount, Memo1.visible ? Memo1.text : std::string());
+}
 
 void Form::StringGrid1KeyPress(char key) {
   if (key != kEnterChar) return;
@@ -215,5 +265,53 @@ void Form::StringGrid1KeyPress(char key) {
 void Form::StringGrid1KeyUp(int key) {
   if (key < kVkEnd || key > kVkDown) mens.enabled = true;
 }
+
+bool Form::FormCloseQuery() { return ConfirmDiscardEdits(); }
+
+void Form::menotherClick() {
+  if (ws.step != 4) return;
+  RadioGroup1.itemIndex = RadioGroup1.itemIndex == 1 ? 0 : 1;
+  ws.step = 2;
+  DifferenceTableStep();
+  MinimizeStep();
+}
+
+void Form::mentableClick() {
+  if (ws.step < 3) return;
+  ws.step = 2;
+  StringGrid1.visible = true;
+  StringGrid2.visible = false;
+  RadioGroup1.visible = false;
+  Memo1.visible = false;
+  Button1.enabled = true;
+  Button2.enabled = true;
+  menother.enabled = false;
+  mentable.enabled = false;
+}
+
+bool Form::Modified() const { return StringGrid1.Revision() != savedRevision_; }
+
+std::string Form::WindowTitle() const {
+  std::string title = Caption;
+  if (!ws.fileName.empty()) title += " — " + std::filesystem::path(ws.fileName).filename().string();
+  if (Modified()) title += " *";
+  return title;
+}
+
+bool Form::ConfirmDiscardEdits() {
+  if (!Modified()) return true;
+  switch (host_.AskSaveChanges()) {
+    case SaveChoice::kDiscard:
+      return true;
+    case SaveChoice::kSave:
+      mensClick();  // throws when the save fails; a cancelled file dialog saves nothing
+      return !Modified();
+    case SaveChoice::kCancel:
+    default:
+      return false;
+  }
+}
+
+void Form::MarkSaved() { savedRevision_ = StringGrid1.Revision(); }
 
 }  // namespace velmor::app

@@ -8,10 +8,16 @@
 // of the chosen method and the result text (Memo1); Next and Back move between them, Open leads
 // back to step 2 from anywhere.
 //
+// Beyond the four steps: the file that is open is the one "Сохранить" writes, edits of the truth
+// table are never lost without a question (closing, opening, or a step 1 -> 2 with another n or
+// m), and at step 4 the other method runs on the same table, or the truth table is shown again
+// for editing, from the menu "Минимизация".
+//
 // Errors: handlers throw AppError (std::bad_alloc where memory runs out) and never catch. What a
 // handler changed before the throw stays; the caller shows the error (WithFullStop) and goes on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -82,13 +88,18 @@ class Form {
   // Next: 1 -> 2 builds the truth table from Edit1/Edit2; 2 -> 3 builds the difference table;
   // 3 -> 4 runs the method RadioGroup1 selects and fills Memo1. Each transition sets the step
   // and its control states first, then runs its phase. Nothing happens at step 4.
+  // A step 1 -> 2 that would lay an edited table out with another n or m asks first (and does
+  // nothing when the user cancels); one that fails shows the number fields again and stays at
+  // step 1, so that the next Next tries it again.
   void Button1Click();
-  // Back: 2 -> 1 and 3 -> 2 switch the screen only; no data or sheet text changes.
+  // Back: 2 -> 1 and 3 -> 2 switch the screen only; no data or sheet text changes. At step 1
+  // (after a failed step 1 -> 2 left it enabled) it only disables itself.
   void Button2Click();
   // Writes the truth table to ws.fileName, then disables "Сохранить".
   void Action2Execute();
-  // Open: asks for a file, rebuilds the truth table from it through the step 1 -> 2 transition,
-  // fills the function cells and stands at step 2 with the result screen hidden.
+  // Open: asks whether to save unsaved edits, asks for a file, rebuilds the truth table from it
+  // through the step 1 -> 2 transition, fills the function cells and stands at step 2 with the
+  // result screen hidden. The file becomes the one "Сохранить" writes.
   void Action3Execute();
   // "Сохранить": writes to ws.fileName; while no name has been chosen it asks as mensasClick.
   void mensClick();
@@ -106,6 +117,18 @@ class Form {
   // A key released in the truth-table sheet (virtual-key code): any key but End, Home and the
   // arrows enables "Сохранить".
   void StringGrid1KeyUp(int key);
+  // The window is about to close: false keeps it open (the user cancelled the question about
+  // unsaved edits, or saving them failed, which throws).
+  bool FormCloseQuery();
+  // Step 4: the other method on the same table (steps 2 -> 3 -> 4 again with the other choice).
+  void menotherClick();
+  // Step 4: back to the truth table (step 2), with Next and Back enabled; nothing is lost.
+  void mentableClick();
+
+  // The truth table differs from what was last opened, saved or newly laid out.
+  [[nodiscard]] bool Modified() const;
+  // Caption, then " — " and the file's name when one is open, then " *" while Modified().
+  [[nodiscard]] std::string WindowTitle() const;
 
   std::string Caption;
   LabelState Label1, Label2;
@@ -125,6 +148,11 @@ class Form {
   MenuItemState menpr;   // "Печатать"
   MenuItemState menpv;   // "Предварительный просмотр", enabled with menpr
 
+  // The menu "Минимизация" (step 4).
+  MenuItemState menm;  // "Минимизация"
+  MenuItemState menother;  // "Другой способ: КНФ" after a DNF pass, "...: ДНФ" after a CNF pass
+  MenuItemState mentable;  // "К таблице истинности"
+
   FileDialogState OpenDialog1, SaveDialog1;
 
   Workspace ws;
@@ -133,8 +161,13 @@ class Form {
   void TruthTableStep();
   void DifferenceTableStep();
   void MinimizeStep();
+  // True when nothing would be lost: no unsaved edits, or the user saved or discarded them.
+  bool ConfirmDiscardEdits();
+  void MarkSaved();
 
   Host& host_;
+  std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened
+  bool editsReleased_ = false;       // Open has asked about the edits already
 };
 
 }  // namespace velmor::app

@@ -23,6 +23,9 @@ struct FileDialogState {
   std::string fileName;  // UTF-8
 };
 
+// The answer to "save the edits first?".
+enum class SaveChoice { kSave, kDiscard, kCancel };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -35,10 +38,15 @@ class Host {
 
   // The printer set-up dialog; true when the user confirms a printer (or a file to print to).
   virtual bool ExecutePrinterSetup() = 0;
-  // Prints `grid` on the printer chosen last, one cell width per `n` (see io/print_table.h).
-  virtual void PrintTable(const Sheet& grid, int n) = 0;
-  // Shows the same page on screen before (and instead of) printing it.
-  virtual void PreviewTable(const Sheet& grid, int n) = 0;
+  // Prints `grid` on the printer chosen last, one cell width per `n`, and then `text` (the
+  // minimized system; nothing when empty) on a page of its own (see io/print_table.h).
+  virtual void PrintTable(const Sheet& grid, int n, std::string_view text) = 0;
+  // Shows the same pages on screen before (and instead of) printing them.
+  virtual void PreviewTable(const Sheet& grid, int n, std::string_view text) = 0;
+
+  // The truth table has edits that were never saved and would be lost: save them first,
+  // discard them, or cancel what was about to happen.
+  virtual SaveChoice AskSaveChanges() = 0;
 
   // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
   // runs when the phase throws). WorkProgress is called now and then in between; its answer

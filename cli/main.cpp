@@ -53,8 +53,10 @@ class BatchHost : public velmor::app::Host {
   }
   bool ExecuteSaveDialog(FileDialogState&) override { return false; }
   bool ExecutePrinterSetup() override { return false; }
-  void PrintTable(const Sheet&, int) override {}
-  void PreviewTable(const Sheet&, int) override {}
+  void PrintTable(const Sheet&, int, std::string_view) override {}
+  void PreviewTable(const Sheet&, int, std::string_view) override {}
+  // Nothing is ever edited here; were it asked, nothing would be saved behind the user's back.
+  velmor::app::SaveChoice AskSaveChanges() override { return velmor::app::SaveChoice::kCancel; }
 
   // 0: no limit.
   void SetTimeLimit(double seconds) { limit_ = seconds; }

@@ -29,16 +29,13 @@ TruthTable ReadTruthTable(const Workspace& ws, const Sheet& sheet) {
   t.n = std::max(ws.varCount, 0);
   t.m = std::max(ws.funcCount, 0);
   t.lines = std::max(ws.lineCount, 0);
-  for (int p = 0; p < t.n; ++p) {
-    const std::string& name = sheet.Cell(p, 0);
-    t.vars.push_back(name.empty() ? "x" + std::to_string(t.n - p) : name);
-  }
+  // Names come from the workspace's counts: the header cells may hold texts of another pass.
+  for (int p = 0; p < t.n; ++p) t.vars.push_back("x" + std::to_string(t.n - p));
   t.values.assign(Ix(t.m), std::vector<std::int8_t>(Ix(t.lines), -1));
   t.hasOne.assign(Ix(t.m), false);
   t.hasZero.assign(Ix(t.m), false);
   for (int k = 0; k < t.m; ++k) {
-    const std::string& name = sheet.Cell(t.n + k, 0);
-    t.funcs.push_back(name.empty() ? "f" + std::to_string(k + 1) : name);
+    t.funcs.push_back("f" + std::to_string(k + 1));
     for (int r = 0; r < t.lines; ++r) {
       const std::int32_t v = TextToIntDef(sheet.Cell(t.n + k, r + 1), 3);
       if (v != 0 && v != 1) continue;

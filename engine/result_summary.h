@@ -1,7 +1,7 @@
 // engine/result_summary.h — the minimized system in words, for the window and the CLI.
 //
-// After a step 3 to 4 pass, one line per function in the names of the truth-table header
-// (row 0: "x<n>" ... "x1", "f1" ...), then the counts, then the check:
+// After a step 3 to 4 pass, one line per function, named "f1" ... "f<m>" over the variables
+// "x<n>" ... "x1" of the workspace's counts, then the counts, then the check:
 //   DNF  "f1 = x2·¬x1 ∨ ¬x2·x1": the chosen terms that still count the function after the merge;
 //        a literal 1 is the variable, 0 its complement; no term at all is the constant 0.
 //        Then the cost (bestCost), the number of variants (exact) and how many were examined.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace velmor::io {
 namespace {
@@ -63,7 +66,7 @@ int MmToDots(int dpi, int mm) {
 }
 
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
-                std::string_view title) {
+                std::string_view title, std::string_view text) {
   const int x0 = MmToDots(canvas.DpiX(), leftMm);
   const int y0 = MmToDots(canvas.DpiY(), topMm);
   const int cellWidth = kDotsPerVariable * n;
@@ -79,6 +82,29 @@ void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
       const Block block{firstCol, std::min(colsPerPage, grid.ColCount() - firstCol), firstRow,
                         std::min(rowsPerPage, grid.RowCount() - firstRow)};
       DrawPage(canvas, grid, block, cellWidth, x0, y0, title);
+    }
+  }
+  if (!text.empty()) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    const int linesPerPage =
+        CellsPerPage(y0, kCellHeight, page.height, static_cast<int>(lines.size()));
+    for (std::size_t first = 0; first < lines.size();
+         first += static_cast<std::size_t>(linesPerPage)) {
+      canvas.NewPage();
+      canvas.SetPenColor(kBlack);
+      canvas.SetFont(kFontFamily, kTitlePoints, {});
+      canvas.TextOut(x0, y0 - kTitleGap - kTitleDotsPerPoint * canvas.FontSize(), title);
+      canvas.SetFont(kFontFamily, kCellPoints, {});
+      const std::size_t last =
+          std::min(lines.size(), first + static_cast<std::size_t>(linesPerPage));
+      for (std::size_t i = first; i < last; ++i)
+        if (!lines[i].empty())
+          canvas.TextOut(x0, y0 + static_cast<int>(i - first) * kCellHeight, lines[i]);
     }
   }
   canvas.EndDoc();

@@ -75,7 +75,11 @@ inline constexpr int kMaxMarginDots = 1 << 20;
 // and order, each page's block starting again at (x0, y0). Pages go across first (the columns
 // that did not fit to the right), then down to the next band of rows, as text is read.
 // A cell width of 0 or less never splits columns; a page extent of 0 or less never splits.
+//
+// `text` (UTF-8 lines ended by '\n'; nothing when empty) follows on pages of its own after the
+// table, under the same title and margins: one line every 50 dots from (x0, y0), in the cells'
+// font, as many lines per page as end inside it.
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
-                std::string_view title);
+                std::string_view title, std::string_view text = {});
 
 }  // namespace velmor::io

@@ -25,6 +25,7 @@ Sheet::Sheet(int cols, int rows, int fixedCols, int fixedRows, int defaultWidth,
 }
 
 void Sheet::SetColCount(int count) {
+  ++revision_;
   count = std::max(1, count);
   if (count <= fixedCols_) fixedCols_ = count - 1;
   colCount_ = count;
@@ -32,6 +33,7 @@ void Sheet::SetColCount(int count) {
 }
 
 void Sheet::SetRowCount(int count) {
+  ++revision_;
   count = std::max(1, count);
   if (count <= fixedRows_) fixedRows_ = count - 1;
   rowCount_ = count;
@@ -41,6 +43,7 @@ void Sheet::SetRowCount(int count) {
 void Sheet::SetFixedCols(int count) {
   if (count < 0) throw AppError(msg::kGridIndex);
   if (count >= colCount_) throw AppError(msg::kFixedCols);
+  ++revision_;
   fixedCols_ = count;
   ClampCurrent();
 }
@@ -48,6 +51,7 @@ void Sheet::SetFixedCols(int count) {
 void Sheet::SetFixedRows(int count) {
   if (count < 0) throw AppError(msg::kGridIndex);
   if (count >= rowCount_) throw AppError(msg::kFixedRows);
+  ++revision_;
   fixedRows_ = count;
   ClampCurrent();
 }
@@ -64,12 +68,14 @@ int Sheet::RowHeight(int row) const {
 
 void Sheet::SetColWidth(int col, int width) {
   if (col < 0) throw AppError(msg::kGridIndex);
+  ++revision_;
   if (Ix(col) >= widths_.size()) widths_.resize(Ix(col) + 1, 0);
   widths_[Ix(col)] = width;
 }
 
 void Sheet::SetRowHeight(int row, int height) {
   if (row < 0) throw AppError(msg::kGridIndex);
+  ++revision_;
   if (Ix(row) >= heights_.size()) heights_.resize(Ix(row) + 1, 0);
   heights_[Ix(row)] = height;
 }
@@ -82,6 +88,7 @@ const std::string& Sheet::Cell(int col, int row) const {
 
 void Sheet::SetCell(int col, int row, std::string text) {
   if (col < 0 || row < 0) throw AppError(msg::kGridIndex);
+  ++revision_;
   if (Ix(col) >= cells_.size()) {
     if (text.empty()) return;
     cells_.resize(Ix(col) + 1);
@@ -94,7 +101,10 @@ void Sheet::SetCell(int col, int row, std::string text) {
   column[Ix(row)] = std::move(text);
 }
 
-void Sheet::Clear() { cells_.clear(); }
+void Sheet::Clear() {
+  ++revision_;
+  cells_.clear();
+}
 
 void Sheet::SetCol(int col) {
   col_ = col;

@@ -9,8 +9,13 @@
 //   "Fixed column count must be less than column count" (rows: "...row count...").
 // - The current cell is never in a fixed row or column and never beyond the counts.
 // Storage grows with the cells written, not with the counts.
+//
+// Every change of a count, a fixed count, a size or a text raises the revision; moving the
+// current cell and showing or hiding do not. A view compares revisions to know when what it shows
+// is out of date.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +52,8 @@ class Sheet {
   void SetCol(int col);
   void SetRow(int row);
 
+  [[nodiscard]] std::uint64_t Revision() const { return revision_; }
+
   bool visible = false;
 
  private:
@@ -57,6 +64,7 @@ class Sheet {
   int col_ = 0, row_ = 0;
   std::vector<std::vector<std::string>> cells_;  // [column][row], each as long as written
   std::vector<int> widths_, heights_;            // overrides; 0 = default
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace velmor

@@ -103,14 +103,14 @@ void QtCanvas::LineTo(int x, int y) {
   penPos_ = to;
 }
 
-void PrintSheet(QPrinter& printer, const Sheet& grid, int n) {
+void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text) {
   if (printer.outputFormat() == QPrinter::NativeFormat &&
       QPrinterInfo::availablePrinters().isEmpty()) {
     throw AppError(msg::kNoPrinter);
   }
   printer.setResolution(kRequestedDpi);
   QtCanvas canvas(printer);
-  io::PrintTable(canvas, grid, n, kMarginMm, kMarginMm, io::kPrintTitle);
+  io::PrintTable(canvas, grid, n, kMarginMm, kMarginMm, io::kPrintTitle, text);
 }
 
 }  // namespace velmor::qt

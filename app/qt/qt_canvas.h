@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QPrinter>
+#include <string_view>
 
 #include "io/print_table.h"
 #include "workspace/sheet.h"
@@ -60,6 +61,6 @@ class QtCanvas : public io::Canvas {
 // after asking the printer for 300 dpi; works for native printers, PDF files and print previews.
 // Throws AppError("There is no default printer currently selected") when `printer` is a native
 // printer and the system has no printer at all, or a PDF printer without a file to write.
-void PrintSheet(QPrinter& printer, const Sheet& grid, int n);
+void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text = {});
 
 }  // namespace velmor::qt

@@ -7,7 +7,10 @@ SheetModel::SheetModel(Sheet& sheet, bool editable, QObject* parent)
       sheet_(sheet),
       editable_(editable),
       rows_(sheet.RowCount()),
-      cols_(sheet.ColCount()) {}
+      cols_(sheet.ColCount()),
+      fixedRows_(sheet.FixedRows()),
+      fixedCols_(sheet.FixedCols()),
+      revision_(sheet.Revision()) {}
 
 int SheetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
@@ -24,7 +27,9 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!checkIndex(index) || !index.isValid()) return false;
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+  const bool shown = revision_ == sheet_.Revision();
   sheet_.SetCell(index.column(), index.row(), value.toString().toStdString());
+  if (shown) revision_ = sheet_.Revision();
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;
 }
@@ -37,14 +42,19 @@ Qt::ItemFlags SheetModel::flags(const QModelIndex& index) const {
 }
 
 bool SheetModel::IsFixed(const QModelIndex& index) const {
-  return index.row() < sheet_.FixedRows() || index.column() < sheet_.FixedCols();
+  return index.row() < fixedRows_ || index.column() < fixedCols_;
 }
 
-void SheetModel::Reload() {
+bool SheetModel::Sync() {
+  if (revision_ == sheet_.Revision()) return false;
   beginResetModel();
   rows_ = sheet_.RowCount();
   cols_ = sheet_.ColCount();
+  fixedRows_ = sheet_.FixedRows();
+  fixedCols_ = sheet_.FixedCols();
+  revision_ = sheet_.Revision();
   endResetModel();
+  return true;
 }
 
 }  // namespace velmor::qt

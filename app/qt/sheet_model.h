@@ -3,11 +3,13 @@
 // The texts stay in the Sheet; the model only reads them (Display and Edit roles) and, for an
 // editable sheet, writes what the cell editor commits. Fixed rows and columns are reported with
 // no item flags, so they can be neither selected nor edited; SheetView paints them as headers.
-// Counts are read again only by Reload(), which the window calls after a handler that may have
-// changed the sheet.
+// Counts and fixed counts are read again only by Sync(), which the window calls after every
+// handler: the model resets exactly when the sheet's revision moved since the last reset (an
+// edit committed through setData is already shown and does not count).
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstdint>
 
 #include "workspace/sheet.h"
 
@@ -26,14 +28,20 @@ class SheetModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   [[nodiscard]] bool IsFixed(const QModelIndex& index) const;
+  // The fixed counts as last reported to the views.
+  [[nodiscard]] int FixedRows() const { return fixedRows_; }
+  [[nodiscard]] int FixedCols() const { return fixedCols_; }
   [[nodiscard]] const Sheet& sheet() const { return sheet_; }
   [[nodiscard]] Sheet& sheet() { return sheet_; }
-  void Reload();
+  // Resets the model when the sheet changed since it was last shown; true when it did.
+  bool Sync();
 
  private:
   Sheet& sheet_;
   bool editable_;
-  int rows_, cols_;  // the counts as last reported to the views
+  // The sheet as last reported to the views.
+  int rows_, cols_, fixedRows_, fixedCols_;
+  std::uint64_t revision_;
 };
 
 }  // namespace velmor::qt

@@ -1,10 +1,15 @@
 #include "app/qt/sheet_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "app/form.h"
@@ -12,6 +17,12 @@
 namespace velmor::qt {
 
 namespace {
+
+constexpr int kTextOffset = 2;      // a cell's text starts 2 pixels right of and below its corner
+constexpr int kMinColumnWidth = 4;  // a column dragged narrower stays this wide
+// A fixed cell's text that is too wide is squeezed across down to this share of its width (the
+// variable headers "x10" to "x16" in 20-pixel columns); beyond that it is cut.
+constexpr double kMinSqueeze = 0.6;
 
 // The most frequent of `count` sizes: it becomes the views' default section size, so that a
 // sheet of uniform rows (65537 of them for n = 16) needs no per-row call at all.
@@ -85,7 +96,6 @@ int ToVirtualKey(int qtKey) {
 
 void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
-  constexpr int kTextOffset = 2;
   QStyleOptionViewItem opt(option);
   initStyleOption(&opt, index);
   const auto* model = qobject_cast<const SheetModel*>(index.model());
@@ -103,8 +113,19 @@ void SheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
   }
   painter->setFont(opt.font);
   painter->setPen(text);
-  painter->drawText(opt.rect.adjusted(kTextOffset, kTextOffset, 0, 0),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, opt.text);
+  const QRect room = opt.rect.adjusted(kTextOffset, kTextOffset, 0, 0);
+  const int needed = QFontMetrics(opt.font).horizontalAdvance(opt.text);
+  const double squeeze = needed > room.width() && needed > 0
+                             ? static_cast<double>(std::max(room.width(), 1)) / needed
+                             : 1.0;
+  if (fixed && squeeze < 1.0 && squeeze >= kMinSqueeze) {
+    painter->translate(room.left(), room.top());
+    painter->scale(squeeze, 1.0);
+    painter->drawText(QRect(0, 0, needed, room.height()),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, opt.text);
+  } else {
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, opt.text);
+  }
   if (opt.state & QStyle::State_HasFocus) {
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(opt);
@@ -126,6 +147,21 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     connect(line, &QLineEdit::textEdited, self, [self, line] { emit self->commitData(line); });
   }
   return editor;
+}
+
+bool SheetDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                              const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (!event || !view || event->type() != QEvent::ToolTip)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const int needed = kTextOffset + QFontMetrics(view->font()).horizontalAdvance(text);
+  if (text.isEmpty() || needed <= option.rect.width()) {
+    QToolTip::hideText();
+    event->ignore();
+    return true;
+  }
+  QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+  return true;
 }
 
 bool SheetDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -162,6 +198,10 @@ SheetView::SheetView(QWidget* parent) : QTableView(parent), delegate_(new SheetD
   top_ = MakeFrozen();
   left_ = MakeFrozen();
   corner_ = MakeFrozen();
+  for (QTableView* part : {top_, corner_}) {
+    part->viewport()->setMouseTracking(true);
+    part->viewport()->installEventFilter(this);
+  }
   connect(delegate_, &SheetDelegate::enterPressed, this, &SheetView::enterPressed);
   connect(delegate_, &SheetDelegate::keyReleased, this, &SheetView::keyReleased);
   // The frozen views scroll along with the main view, and a wheel turned over them scrolls it.
@@ -206,50 +246,154 @@ void SheetView::SetSheetModel(SheetModel* model) {
   model_ = model;
   setModel(model);
   for (QTableView* view : {top_, left_, corner_}) view->setModel(model);
-  Reload();
+  // After the views' own reset handling (connected by setModel).
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
+  connect(model, &QAbstractItemModel::modelReset, this, &SheetView::Rebuild);
+  Rebuild();
 }
 
-void SheetView::ApplySizes(QTableView& view) const {
-  const Sheet& sheet = model_->sheet();
-  QHeaderView& rows = *view.verticalHeader();
-  QHeaderView& cols = *view.horizontalHeader();
-  rows.setDefaultSectionSize(commonHeight_);
-  cols.setDefaultSectionSize(commonWidth_);
-  for (int r = 0; r < sheet.RowCount(); ++r)
-    if (sheet.RowHeight(r) != commonHeight_) rows.resizeSection(r, sheet.RowHeight(r));
-  for (int c = 0; c < sheet.ColCount(); ++c)
-    if (sheet.ColWidth(c) != commonWidth_) cols.resizeSection(c, sheet.ColWidth(c));
+namespace {
+
+// Sets every section of `header` from the sheet: the common size as the default, the others
+// one by one, and the first `hidden` sections hidden, all others shown.
+template <typename SizeOf>
+void SetSections(QHeaderView& header, int count, int common, SizeOf sizeOf, int hidden) {
+  for (int i = 0; i < count && header.hiddenSectionCount() > 0; ++i)
+    if (header.isSectionHidden(i)) header.setSectionHidden(i, false);
+  header.setDefaultSectionSize(common);
+  for (int i = 0; i < count; ++i) {
+    const int size = sizeOf(i);
+    if (header.sectionSize(i) != size) header.resizeSection(i, size);
+  }
+  for (int i = 0; i < hidden && i < count; ++i) header.setSectionHidden(i, true);
 }
 
-void SheetView::Reload() {
+}  // namespace
+
+void SheetView::Rebuild() {
   if (!model_) return;
   const Sheet& sheet = model_->sheet();
-  commonHeight_ = CommonSize(sheet.RowCount(), [&](int r) { return sheet.RowHeight(r); });
-  commonWidth_ = CommonSize(sheet.ColCount(), [&](int c) { return sheet.ColWidth(c); });
-  for (QTableView* view : {static_cast<QTableView*>(this), top_, left_, corner_}) ApplySizes(*view);
+  const int rows = model_->rowCount(), cols = model_->columnCount();
+  const auto height = [&](int r) { return sheet.RowHeight(r); };
+  const auto width = [&](int c) { return sheet.ColWidth(c); };
+  commonHeight_ = CommonSize(rows, height);
+  commonWidth_ = CommonSize(cols, width);
+  const int fixedRows = model_->FixedRows(), fixedCols = model_->FixedCols();
+  // The main view shows only the scrolling cells; the top part hides the fixed columns (the
+  // corner shows them), the left part the fixed rows.
+  SetSections(*verticalHeader(), rows, commonHeight_, height, fixedRows);
+  SetSections(*horizontalHeader(), cols, commonWidth_, width, fixedCols);
+  SetSections(*top_->verticalHeader(), rows, commonHeight_, height, 0);
+  SetSections(*top_->horizontalHeader(), cols, commonWidth_, width, fixedCols);
+  SetSections(*left_->verticalHeader(), rows, commonHeight_, height, fixedRows);
+  SetSections(*left_->horizontalHeader(), cols, commonWidth_, width, 0);
+  SetSections(*corner_->verticalHeader(), rows, commonHeight_, height, 0);
+  SetSections(*corner_->horizontalHeader(), cols, commonWidth_, width, 0);
+  top_->setVisible(fixedRows > 0);
+  left_->setVisible(fixedCols > 0);
+  corner_->setVisible(fixedRows > 0 && fixedCols > 0);
+  UpdateFrozenRoom();
+  resetting_ = false;
+  ShowCurrent();
+}
 
-  const int fixedRows = sheet.FixedRows(), fixedCols = sheet.FixedCols();
-  int topHeight = 0, leftWidth = 0;
-  for (int r = 0; r < fixedRows; ++r) {
-    setRowHidden(r, true);
-    left_->setRowHidden(r, true);
-    topHeight += sheet.RowHeight(r);
-  }
-  for (int c = 0; c < fixedCols; ++c) {
-    setColumnHidden(c, true);
-    top_->setColumnHidden(c, true);
-    leftWidth += sheet.ColWidth(c);
-  }
+void SheetView::UpdateFrozenRoom() {
   // Qt's header views keep the room; the frozen views are laid over them (PlaceFrozen).
+  const int fixedRows = model_->FixedRows(), fixedCols = model_->FixedCols();
+  int topHeight = 0, leftWidth = 0;
+  for (int r = 0; r < fixedRows; ++r) topHeight += top_->rowHeight(r);
+  for (int c = 0; c < fixedCols; ++c) leftWidth += corner_->columnWidth(c);
   horizontalHeader()->setFixedHeight(topHeight);
   horizontalHeader()->setVisible(fixedRows > 0);
   verticalHeader()->setFixedWidth(leftWidth);
   verticalHeader()->setVisible(fixedCols > 0);
-  top_->setVisible(fixedRows > 0);
-  left_->setVisible(fixedCols > 0);
-  corner_->setVisible(fixedRows > 0 && fixedCols > 0);
   updateGeometries();
-  ShowCurrent();
+}
+
+void SheetView::ResizeColumn(int col, int width) {
+  if (!model_ || col < 0 || col >= model_->columnCount()) return;
+  width = std::max(width, kMinColumnWidth);
+  for (QTableView* view : {static_cast<QTableView*>(this), top_, left_, corner_}) {
+    QHeaderView& header = *view->horizontalHeader();
+    // A hidden section keeps its size for when it is shown; resizing would show it.
+    if (header.isSectionHidden(col)) {
+      header.setSectionHidden(col, false);
+      header.resizeSection(col, width);
+      header.setSectionHidden(col, true);
+    } else {
+      header.resizeSection(col, width);
+    }
+  }
+  UpdateFrozenRoom();
+}
+
+int SheetView::FittingWidth(int col) const {
+  if (!model_) return 0;
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (int r = 0; r < model_->rowCount(); ++r)
+    widest = std::max(
+        widest, metrics.horizontalAdvance(model_->index(r, col).data(Qt::DisplayRole).toString()));
+  return widest + 2 * kTextOffset;
+}
+
+int SheetView::BorderAt(const QTableView& part, int x) const {
+  constexpr int kGrip = 3;
+  const int cols = model_ ? model_->columnCount() : 0;
+  for (int c = 0; c < cols; ++c) {
+    if (part.isColumnHidden(c)) continue;
+    const int right = part.columnViewportPosition(c) + part.columnWidth(c);
+    if (std::abs(x - right) <= kGrip) return c;
+    if (right > x + kGrip) break;
+  }
+  return -1;
+}
+
+bool SheetView::eventFilter(QObject* object, QEvent* event) {
+  QTableView* part = object == top_->viewport()      ? top_
+                     : object == corner_->viewport() ? corner_
+                                                     : nullptr;
+  if (!part) return QTableView::eventFilter(object, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const int col = BorderAt(*part, mouse->position().toPoint().x());
+      if (mouse->button() != Qt::LeftButton || col < 0) break;
+      dragCol_ = col;
+      dragStartX_ = mouse->globalPosition().toPoint().x();
+      dragStartWidth_ = part->columnWidth(col);
+      return true;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (dragCol_ >= 0) {
+        ResizeColumn(dragCol_,
+                     dragStartWidth_ + mouse->globalPosition().toPoint().x() - dragStartX_);
+        return true;
+      }
+      if (BorderAt(*part, mouse->position().toPoint().x()) >= 0)
+        part->viewport()->setCursor(Qt::SplitHCursor);
+      else
+        part->viewport()->unsetCursor();
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (dragCol_ >= 0) {
+        dragCol_ = -1;
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const int col = BorderAt(*part, mouse->position().toPoint().x());
+      if (col < 0) break;
+      ResizeColumn(col, FittingWidth(col));
+      return true;
+    }
+    default:
+      break;
+  }
+  return QTableView::eventFilter(object, event);
 }
 
 void SheetView::ShowCurrent() {
@@ -281,7 +425,7 @@ void SheetView::keyReleaseEvent(QKeyEvent* event) {
 
 void SheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (!model_ || !current.isValid()) return;
+  if (!model_ || resetting_ || !current.isValid()) return;
   Sheet& sheet = model_->sheet();
   sheet.SetRow(current.row());
   sheet.SetCol(current.column());

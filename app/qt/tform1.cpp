@@ -4,14 +4,21 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFont>
+#include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRect>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -34,7 +41,7 @@ constexpr QRect kStringGrid2{8, 8, 705, 409};
 constexpr QRect kButton1{456, 512, 75, 25};
 constexpr QRect kButton2{232, 512, 75, 25};
 constexpr QRect kRadioGroup1{288, 440, 185, 57};
-constexpr QRect kMemo1{8, 424, 705, 81};  // below the result sheet, where the choice was
+constexpr int kPanelGap = 7;  // between the result panel and the buttons
 constexpr int kRadioItemLeft = 8;
 
 constexpr const char* kWindowFont = "MS Sans Serif";
@@ -72,6 +79,22 @@ void Apply(QAction* action, const app::MenuItemState& item) {
 
 }  // namespace
 
+bool InstallTranslations() {
+  bool loaded = false;
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_ru", "qt_ru"}) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QString::fromLatin1(name), dir)) {
+      QCoreApplication::installTranslator(translator);
+      loaded = true;
+    } else {
+      delete translator;
+    }
+  }
+  if (loaded) QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  return loaded;
+}
+
 void InstallFontSubstitutes() {
   QFont::insertSubstitutions(QString::fromLatin1(kWindowFont),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -90,21 +113,24 @@ TForm1::TForm1(QWidget* parent)
   Edit1 = new QLineEdit(client);
   Edit2 = new QLineEdit(client);
   StringGrid1 = new SheetView(client);
-  StringGrid2 = new SheetView(client);
+  resultPanel = new QSplitter(Qt::Vertical, client);
+  StringGrid2 = new SheetView(resultPanel);
+  Memo1 = new QPlainTextEdit(resultPanel);
+  resultPanel->addWidget(StringGrid2);
+  resultPanel->addWidget(Memo1);
+  resultPanel->setChildrenCollapsible(false);
   Button1 = new QPushButton(client);
   Button2 = new QPushButton(client);
   RadioGroup1 = new QGroupBox(client);
-  Memo1 = new QPlainTextEdit(client);
   Label1->setGeometry(kLabel1);
   Label2->setGeometry(kLabel2);
   Edit1->setGeometry(kEdit1);
   Edit2->setGeometry(kEdit2);
   StringGrid1->setGeometry(kStringGrid1);
-  StringGrid2->setGeometry(kStringGrid2);
+  resultPanel->setGeometry(kStringGrid2);
   Button1->setGeometry(kButton1);
   Button2->setGeometry(kButton2);
   RadioGroup1->setGeometry(kRadioGroup1);
-  Memo1->setGeometry(kMemo1);
 
   StringGrid1->setFont(PixelFont(kGridFont, kGrid1FontPixels));
   StringGrid2->setFont(PixelFont(kGridFont, kGrid2FontPixels));
@@ -143,6 +169,13 @@ TForm1::TForm1(QWidget* parent)
   mensas = menf->addAction(Q(form_.mensas.caption));
   menpr = menf->addAction(Q(form_.menpr.caption));
   menpv = menf->addAction(Q(form_.menpv.caption));
+  meno->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  mens->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  mensas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  menpr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  menm = menuBar()->addMenu(Q(form_.menm.caption));
+  menother = menm->addAction(Q(form_.menother.caption));
+  mentable = menm->addAction(Q(form_.mentable.caption));
 
   setTabOrder(Button1, Edit1);
   setTabOrder(Edit1, Edit2);
@@ -156,34 +189,31 @@ TForm1::TForm1(QWidget* parent)
   }
   setTabOrder(previous, Memo1);
 
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { Run([this] { form_.Button1Click(); }, Refresh::kAll); });
-  connect(Button2, &QPushButton::clicked, this,
-          [this] { Run([this] { form_.Button2Click(); }, Refresh::kControls); });
-  connect(meno, &QAction::triggered, this,
-          [this] { Run([this] { form_.Action3Execute(); }, Refresh::kAll); });
-  connect(mens, &QAction::triggered, this,
-          [this] { Run([this] { form_.mensClick(); }, Refresh::kControls); });
-  connect(mensas, &QAction::triggered, this,
-          [this] { Run([this] { form_.mensasClick(); }, Refresh::kControls); });
-  connect(menpr, &QAction::triggered, this,
-          [this] { Run([this] { form_.Button6Click(); }, Refresh::kControls); });
-  connect(menpv, &QAction::triggered, this,
-          [this] { Run([this] { form_.menpvClick(); }, Refresh::kControls); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { form_.Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Run([this] { form_.Button2Click(); }); });
+  connect(meno, &QAction::triggered, this, [this] { Run([this] { form_.Action3Execute(); }); });
+  connect(mens, &QAction::triggered, this, [this] { Run([this] { form_.mensClick(); }); });
+  connect(mensas, &QAction::triggered, this, [this] { Run([this] { form_.mensasClick(); }); });
+  connect(menpr, &QAction::triggered, this, [this] { Run([this] { form_.Button6Click(); }); });
+  connect(menpv, &QAction::triggered, this, [this] { Run([this] { form_.menpvClick(); }); });
+  connect(menother, &QAction::triggered, this, [this] { Run([this] { form_.menotherClick(); }); });
+  connect(mentable, &QAction::triggered, this, [this] { Run([this] { form_.mentableClick(); }); });
   connect(StringGrid1, &SheetView::enterPressed, this, &TForm1::OnEnter);
-  connect(StringGrid1, &SheetView::keyReleased, this, [this](int key) {
-    Run([this, key] { form_.StringGrid1KeyUp(key); }, Refresh::kControls);
-  });
+  connect(StringGrid1, &SheetView::keyReleased, this,
+          [this](int key) { Run([this, key] { form_.StringGrid1KeyUp(key); }); });
+  // An edit committed in a cell marks the title at once.
+  connect(model1_, &QAbstractItemModel::dataChanged, this,
+          [this] { setWindowTitle(Q(form_.WindowTitle())); });
 
   move(kWindowFrame.topLeft());
   resize(kWindowFrame.size());
-  Run([this] { form_.FormCreate(); }, Refresh::kAll);
+  Run([this] { form_.FormCreate(); });
   Button1->setFocus();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::Run(const std::function<void()>& handler, Refresh refresh) {
+void TForm1::Run(const std::function<void()>& handler) {
   // An event that arrives while a phase lets Qt process events waits for nobody: it is dropped.
   if (busy_) return;
   busy_ = true;
@@ -198,7 +228,13 @@ void TForm1::Run(const std::function<void()>& handler, Refresh refresh) {
   }
   busy_ = false;
   // What the handler changed before an error stays, and is on screen behind the box.
-  Reload(refresh);
+  Reload();
+  if (closeRequested_) {
+    // The phase was cancelled for closing: close now, through the usual question.
+    closeRequested_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   if (!error.empty()) ShowError(Q(app::WithFullStop(error)));
 }
 
@@ -208,8 +244,8 @@ void TForm1::CopyInput() {
   if (methods_->checkedId() >= 0) form_.RadioGroup1.itemIndex = methods_->checkedId();
 }
 
-void TForm1::Reload(Refresh refresh) {
-  setWindowTitle(Q(form_.Caption));
+void TForm1::Reload(bool sheets) {
+  setWindowTitle(Q(form_.WindowTitle()));
   const auto edit = [](QLineEdit* widget, const app::EditState& state) {
     if (widget->text().toStdString() != state.text) widget->setText(Q(state.text));
     widget->setEnabled(state.enabled);
@@ -237,7 +273,6 @@ void TForm1::Reload(Refresh refresh) {
   Show(RadioGroup1, choice.visible);
   if (Memo1->toPlainText().toStdString() != form_.Memo1.text)
     Memo1->setPlainText(Q(form_.Memo1.text));
-  Show(Memo1, form_.Memo1.visible);
 
   menf->setTitle(Q(form_.menf.caption));
   Apply(menn, form_.menn);
@@ -246,37 +281,113 @@ void TForm1::Reload(Refresh refresh) {
   Apply(mensas, form_.mensas);
   Apply(menpr, form_.menpr);
   Apply(menpv, form_.menpv);
+  menm->setTitle(Q(form_.menm.caption));
+  Apply(menother, form_.menother);
+  Apply(mentable, form_.mentable);
 
-  if (refresh == Refresh::kAll) {
-    model1_->Reload();
-    model2_->Reload();
-    StringGrid1->Reload();
-    StringGrid2->Reload();
+  if (sheets) {
+    model1_->Sync();
+    model2_->Sync();
+    StringGrid1->ShowCurrent();
   }
-  StringGrid1->ShowCurrent();
   Show(StringGrid1, form_.StringGrid1.visible);
   Show(StringGrid2, form_.StringGrid2.visible);
+  Show(Memo1, form_.Memo1.visible);
+  PlaceResultPanel();
+  // Typing starts at once on the truth table when it comes on screen.
+  if (form_.ws.step == 2 && lastStep_ != 2 && form_.StringGrid1.visible) StringGrid1->setFocus();
+  lastStep_ = form_.ws.step;
+}
+
+void TForm1::PlaceResultPanel() {
+  const bool result = form_.Memo1.visible;
+  if (!result) {
+    resultShown_ = false;
+    resultPanel->setGeometry(kStringGrid2);
+    // A hidden child is not laid out by the splitter: it is given the sheet's place itself.
+    if (!StringGrid2->isVisibleTo(resultPanel))
+      StringGrid2->setGeometry(QRect({0, 0}, kStringGrid2.size()));
+    return;
+  }
+  const QWidget* client = centralWidget();
+  const int width = std::max(kStringGrid2.width(), client->width() - 2 * kStringGrid2.left());
+  const int height = kButton1.top() - kPanelGap - kStringGrid2.top();
+  resultPanel->setGeometry(kStringGrid2.left(), kStringGrid2.top(), width, height);
+  if (resultShown_) return;
+  resultShown_ = true;
+  // The whole text when it fits in three fifths of the room; the sheet keeps the rest.
+  const int lines = Memo1->document()->blockCount();
+  const int margins =
+      2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
+  const int scrollBar = Memo1->horizontalScrollBar()->sizeHint().height();
+  // A line of the text takes a little more than the font's spacing; one line to spare.
+  const int wanted = (lines + 1) * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
+  const int memo = std::min(wanted, height * 3 / 5);
+  resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlaceResultPanel();
 }
 
 void TForm1::OnEnter() {
-  Run([this] { form_.StringGrid1KeyPress(app::kEnterChar); }, Refresh::kControls);
+  Run([this] { form_.StringGrid1KeyPress(app::kEnterChar); });
   StringGrid1->EditCurrent();
 }
 
 void TForm1::ShowError(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, Q(form_.Caption), text, QMessageBox::Ok, this);
   box.exec();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  event->ignore();
   if (busy_) {
-    // The phase is cancelled at its next report; the window closes when asked again.
+    // The phase is cancelled at its next report; Run then closes the window.
     closeRequested_ = true;
-    event->ignore();
     return;
   }
-  QMainWindow::closeEvent(event);
+  bool close = false;
+  Run([this, &close] { close = form_.FormCloseQuery(); });
+  if (close) event->accept();
+}
+
+bool TForm1::eventFilter(QObject* object, QEvent* event) {
+  // While a phase runs, the user's input to this window is dropped (the work dialog is a window
+  // of its own and still takes it); closing is not input and goes through.
+  if (busy_ && object->isWidgetType()) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::ShortcutOverride:
+        if (static_cast<QWidget*>(object)->window() == this) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(object, event);
+}
+
+app::SaveChoice TForm1::AskSaveChanges() {
+  QMessageBox box(QMessageBox::Warning, Q(form_.Caption),
+                  QStringLiteral("Таблица истинности изменена. Сохранить изменения?"),
+                  QMessageBox::NoButton, this);
+  QPushButton* save = box.addButton(QStringLiteral("Сохранить"), QMessageBox::AcceptRole);
+  QPushButton* discard =
+      box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(save);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return app::SaveChoice::kSave;
+  if (box.clickedButton() == discard) return app::SaveChoice::kDiscard;
+  return app::SaveChoice::kCancel;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -322,15 +433,17 @@ bool TForm1::ExecutePrinterSetup() {
   return box.exec() == QDialog::Accepted;
 }
 
-void TForm1::PrintTable(const Sheet& grid, int n) { PrintSheet(printer_, grid, n); }
+void TForm1::PrintTable(const Sheet& grid, int n, std::string_view text) {
+  PrintSheet(printer_, grid, n, text);
+}
 
-void TForm1::PreviewTable(const Sheet& grid, int n) {
+void TForm1::PreviewTable(const Sheet& grid, int n, std::string_view text) {
   QPrintPreviewDialog box(&printer_, this);
   // An exception must not leave a slot: it is kept and thrown once the dialog is closed.
   std::string error;
   connect(&box, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* printer) {
     try {
-      PrintSheet(*printer, grid, n);
+      PrintSheet(*printer, grid, n, text);
     } catch (const std::bad_alloc&) {
       error = msg::kOutOfMemory;
     } catch (const std::exception& e) {
@@ -344,20 +457,24 @@ void TForm1::PreviewTable(const Sheet& grid, int n) {
 void TForm1::WorkStarted() {
   closeRequested_ = false;
   progress_ = std::make_unique<WorkDialog>(this, Q(form_.Caption), progressDelayMs_);
+  QCoreApplication::instance()->installEventFilter(this);
   // The controls the transition changed before its phase are on screen while it runs.
-  Reload(Refresh::kControls);
+  Reload(/*sheets=*/false);
 }
 
 engine::ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
                                             std::uint64_t total) {
   if (!progress_) return engine::ProgressAnswer::kGoOn;
   const engine::ProgressAnswer answer = progress_->Update(phase, done, total);
-  Reload(Refresh::kControls);
+  Reload(/*sheets=*/false);
   QCoreApplication::processEvents();
   if (closeRequested_) return engine::ProgressAnswer::kCancel;
   return answer;
 }
 
-void TForm1::WorkFinished() { progress_.reset(); }
+void TForm1::WorkFinished() {
+  QCoreApplication::instance()->removeEventFilter(this);
+  progress_.reset();
+}
 
 }  // namespace velmor::qt

@@ -2,13 +2,17 @@
 // the user's events to its handlers.
 //
 // Every event goes through Run: the widgets' input (number fields, method choice) is copied into
-// the model, the handler runs, the widgets are set again from the model, and an error the
-// handler threw is shown in the error box. Dialogs, the printer and the progress of long phases
-// are this window's side of app::Host.
+// the model, the handler runs, the widgets are set again from the model (a sheet's view is reset
+// exactly when the sheet's revision moved), and an error the handler threw is shown in the error
+// box. Dialogs, the printer and the progress of long phases are this window's side of app::Host.
 //
 // Long phases call back now and then; the window then lets Qt process events, so a progress
 // dialog (shown only when a phase takes longer than kProgressDelayMs) can cancel the phase.
-// Events that arrive meanwhile are ignored, and closing the window cancels the phase first.
+// The user's input to the window is dropped meanwhile. Closing the window cancels the phase,
+// and then closes it as any close does: after the question about unsaved edits.
+//
+// At step 4 the result sheet and the minimized system (Memo1) share the room above the buttons,
+// divided by a handle the user can drag; the two grow with the window.
 #pragma once
 
 #include <QButtonGroup>
@@ -20,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <functional>
 #include <memory>
 
@@ -36,6 +41,9 @@ inline constexpr int kProgressDelayMs = 500;
 // Maps the window's fonts ("MS Sans Serif", "Courier New") to installed fonts that have the
 // same look and cover Cyrillic. Call once after the QApplication exists.
 void InstallFontSubstitutes();
+// Loads Qt's own Russian texts (dialogs, message boxes) when they are installed; true when they
+// were. The program works without them.
+bool InstallTranslations();
 
 class TForm1 : public QMainWindow, private app::Host {
   Q_OBJECT
@@ -66,22 +74,29 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* mensas;
   QAction* menpr;
   QAction* menpv;
+  QMenu* menm;
+  QAction* menother;
+  QAction* mentable;
+  QSplitter* resultPanel;  // holds StringGrid2 and Memo1
 
  protected:
-  // The error box: an error icon, the application's title, one OK button.
+  // The error box: an error icon, the window's caption as its title, one OK button.
   virtual void ShowError(const QString& text);
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* object, QEvent* event) override;
   // app::Host: a report of a long phase; the answer comes from the work dialog.
   engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                       std::uint64_t total) override;
 
  private:
-  enum class Refresh { kControls, kAll };
-
-  void Run(const std::function<void()>& handler, Refresh refresh);
+  void Run(const std::function<void()>& handler);
   void CopyInput();
-  void Reload(Refresh refresh);
+  // Sets every control from the model; the sheets only when `sheets` (not while a phase writes
+  // them).
+  void Reload(bool sheets = true);
+  void PlaceResultPanel();
   void PlaceOuterFrame();
   void OnEnter();
 
@@ -89,8 +104,9 @@ class TForm1 : public QMainWindow, private app::Host {
   bool ExecuteOpenDialog(app::FileDialogState& dialog) override;
   bool ExecuteSaveDialog(app::FileDialogState& dialog) override;
   bool ExecutePrinterSetup() override;
-  void PrintTable(const Sheet& grid, int n) override;
-  void PreviewTable(const Sheet& grid, int n) override;
+  void PrintTable(const Sheet& grid, int n, std::string_view text) override;
+  void PreviewTable(const Sheet& grid, int n, std::string_view text) override;
+  app::SaveChoice AskSaveChanges() override;
   void WorkStarted() override;
   void WorkFinished() override;
 
@@ -103,6 +119,8 @@ class TForm1 : public QMainWindow, private app::Host {
   bool busy_ = false;
   bool closeRequested_ = false;
   bool placed_ = false;
+  bool resultShown_ = false;  // Memo1 was shown at the last Reload
+  int lastStep_ = 0;
   int progressDelayMs_ = kProgressDelayMs;
 };
 

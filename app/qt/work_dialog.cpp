@@ -19,7 +19,9 @@ WorkDialog::WorkDialog(QWidget* parent, const QString& title, int delayMs)
       cancel_(new QPushButton(QStringLiteral("Отмена"), this)),
       delayMs_(delayMs) {
   setWindowTitle(title);
-  setWindowModality(Qt::WindowModal);
+  // Not modal: a modal dialog would keep the window's close button from working. The window
+  // itself drops the user's input while a phase runs.
+  setWindowModality(Qt::NonModal);
   label_->setMinimumWidth(420);
   bar_->setRange(0, 0);
   stop_->setEnabled(false);

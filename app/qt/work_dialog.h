@@ -1,4 +1,4 @@
-// app/qt/work_dialog.h — the window-modal dialog of a long phase: what the phase reports, a
+// app/qt/work_dialog.h — the dialog of a long phase: what the phase reports, a
 // bar, "Отмена" (cancel the phase) and "Остановить поиск" (end the variant search with the best
 // variant found so far; enabled only while the search runs). It shows itself only once a phase
 // has run for the delay given.

@@ -20,9 +20,11 @@ class FakeHost : public Host {
   // nullopt: the user cancels the dialog.
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   std::deque<bool> printerAnswers;
+  std::deque<SaveChoice> saveChoices;  // answers to "save the edits first?"
+  std::string printedText;             // the text that came with the last print or preview
   // Answers WorkProgress; unset: go on.
   std::function<engine::ProgressAnswer(std::string_view phase)> onProgress;
-  // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>",
+  // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>", "ask",
   // "work started", "work finished".
   std::vector<std::string> calls;
 
@@ -44,13 +46,25 @@ class FakeHost : public Host {
     printerAnswers.pop_front();
     return ok;
   }
-  void PrintTable(const Sheet& grid, int n) override {
+  void PrintTable(const Sheet& grid, int n, std::string_view text) override {
     calls.push_back("print " + std::to_string(n) + " " + std::to_string(grid.ColCount()) + "x" +
                     std::to_string(grid.RowCount()));
+    printedText = std::string(text);
   }
-  void PreviewTable(const Sheet& grid, int n) override {
+  void PreviewTable(const Sheet& grid, int n, std::string_view text) override {
     static_cast<void>(grid);
     calls.push_back("preview " + std::to_string(n));
+    printedText = std::string(text);
+  }
+  SaveChoice AskSaveChanges() override {
+    calls.push_back("ask");
+    if (saveChoices.empty()) {
+      ADD_FAILURE() << "question about unsaved edits not expected";
+      return SaveChoice::kCancel;
+    }
+    const SaveChoice choice = saveChoices.front();
+    saveChoices.pop_front();
+    return choice;
   }
   void WorkStarted() override { calls.push_back("work started"); }
   engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,22 +158,23 @@ TEST_F(FormTest, NextBuildsTheTruthTable) {
   EXPECT_FALSE(form_.menpr.enabled);
 }
 
-// Every failure of the step 1 -> 2 transition: its message and what it leaves.
+// Every failure of the step 1 -> 2 transition: its message and what it leaves. Each one shows
+// the number fields again at step 1 (Save As and Back stay enabled), so that the next Next
+// builds the table anew.
 struct FailureCase {
   std::string_view n, m, message;
-  bool fieldsShown;
   int varCount, funcCount, lineCount;  // workspace before: 5, 7, 99
   int rows, cols, fixedRows;           // the truth-table sheet (unchanged: 5, 5, 1)
 };
 constexpr FailureCase kFailures[] = {
-    {"abc", "1", "'abc' is not a valid integer value", true, 5, 7, 99, 5, 5, 1},
-    {"", "1", "'' is not a valid integer value", true, 5, 7, 99, 5, 5, 1},
-    {"2", "x", "'x' is not a valid integer value", true, 2, 7, 99, 5, 5, 1},
-    {"-1", "3", "Grid index out of range", false, -1, 3, 0, 1, 2, 0},
-    {"-4", "1", "Grid index out of range", false, -4, 1, 0, 1, 1, 0},
-    {"2", "0", "Fixed column count must be less than column count", false, 2, 0, 4, 5, 2, 1},
-    {"3", "-2", "Fixed column count must be less than column count", false, 3, -2, 8, 9, 1, 1},
-    {"0", "-1", "Range check error", false, 0, -1, 1, 2, 1, 1},
+    {"abc", "1", "'abc' is not a valid integer value", 5, 7, 99, 5, 5, 1},
+    {"", "1", "'' is not a valid integer value", 5, 7, 99, 5, 5, 1},
+    {"2", "x", "'x' is not a valid integer value", 2, 7, 99, 5, 5, 1},
+    {"-1", "3", "Grid index out of range", -1, 3, 0, 1, 2, 0},
+    {"-4", "1", "Grid index out of range", -4, 1, 0, 1, 1, 0},
+    {"2", "0", "Fixed column count must be less than column count", 2, 0, 4, 5, 2, 1},
+    {"3", "-2", "Fixed column count must be less than column count", 3, -2, 8, 9, 1, 1},
+    {"0", "-1", "Range check error", 0, -1, 1, 2, 1, 1},
 };
 
 TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
@@ -187,12 +189,12 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     form.Edit1.text = c.n;
     form.Edit2.text = c.m;
     EXPECT_THAT([&] { form.Button1Click(); }, ThrowsMessage<AppError>(StrEq(c.message)));
-    EXPECT_EQ(form.ws.step, 2);
+    EXPECT_EQ(form.ws.step, 1);
     EXPECT_TRUE(form.mensas.enabled);
     EXPECT_TRUE(form.Button2.enabled);
-    EXPECT_EQ(form.Edit1.visible, c.fieldsShown);
-    EXPECT_EQ(form.Label2.visible, c.fieldsShown);
-    EXPECT_EQ(form.StringGrid1.visible, !c.fieldsShown);
+    EXPECT_TRUE(form.Edit1.visible);
+    EXPECT_TRUE(form.Label2.visible);
+    EXPECT_FALSE(form.StringGrid1.visible);
     EXPECT_EQ(form.ws.varCount, c.varCount);
     EXPECT_EQ(form.ws.funcCount, c.funcCount);
     EXPECT_EQ(form.ws.lineCount, c.lineCount);
@@ -207,7 +209,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
     EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
 
-    // Back returns to step 1 in every case.
+    // Back stays at step 1 and disables itself.
     form.Button2Click();
     EXPECT_EQ(form.ws.step, 1);
     EXPECT_FALSE(form.Button2.enabled);
@@ -215,12 +217,24 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     EXPECT_TRUE(form.Edit2.visible);
     EXPECT_FALSE(form.StringGrid1.visible);
     EXPECT_EQ(form.Edit1.text, c.n);
+
+    // Corrected numbers: Next builds their table (not the difference table of the old one).
+    form.Edit1.text = "3";
+    form.Edit2.text = "1";
+    form.Button1Click();
+    EXPECT_EQ(form.ws.step, 2);
+    EXPECT_TRUE(form.StringGrid1.visible);
+    EXPECT_FALSE(form.Edit1.visible);
+    EXPECT_FALSE(form.StringGrid2.visible);
+    EXPECT_EQ(form.StringGrid1.RowCount(), 9);
+    EXPECT_EQ(form.StringGrid1.ColCount(), 4);
+    EXPECT_EQ(form.StringGrid1.Cell(3, 0), "f1");
   }
 }
 
 TEST_F(FormTest, SizeLimitIsRefusedWithItsMessage) {
   EXPECT_THAT([&] { Next("17", "1"); }, ThrowsMessage<AppError>(HasSubstr("16")));
-  ExpectStep2Started();
+  EXPECT_EQ(form_.ws.step, 1);
   EXPECT_TRUE(form_.Edit1.visible);
   form_.Button2Click();
   EXPECT_THAT([&] { Next("2", "65"); }, ThrowsMessage<AppError>(HasSubstr("64")));
@@ -253,6 +267,7 @@ TEST_F(FormTest, SecondPassShowsLeftoverTexts) {
   Fill({"a1", "b1", "a2", "b2", "a3", "b3", "a4", "b4", "a5", "b5", "a6", "b6", "a7", "b7", "a8",
         "b8"});
   form_.Button2Click();
+  host_.saveChoices.push_back(SaveChoice::kDiscard);  // the edited table is laid out anew
   Next("2", "2");
   const Sheet& grid = form_.StringGrid1;
   EXPECT_EQ(grid.ColCount(), 4);
@@ -349,6 +364,7 @@ TEST_F(FormTest, SaveAsWritesAndOpenReadsBack) {
   form_.Button2Click();
   Next("2", "2");
   Fill({"9", "9", "9", "9", "9", "9", "9", "9"});
+  host_.saveChoices.push_back(SaveChoice::kDiscard);
   OpenFile(file);
   EXPECT_EQ(form_.Edit1.text, "2");
   EXPECT_EQ(form_.Edit2.text, "2");
@@ -394,10 +410,11 @@ TEST_F(FormTest, OpenOfABadNumberStopsInTheTruthTableStep) {
   Next("2", "1");
   Fill({"1", "1", "1", "1"});
   form_.Button2Click();
+  host_.saveChoices.push_back(SaveChoice::kDiscard);
   EXPECT_THAT([&] { OpenFile(WriteFile("bad.vlm", "abc\r\n1\r\n0\r\n0\r\n")); },
               ThrowsMessage<AppError>(StrEq("'abc' is not a valid integer value")));
   EXPECT_EQ(form_.Edit1.text, "abc");
-  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_EQ(form_.ws.step, 1);
   EXPECT_TRUE(form_.Edit1.visible);
   EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "1");  // no function cell was filled from the file
 }
@@ -598,6 +615,134 @@ TEST_F(FormTest, PrintAsksForThePrinterFirst) {
   EXPECT_THAT(host_.calls, ElementsAre("setup", "setup", "print 3 5x5"));
   form_.menpvClick();
   EXPECT_EQ(host_.calls.back(), "preview 3");
+}
+
+// Edits of the truth table are never lost without a question: closing, Open, and a step 1 -> 2
+// with another n or m ask; cancel leaves everything as it was; a save that fails keeps the edits.
+TEST_F(FormTest, UnsavedEditsAreAskedFor) {
+  const fs::path other = WriteFile("other.vlm", "1\r\n1\r\n1\r\n0\r\n");
+  // Nothing typed yet: no question anywhere.
+  Next("2", "1");
+  EXPECT_FALSE(form_.Modified());
+  EXPECT_TRUE(form_.FormCloseQuery());
+  form_.Button2Click();
+  Next("3", "1");
+  EXPECT_THAT(host_.calls, testing::IsEmpty());
+
+  Fill({"1", "0"});
+  ASSERT_TRUE(form_.Modified());
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора *");
+  const Sheet typed = form_.StringGrid1;
+  const auto unchanged = [&] {
+    EXPECT_TRUE(form_.Modified());
+    EXPECT_EQ(form_.ws.varCount, 3);
+    EXPECT_EQ(Row(form_.StringGrid1, 1, 4), Row(typed, 1, 4));
+    EXPECT_EQ(Row(form_.StringGrid1, 2, 4), Row(typed, 2, 4));
+  };
+
+  // Cancel: nothing happens.
+  host_.saveChoices = {SaveChoice::kCancel, SaveChoice::kCancel, SaveChoice::kCancel};
+  EXPECT_FALSE(form_.FormCloseQuery());
+  form_.Action3Execute();  // no open dialog follows (it would fail: no answer queued)
+  form_.Button2Click();
+  Next("2", "1");
+  EXPECT_EQ(form_.ws.step, 1);
+  form_.Edit1.text = "3";  // the same n and m lay out the same table without a question
+  form_.Button1Click();
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "ask"), 3);
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "open"), 0);
+  unchanged();
+
+  // Save, but its dialog is cancelled, or the write fails: the edits stay, the close does not
+  // happen, and the failure says why.
+  host_.saveChoices = {SaveChoice::kSave, SaveChoice::kSave};
+  host_.saveAnswers = {std::nullopt, (dir_ / "missing-folder" / "t").string()};
+  EXPECT_FALSE(form_.FormCloseQuery());
+  EXPECT_THAT([&] { form_.FormCloseQuery(); }, ThrowsMessage<AppError>(StrEq("File not found")));
+  unchanged();
+
+  // Once the folder exists, the same save works: written, and nothing is asked any more.
+  fs::create_directory(dir_ / "missing-folder");
+  host_.saveChoices = {SaveChoice::kSave};
+  host_.openAnswers = {other.string()};
+  form_.Action3Execute();
+  EXPECT_EQ(ReadAll(dir_ / "missing-folder" / "t.vlm"),
+            "3\r\n1\r\n1\r\n0\r\n3\r\n3\r\n3\r\n3\r\n3\r\n3\r\n");
+  EXPECT_EQ(form_.ws.varCount, 1);
+  EXPECT_FALSE(form_.Modified());
+  EXPECT_TRUE(form_.FormCloseQuery());
+
+  // Discard: goes on without writing.
+  form_.StringGrid1.SetCell(1, 1, "0");
+  host_.saveChoices = {SaveChoice::kDiscard};
+  EXPECT_TRUE(form_.FormCloseQuery());
+  EXPECT_EQ(ReadAll(other), "1\r\n1\r\n1\r\n0\r\n");
+}
+
+// "Сохранить" writes the file that is open, and the title names it.
+TEST_F(FormTest, SaveWritesTheOpenFile) {
+  Next("1", "1");
+  Fill({"1", "1"});
+  host_.saveAnswers.push_back((dir_ / "A").string());
+  form_.mensasClick();
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — A.vlm");
+  const fs::path b = WriteFile("B.vlm", "1\r\n1\r\n0\r\n0\r\n");
+  OpenFile(b);
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — B.vlm");
+  form_.StringGrid1.SetCell(1, 2, "1");
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — B.vlm *");
+  form_.StringGrid1KeyUp('1');
+  form_.mensClick();
+  EXPECT_EQ(ReadAll(b), "1\r\n1\r\n0\r\n1\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "A.vlm"), "1\r\n1\r\n1\r\n1\r\n");
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — B.vlm");
+  // The save dialog offers the open file's name.
+  host_.saveAnswers.push_back(std::nullopt);
+  form_.mensasClick();
+  EXPECT_EQ(host_.calls.back(), "save " + b.string());
+}
+
+// At step 4 the other method runs on the same table, and the truth table can be shown again;
+// the print takes the minimized system along.
+TEST_F(FormTest, OtherMethodAndBackToTheTable) {
+  OpenFile(WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n"));
+  EXPECT_FALSE(form_.menother.enabled);
+  form_.Button1Click();
+  EXPECT_FALSE(form_.menother.enabled);
+  form_.Button1Click();
+  ASSERT_EQ(form_.ws.step, 4);
+  EXPECT_THAT(form_.Memo1.text, HasSubstr("ДНФ"));
+  ASSERT_TRUE(form_.menother.enabled);
+  EXPECT_EQ(form_.menother.caption, "Другой способ: КНФ");
+
+  form_.menotherClick();
+  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_EQ(form_.RadioGroup1.itemIndex, 1);
+  EXPECT_THAT(form_.Memo1.text, HasSubstr("КНФ"));
+  EXPECT_THAT(form_.Memo1.text, HasSubstr("Проверка по таблице истинности: верно"));
+  EXPECT_EQ(form_.menother.caption, "Другой способ: ДНФ");
+  host_.printerAnswers = {true};
+  form_.Button6Click();
+  EXPECT_EQ(host_.printedText, form_.Memo1.text);
+
+  form_.mentableClick();
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_TRUE(form_.StringGrid1.visible);
+  EXPECT_FALSE(form_.StringGrid2.visible);
+  EXPECT_FALSE(form_.Memo1.visible);
+  EXPECT_TRUE(form_.Button1.enabled);
+  EXPECT_TRUE(form_.Button2.enabled);
+  EXPECT_FALSE(form_.menother.enabled);
+  EXPECT_FALSE(form_.mentable.enabled);
+  // An edit there counts in the next pass.
+  form_.StringGrid1.SetCell(2, 4, "1");
+  form_.Button1Click();
+  form_.Button1Click();
+  EXPECT_THAT(form_.Memo1.text, HasSubstr("Проверка по таблице истинности: верно"));
+  EXPECT_THAT(form_.Memo1.text, testing::Not(HasSubstr("(x2 ∨ x1)·(¬x2 ∨ ¬x1)")));
+  form_.menpvClick();
+  EXPECT_EQ(host_.printedText, form_.Memo1.text);
 }
 
 }  // namespace

@@ -105,6 +105,16 @@ const FormulaCase kFormulaCases[] = {
     {"shared term", 2, {"0001", "0111"}, Method::kDnf, {"f1 = x2·x1", "f2 = x1 ∨ x2"}},
 };
 
+// The names follow the workspace's counts, whatever the header cells hold (a pass that failed
+// before writing its headers leaves those of an earlier table).
+TEST(DescribeResult, NamesComeFromTheCountsNotTheHeaderCells) {
+  Pass pass(2, {"0110"}, Method::kDnf);
+  pass.truth.SetCell(0, 0, "x7");
+  pass.truth.SetCell(1, 0, "f3");
+  pass.truth.SetCell(2, 0, "x2");
+  EXPECT_THAT(pass.Text(), HasSubstr("f1 = ¬x2·x1 ∨ x2·¬x1\n"));
+}
+
 TEST(DescribeResult, Formulas) {
   for (const auto& c : kFormulaCases) {
     SCOPED_TRACE(c.name);

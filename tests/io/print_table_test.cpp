@@ -155,5 +155,27 @@ TEST(PrintTable, PageCounts) {
   }
 }
 
+// The minimized system follows the table on pages of its own: one line every 50 dots from the
+// margins, under the title, split where the page ends.
+TEST(PrintTable, TextFollowsOnPagesOfItsOwn) {
+  RecordingCanvas canvas;
+  canvas.dpiX = canvas.dpiY = 254;
+  canvas.page = {4960, 261};  // the table's 3 rows fit; two lines of text per page
+  PrintTable(canvas, NamedGrid(2, 2), 2, 16, 16, "T", "f1 = x1\nf2 = ¬x2\n\nверно\n");
+  const auto pages = Pages(canvas.calls);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(CellTexts(pages[0]).size(), 4u);
+  const auto texts = [](const std::vector<std::string>& page) {
+    std::vector<std::string> out;
+    for (const std::string& call : page)
+      if (call.rfind("TextOut ", 0) == 0) out.push_back(call);
+    return out;
+  };
+  EXPECT_THAT(texts(pages[1]), ElementsAre("TextOut 160 -40 T", "TextOut 160 160 f1 = x1",
+                                           "TextOut 160 210 f2 = ¬x2"));
+  EXPECT_THAT(texts(pages[2]), ElementsAre("TextOut 160 -40 T", "TextOut 160 210 верно"));
+  EXPECT_EQ(canvas.calls.back(), "EndDoc");
+}
+
 }  // namespace
 }  // namespace velmor::io

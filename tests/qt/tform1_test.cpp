@@ -6,15 +6,24 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -33,6 +42,7 @@ class QtEnvironment : public ::testing::Environment {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName(QStringLiteral("velmor"));
     InstallFontSubstitutes();
+    EXPECT_TRUE(InstallTranslations());
   }
   void TearDown() override { app_.reset(); }
 
@@ -49,17 +59,30 @@ class QtEnvironment : public ::testing::Environment {
 class Window : public TForm1 {
  public:
   std::vector<std::string> errors;
+  bool realErrorBox = false;  // show the window's own box instead of recording the text
+  // When set, the window is closed at the first report with the work dialog on screen.
+  bool closeAtReport = false;
+  bool closed = false;
   // When set, the work dialog's "Остановить поиск" is pressed at the first report that has it
   // enabled, and the report answers what the dialog then says.
   bool pressStop = false;
   bool stopPressed = false;
 
  protected:
-  void ShowError(const QString& text) override { errors.push_back(text.toStdString()); }
+  void ShowError(const QString& text) override {
+    errors.push_back(text.toStdString());
+    if (realErrorBox) TForm1::ShowError(text);
+  }
   engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                       std::uint64_t total) override {
     const engine::ProgressAnswer answer = TForm1::WorkProgress(phase, done, total);
     auto* dialog = findChild<WorkDialog*>();
+    if (closeAtReport && !closed && dialog && dialog->isVisible()) {
+      EXPECT_EQ(dialog->windowModality(), Qt::NonModal);  // a modal one blocks the close button
+      closed = true;
+      close();
+      return TForm1::WorkProgress(phase, done, total);
+    }
     if (!pressStop || stopPressed || !dialog || !dialog->isVisible() ||
         !dialog->StopButton()->isEnabled())
       return answer;
@@ -106,7 +129,8 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
         Place{window_.Button1, {456, 512, 75, 25}}, Place{window_.Button2, {232, 512, 75, 25}},
         Place{window_.RadioGroup1, {288, 440, 185, 57}}}) {
     SCOPED_TRACE(p.widget->metaObject()->className());
-    EXPECT_EQ(p.widget->geometry(), p.rect);
+    const QPoint place = p.widget->mapTo(window_.centralWidget(), QPoint(0, 0));
+    EXPECT_EQ(QRect(place, p.widget->size()), p.rect);
   }
   EXPECT_EQ(window_.Label1->text().toStdString(), "Кол-во переменных");
   EXPECT_EQ(window_.RadioGroup1->title().toStdString(), "Выбор способа минимизации");
@@ -188,14 +212,24 @@ TEST_F(TForm1Test, NextAndBack) {
   EXPECT_TRUE(window_.mensas->isEnabled());
 }
 
+// A failed step 1 -> 2 shows its error and the number fields again; corrected numbers then
+// build their truth table.
 TEST_F(TForm1Test, ErrorBoxShowsTheMessageWithItsFullStop) {
   TypeSize("abc", "1");
   Click(window_.Button1);
   EXPECT_THAT(window_.errors, ElementsAre("'abc' is not a valid integer value."));
-  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_EQ(form_.ws.step, 1);
   EXPECT_TRUE(window_.Edit1->isVisible());
+  EXPECT_FALSE(window_.StringGrid1->isVisible());
   EXPECT_TRUE(window_.Button2->isEnabled());
   EXPECT_TRUE(window_.mensas->isEnabled());
+  TypeSize("3", "1");
+  Click(window_.Button1);
+  EXPECT_THAT(window_.errors, ElementsAre("'abc' is not a valid integer value."));
+  ASSERT_TRUE(window_.StringGrid1->isVisible());
+  EXPECT_FALSE(window_.StringGrid2->isVisible());
+  EXPECT_EQ(window_.StringGrid1->model()->rowCount(), 9);
+  EXPECT_EQ(Shown(*window_.StringGrid1, 0, 3), "f1");
 }
 
 TEST_F(TForm1Test, TypingAndEnterInTheTruthTable) {
@@ -300,11 +334,16 @@ TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
   EXPECT_EQ(window_.findChild<WorkDialog*>(), nullptr);  // gone with the phase
 }
 
-// Runs `answer` on the next modal dialog, once it is open.
-void AnswerNextDialog(std::function<void(QDialog&)> answer) {
-  QTimer::singleShot(0, [answer = std::move(answer)] {
+// Runs `answer` on the next modal dialog, once it is open (looking every 10 ms for 5 s: a long
+// phase may run before it).
+void AnswerNextDialog(std::function<void(QDialog&)> answer, int triesLeft = 500) {
+  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [answer = std::move(answer), triesLeft]() mutable {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) {
+      if (triesLeft > 0) {
+        AnswerNextDialog(std::move(answer), triesLeft - 1);
+        return;
+      }
       ADD_FAILURE() << "no dialog open";
       return;
     }
@@ -368,6 +407,429 @@ TEST_F(TForm1PrintTest, PreviewShowsThePage) {
   EXPECT_THAT(window_.errors, IsEmpty());
 }
 
+// ---- The window as a new user meets it: files opened one after another, typing, saving,
+// closing, reading the result.
+
+QString Example(const char* name) {
+  return QStringLiteral(VELMOR_EXAMPLES_DIR "/") + QString::fromLatin1(name);
+}
+
+// Answers the next file dialog with `path`, or cancels it when `path` is empty.
+void AnswerFileDialog(const QString& path, bool* asked = nullptr) {
+  AnswerNextDialog([path, asked](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    ASSERT_NE(files, nullptr);
+    if (asked) *asked = true;
+    if (path.isEmpty()) {
+      dialog.reject();
+      return;
+    }
+    // Typed into the name field, as a user does. Typing with the focus there drops the file
+    // the dialog selected in its list (the name it was opened with); without the focus it has to
+    // be dropped here.
+    for (auto* list : files->findChildren<QAbstractItemView*>()) list->clearSelection();
+    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    dialog.accept();
+  });
+}
+
+// Answers the next message box with the button captioned `button`; keeps its title and text.
+void AnswerMessageBox(const QString& button, QString* title = nullptr, QString* text = nullptr) {
+  AnswerNextDialog([=](QDialog& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    if (title) *title = box->windowTitle();
+    if (text) *text = box->text();
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text() == button) {
+        b->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << button.toStdString();
+    dialog.reject();
+  });
+}
+
+void OpenExample(Window& window, const char* name) {
+  AnswerFileDialog(Example(name));
+  window.meno->trigger();
+}
+
+void Size(Window& window, const char* n, const char* m) {
+  window.Edit1->setText(QString::fromLatin1(n));
+  window.Edit2->setText(QString::fromLatin1(m));
+}
+
+// Every part of `view` shows `sheet` as it is now: the fixed rows and columns in the frozen
+// parts, every other one in the scrolling part, each at the sheet's size.
+void ExpectShowsSheet(const SheetView& view, const Sheet& sheet) {
+  const int fixedRows = sheet.FixedRows(), fixedCols = sheet.FixedCols();
+  ASSERT_EQ(view.model()->rowCount(), sheet.RowCount());
+  ASSERT_EQ(view.model()->columnCount(), sheet.ColCount());
+  for (int c = 0; c < sheet.ColCount(); ++c) {
+    SCOPED_TRACE("column " + std::to_string(c));
+    const bool fixed = c < fixedCols;
+    EXPECT_EQ(view.isColumnHidden(c), fixed);
+    EXPECT_EQ(view.TopPart()->isColumnHidden(c), fixed);
+    EXPECT_FALSE(view.LeftPart()->isColumnHidden(c));
+    EXPECT_FALSE(view.CornerPart()->isColumnHidden(c));
+    EXPECT_EQ((fixed ? view.CornerPart() : &view)->columnWidth(c), sheet.ColWidth(c));
+  }
+  for (int r = 0; r < std::min(sheet.RowCount(), 40); ++r) {
+    SCOPED_TRACE("row " + std::to_string(r));
+    const bool fixed = r < fixedRows;
+    EXPECT_EQ(view.isRowHidden(r), fixed);
+    EXPECT_EQ(view.LeftPart()->isRowHidden(r), fixed);
+    EXPECT_FALSE(view.TopPart()->isRowHidden(r));
+    EXPECT_EQ((fixed ? view.TopPart() : &view)->rowHeight(r), sheet.RowHeight(r));
+  }
+  EXPECT_EQ(view.TopPart()->isVisibleTo(&view), fixedRows > 0);
+  EXPECT_EQ(view.LeftPart()->isVisibleTo(&view), fixedCols > 0);
+}
+
+struct ShowCase {
+  const char* name;
+  std::function<void(Window&)> steps;
+  int errors;
+};
+
+// Whatever was shown before, both sheets show exactly what they hold: columns that were fixed
+// in an earlier table come back, and a header row or column that the sheet rules turned into an
+// ordinary one stays on screen.
+TEST(TForm1User, SheetsShowWhatTheyHoldAfterAnyOpenSequence) {
+  const ShowCase cases[] = {
+      {"full adder, then xor",
+       [](Window& w) {
+         OpenExample(w, "full_adder.vlm");
+         OpenExample(w, "xor.vlm");
+       },
+       0},
+      {"full adder, then n = 1, m = 1",
+       [](Window& w) {
+         OpenExample(w, "full_adder.vlm");
+         w.Button2->click();
+         Size(w, "1", "1");
+         w.Button1->click();
+       },
+       0},
+      {"seven segment, then full adder",
+       [](Window& w) {
+         OpenExample(w, "seven_segment.vlm");
+         OpenExample(w, "full_adder.vlm");
+       },
+       0},
+      {"a pass without one-terms, then one with",
+       [](Window& w) {
+         Size(w, "2", "1");
+         w.Button1->click();
+         w.Button1->click();
+         w.Button2->click();
+         for (int r = 1; r <= 4; ++r)
+           w.form().StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
+         w.Button1->click();
+       },
+       0},
+      {"n = -1, then a table",
+       [](Window& w) {
+         Size(w, "-1", "2");
+         w.Button1->click();
+         Size(w, "2", "1");
+         w.Button1->click();
+       },
+       1},
+      {"xor to step 4, then seven segment",
+       [](Window& w) {
+         OpenExample(w, "xor.vlm");
+         w.Button1->click();
+         w.Button1->click();
+         OpenExample(w, "seven_segment.vlm");
+         w.Button1->click();
+       },
+       0},
+  };
+  for (const ShowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    c.steps(window);
+    EXPECT_EQ(static_cast<int>(window.errors.size()), c.errors);
+    ExpectShowsSheet(*window.StringGrid1, window.form().StringGrid1);
+    ExpectShowsSheet(*window.StringGrid2, window.form().StringGrid2);
+    if (window.form().StringGrid2.visible) {
+      // The first row of the result sheet (fixed or not) is on screen.
+      const SheetView& grid = *window.StringGrid2;
+      const QTableView& top = grid.model()->flags(grid.model()->index(0, 1))
+                                  ? static_cast<const QTableView&>(grid)
+                                  : *grid.TopPart();
+      EXPECT_GT(top.rowHeight(0), 0);
+    }
+  }
+}
+
+// A digit typed after seven segment and full adder goes into the cell the user clicked.
+TEST_F(TForm1Test, TypingGoesIntoTheClickedCell) {
+  OpenExample(window_, "seven_segment.vlm");
+  OpenExample(window_, "full_adder.vlm");
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  SheetView& grid = *window_.StringGrid1;
+  const QRect cell = grid.visualRect(grid.model()->index(2, 3));  // f1 of line 2
+  ASSERT_TRUE(cell.isValid());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::keyClick(&grid, Qt::Key_0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 2), "0");
+  EXPECT_EQ(form_.StringGrid1.Cell(4, 2), "0");  // f2 of line 2 as the file has it
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 3), "1");
+}
+
+class TForm1FileTest : public TForm1Test {
+ protected:
+  void SetUp() override {
+    TForm1Test::SetUp();
+    window_.activateWindow();  // the menu shortcuts work in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    ASSERT_TRUE(dir_.isValid());
+    for (const char* name : {"xor.vlm", "full_adder.vlm"})
+      ASSERT_TRUE(QFile::copy(Example(name), dir_.filePath(QString::fromLatin1(name))));
+  }
+  QByteArray Bytes(const QString& name) const {
+    QFile file(dir_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  std::string Title() const { return window_.windowTitle().toStdString(); }
+  // Presses a menu shortcut in the window, made active first (a dialog may have had the focus).
+  void Shortcut(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    QTest::keyClick(&window_, key, modifiers);
+  }
+  // Types `digit` into the first function cell of line 1 with the real cell editor.
+  void TypeIntoFirstCell(Qt::Key digit) {
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    SheetView& grid = *window_.StringGrid1;
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(1, form_.ws.varCount));
+    QTest::keyClick(&grid, digit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  QTemporaryDir dir_;
+};
+
+// "Сохранить" writes the file that is open, never the one saved before; the title names the
+// file and marks unsaved edits.
+TEST_F(TForm1FileTest, SaveWritesTheOpenFile) {
+  const QByteArray adder = Bytes(QStringLiteral("full_adder.vlm"));
+  AnswerFileDialog(dir_.filePath(QStringLiteral("xor.vlm")));
+  window_.meno->trigger();
+  EXPECT_EQ(Title(), "Метод Вельмора — xor.vlm");
+  AnswerFileDialog(dir_.filePath(QStringLiteral("A.vlm")));
+  Shortcut(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Title(), "Метод Вельмора — A.vlm");
+  const QByteArray a = Bytes(QStringLiteral("A.vlm"));
+  EXPECT_EQ(a, Bytes(QStringLiteral("xor.vlm")));
+
+  AnswerFileDialog(dir_.filePath(QStringLiteral("full_adder.vlm")));
+  Shortcut(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Title(), "Метод Вельмора — full_adder.vlm");
+  TypeIntoFirstCell(Qt::Key_1);
+  EXPECT_EQ(Title(), "Метод Вельмора — full_adder.vlm *");
+  Shortcut(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_THAT(window_.errors, IsEmpty());
+  EXPECT_EQ(Title(), "Метод Вельмора — full_adder.vlm");
+  EXPECT_EQ(Bytes(QStringLiteral("A.vlm")), a);
+  QByteArray want = adder;
+  want[6] = '1';  // after "3\r\n2\r\n": f1 of line 1
+  EXPECT_EQ(Bytes(QStringLiteral("full_adder.vlm")), want);
+}
+
+// Closing with unsaved edits asks first: "Отмена" keeps the window, "Не сохранять" closes it.
+// Open asks the same, and a failed save keeps the edits and says why.
+TEST_F(TForm1FileTest, UnsavedEditsAreNeverLostSilently) {
+  AnswerFileDialog(dir_.filePath(QStringLiteral("xor.vlm")));
+  window_.meno->trigger();
+  TypeIntoFirstCell(Qt::Key_1);
+  ASSERT_TRUE(form_.Modified());
+
+  QString title, text;
+  AnswerMessageBox(QStringLiteral("Отмена"), &title, &text);
+  window_.close();
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_EQ(title.toStdString(), "Метод Вельмора");
+  EXPECT_EQ(text.toStdString(), "Таблица истинности изменена. Сохранить изменения?");
+
+  bool openAsked = false;
+  AnswerMessageBox(QStringLiteral("Отмена"));
+  window_.meno->trigger();
+  QTest::qWait(0);
+  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "1");
+  static_cast<void>(openAsked);
+
+  // "Сохранить" into a folder that is gone: the error says why, the window stays, edits too.
+  form_.ws.fileName = dir_.filePath(QStringLiteral("gone/xor.vlm")).toStdString();
+  AnswerMessageBox(QStringLiteral("Сохранить"));
+  window_.close();
+  EXPECT_TRUE(window_.isVisible());
+  EXPECT_THAT(window_.errors, ElementsAre("File not found."));
+  EXPECT_TRUE(form_.Modified());
+
+  AnswerMessageBox(QStringLiteral("Не сохранять"));
+  window_.close();
+  EXPECT_FALSE(window_.isVisible());
+  EXPECT_EQ(Bytes(QStringLiteral("xor.vlm")), QByteArray("2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n"));
+}
+
+// Closing while a phase runs cancels the phase, then asks about the edits, then closes; no
+// "cancelled" box comes in between.
+TEST_F(TForm1Test, ClosingDuringAPhaseCancelsItAndThenCloses) {
+  window_.SetProgressDelay(0);
+  TypeSize("8", "4");
+  Click(window_.Button1);
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  for (int r = 1; r <= 256; ++r)
+    for (int k = 0; k < 4; ++k) {
+      const int v = percent(rng);
+      if (v >= 30) form_.StringGrid1.SetCell(8 + k, r, (v - 30) % 2 == 0 ? "1" : "0");
+    }
+  Click(window_.Button1);
+  window_.closeAtReport = true;
+  AnswerMessageBox(QStringLiteral("Не сохранять"));
+  Click(window_.Button1);
+  ASSERT_TRUE(window_.closed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_.isVisible(); }, 5000));
+  EXPECT_THAT(window_.errors, IsEmpty());
+  EXPECT_EQ(window_.findChild<WorkDialog*>(), nullptr);
+}
+
+// Error boxes and questions carry the window's caption as their title.
+TEST_F(TForm1Test, ErrorBoxIsTitledWithTheWindowsCaption) {
+  window_.realErrorBox = true;
+  QString title, text;
+  AnswerMessageBox(QStringLiteral("OK"), &title, &text);
+  TypeSize("abc", "1");
+  Click(window_.Button1);
+  EXPECT_EQ(title.toStdString(), "Метод Вельмора");
+  EXPECT_EQ(text.toStdString(), "'abc' is not a valid integer value.");
+}
+
+// At step 4 the minimized system has room of its own: all of it shows at the default size, and
+// it grows with the window. The other method runs from the menu, and the truth table comes back.
+TEST_F(TForm1Test, ResultPanelAndTheOtherMethod) {
+  OpenExample(window_, "seven_segment.vlm");
+  Click(window_.Button1);
+  Click(window_.Button1);
+  ASSERT_THAT(window_.errors, IsEmpty());
+  ASSERT_TRUE(window_.Memo1->isVisible());
+  QApplication::processEvents();
+  const QPlainTextEdit& memo = *window_.Memo1;
+  EXPECT_EQ(memo.verticalScrollBar()->maximum(), 0)
+      << memo.height() << " " << memo.viewport()->height() << " "
+      << memo.fontMetrics().lineSpacing() << " " << memo.document()->blockCount() << "\n"
+      << memo.toPlainText().toStdString();
+  EXPECT_EQ(memo.horizontalScrollBar()->maximum(), 0);
+  EXPECT_LE(memo.mapTo(&window_, QPoint(0, memo.height())).y(),
+            window_.Button1->mapTo(&window_, QPoint(0, 0)).y());
+  EXPECT_GT(window_.StringGrid2->height(), 200);
+  const QSize before = memo.size();
+  window_.resize(window_.width() + 200, window_.height() + 100);
+  QApplication::processEvents();
+  EXPECT_EQ(memo.width(), before.width() + 200);
+  // Selectable, so that it can be copied.
+  EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByMouse);
+
+  ASSERT_TRUE(window_.menother->isEnabled());
+  EXPECT_EQ(window_.menother->text().toStdString(), "Другой способ: КНФ");
+  window_.menother->trigger();
+  EXPECT_THAT(memo.toPlainText().toStdString(), testing::HasSubstr("Минимальная КНФ системы"));
+  EXPECT_EQ(window_.menother->text().toStdString(), "Другой способ: ДНФ");
+  EXPECT_FALSE(window_.Button1->isEnabled());
+
+  window_.mentable->trigger();
+  EXPECT_TRUE(window_.StringGrid1->isVisible());
+  EXPECT_FALSE(window_.StringGrid2->isVisible());
+  EXPECT_FALSE(window_.Memo1->isVisible());
+  EXPECT_TRUE(window_.Button1->isEnabled());
+  EXPECT_TRUE(window_.Button2->isEnabled());
+  ExpectShowsSheet(*window_.StringGrid1, form_.StringGrid1);
+}
+
+// A cut-off text shows whole as a tooltip; a column's border drags to a new width, and a
+// double click on it fits the column to its longest text.
+TEST_F(TForm1Test, ColumnsResizeAndCutTextsShowAsTooltips) {
+  OpenExample(window_, "seven_segment.vlm");
+  Click(window_.Button1);
+  Click(window_.Button1);
+  SheetView& grid = *window_.StringGrid2;
+  // The last row lists the function sets of the one-terms: "1234567" is wider than 64 pixels.
+  int row = -1, col = -1;
+  for (int c = 1; c < grid.model()->columnCount() && col < 0; ++c)
+    for (int r = 1; r < grid.model()->rowCount(); ++r)
+      if (Shown(grid, r, c) == "1234567") {
+        row = r;
+        col = c;
+        break;
+      }
+  ASSERT_GE(col, 1);
+  grid.scrollTo(grid.model()->index(row, col));
+  const QRect cell = grid.visualRect(grid.model()->index(row, col));
+  QHelpEvent tip(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(grid.viewport(), &tip);
+  EXPECT_EQ(QToolTip::text().toStdString(), "1234567");
+  // A text that fits has none.
+  const QRect small = grid.visualRect(grid.model()->index(1, 1));
+  QHelpEvent none(QEvent::ToolTip, small.center(), grid.viewport()->mapToGlobal(small.center()));
+  if (Shown(grid, 1, 1).size() <= 4) {
+    QApplication::sendEvent(grid.viewport(), &none);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  }
+
+  QTableView& top = *grid.TopPart();
+  grid.horizontalScrollBar()->setValue(0);
+  const int right = top.columnViewportPosition(1) + top.columnWidth(1) - 1;
+  const QPoint border(right, 5);
+  QTest::mousePress(top.viewport(), Qt::LeftButton, {}, border);
+  QTest::mouseMove(top.viewport(), border + QPoint(40, 0));
+  QTest::mouseRelease(top.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+  EXPECT_EQ(top.columnWidth(1), 104);
+  EXPECT_EQ(grid.columnWidth(1), 104);
+  EXPECT_EQ(form_.StringGrid2.ColWidth(1), 64);  // the sheet keeps its widths
+
+  const int fit = grid.FittingWidth(col);
+  EXPECT_GT(fit, grid.fontMetrics().horizontalAdvance(QStringLiteral("1234567")));
+  grid.horizontalScrollBar()->setValue(0);
+  const int edge = top.columnViewportPosition(col) + top.columnWidth(col) - 1;
+  QTest::mouseDClick(top.viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+  EXPECT_EQ(grid.columnWidth(col), fit);
+}
+
+// Qt's dialogs speak Russian, the usual shortcuts work, and after Next typing starts at once.
+TEST_F(TForm1Test, NativeConventions) {
+  EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+            QStringLiteral("Отмена"));
+  EXPECT_EQ(window_.meno->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_EQ(window_.mens->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  EXPECT_EQ(window_.mensas->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+  EXPECT_EQ(window_.menpr->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+  bool asked = false;
+  AnswerFileDialog(QString(), &asked);
+  QTest::keyClick(&window_, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(asked);
+
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  TypeSize("16", "2");
+  Click(window_.Button1);
+  EXPECT_TRUE(window_.StringGrid1->hasFocus());
+  QTest::keyClick(window_.StringGrid1, Qt::Key_1);
+  EXPECT_EQ(form_.StringGrid1.Cell(16, 1), "1");
+}
+
 TEST(SheetModel, PassesTheModelTester) {
   std::vector<std::string> warnings;
   static std::vector<std::string>* sink = nullptr;
@@ -391,7 +853,8 @@ TEST(SheetModel, PassesTheModelTester) {
     EXPECT_FALSE(model.setData(model.index(1, 1), QStringLiteral("x")));
     sheet.SetRowCount(70);
     sheet.SetColCount(2);
-    model.Reload();
+    EXPECT_TRUE(model.Sync());
+    EXPECT_FALSE(model.Sync());
     EXPECT_EQ(model.rowCount(), 70);
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.rowCount(model.index(1, 1)), 0);

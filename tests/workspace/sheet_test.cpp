@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "workspace/app_error.h"
 
 namespace velmor {
@@ -49,7 +51,8 @@ TEST(Sheet, CountsAtLeastOneAndFixedCountsFollow) {
 
 TEST(Sheet, FixedColumnErrors) {
   Sheet s = MakeGrid();
-  EXPECT_THAT([&] { s.SetFixedCols(-1); }, ThrowsMessage<AppError>(StrEq("Grid index out of range")));
+  EXPECT_THAT([&] { s.SetFixedCols(-1); },
+              ThrowsMessage<AppError>(StrEq("Grid index out of range")));
   EXPECT_THAT([&] { s.SetFixedCols(5); },
               ThrowsMessage<AppError>(StrEq("Fixed column count must be less than column count")));
   EXPECT_EQ(s.FixedCols(), 0);
@@ -80,6 +83,35 @@ TEST(Sheet, SizesDefaultUntilSet) {
   EXPECT_EQ(s.ColWidth(3), 20);
   EXPECT_EQ(s.RowHeight(70000), 20);
   EXPECT_EQ(s.RowHeight(1), 24);
+}
+
+// Every change a view must redraw raises the revision; moving the current cell, showing and a
+// refused change do not.
+TEST(Sheet, RevisionCountsWhatAViewShows) {
+  Sheet s = MakeGrid();
+  const std::function<void(Sheet&)> changes[] = {
+      [](Sheet& g) { g.SetColCount(7); },
+      [](Sheet& g) { g.SetRowCount(2); },
+      [](Sheet& g) { g.SetFixedCols(1); },
+      [](Sheet& g) { g.SetFixedRows(0); },
+      [](Sheet& g) { g.SetColWidth(2, 20); },
+      [](Sheet& g) { g.SetRowHeight(3, 20); },
+      [](Sheet& g) { g.SetCell(1, 1, "1"); },
+      [](Sheet& g) { g.SetCell(9, 9, ""); },
+      [](Sheet& g) { g.Clear(); },
+  };
+  for (const auto& change : changes) {
+    const auto before = s.Revision();
+    change(s);
+    EXPECT_GT(s.Revision(), before);
+  }
+  const auto before = s.Revision();
+  s.SetCol(2);
+  s.SetRow(1);
+  s.visible = true;
+  EXPECT_THROW(s.SetFixedCols(-1), AppError);
+  EXPECT_THROW(s.SetFixedRows(99), AppError);
+  EXPECT_EQ(s.Revision(), before);
 }
 
 }  // namespace
