@@ -25,7 +25,8 @@ inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kNoPrinter = "There is no default printer currently selected";
 inline constexpr const char* kCancelled = "Операция прервана пользователем";
 
-// "'abc' is not a valid integer value"
+// "'abc' is not a valid integer value"; the field's text as QuotedText shows it (escapes for
+// bytes that do not show, cut with "…" when long), so the message reaches the user whole.
 [[nodiscard]] std::string NotAnInteger(std::string_view fieldText);
 // "I/O error 5"
 [[nodiscard]] std::string IoError(int code);
