@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -173,6 +174,9 @@ constexpr FailureCase kFailures[] = {
     {"2", "0", "Fixed column count must be less than column count", false, 2, 0, 4, 5, 2, 1},
     {"3", "-2", "Fixed column count must be less than column count", false, 3, -2, 8, 9, 1, 1},
     {"0", "-1", "Range check error", false, 0, -1, 1, 2, 1, 1},
+    // n + m is below the 32-bit range: the sheet gets one column, as for any sum below 1.
+    {"-2147483648", "-1", "Grid index out of range", false, INT32_MIN, -1, 0, 1, 1, 0},
+    {"$80000000", "$80000000", "Grid index out of range", false, INT32_MIN, INT32_MIN, 0, 1, 1, 0},
 };
 
 TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
