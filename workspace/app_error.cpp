@@ -10,4 +10,8 @@ std::string NotAnInteger(std::string_view fieldText) {
 
 std::string IoError(int code) { return "I/O error " + std::to_string(code); }
 
+std::string InPlaceWriteFailed(std::string_view fileError) {
+  return std::string(fileError) + ": файл перезаписывался на месте и мог быть повреждён";
+}
+
 }  // namespace velmor::msg
