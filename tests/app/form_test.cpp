@@ -2,12 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -602,6 +604,61 @@ TEST_F(FormTest, PrintAsksForThePrinterFirst) {
   EXPECT_THAT(host_.calls, ElementsAre("setup", "setup", "print 3 5x5"));
   form_.menpvClick();
   EXPECT_EQ(host_.calls.back(), "preview 3");
+}
+
+// Memory that runs out inside a step (the address-space limit makes the allocation fail where
+// a desktop system would overcommit) ends that step with std::bad_alloc, which the window shows
+// as "Out of memory"; the window then works as before. Run in a child process, whose limit
+// leaves the test program alone; a sanitizer build needs more address space than any limit.
+TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  // n = 16, m = 1: 1,700 lines at 1 and 1,700 at 0, within the result limits (some 280 MB).
+  std::string big = "16\r\n1\r\n";
+  for (int r = 0; r < 1 << 16; ++r)
+    big += r < 1700 * 29 && r % 29 == 0   ? "1\r\n"
+           : r < 1700 * 29 && r % 29 == 1 ? "0\r\n"
+                                          : "3\r\n";
+  const fs::path bigFile = WriteFile("big.vlm", big);
+  const fs::path xorFile = WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
+
+  // The result of the small table in a window that never ran out.
+  FakeHost freshHost;
+  Form fresh(freshHost);
+  fresh.FormCreate();
+  freshHost.openAnswers.push_back(xorFile.string());
+  fresh.Action3Execute();
+  fresh.Button1Click();
+  fresh.Button1Click();
+
+  // Exits with 0 when all went as it should, else with the number of the check that failed.
+  const auto child = [&] {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (150u << 20), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(10);
+    OpenFile(bigFile);
+    bool ranOut = false;
+    try {
+      form_.Button1Click();
+    } catch (const std::bad_alloc&) {
+      ranOut = true;
+    }
+    if (!ranOut) std::_Exit(11);
+    OpenFile(xorFile);
+    form_.Button1Click();
+    form_.Button1Click();
+    if (form_.ws.step != 4 || form_.Memo1.text != fresh.Memo1.text) std::_Exit(12);
+    for (int r = 0; r < fresh.StringGrid2.RowCount(); ++r)
+      if (Row(form_.StringGrid2, r, fresh.StringGrid2.ColCount()) !=
+          Row(fresh.StringGrid2, r, fresh.StringGrid2.ColCount()))
+        std::_Exit(13);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
