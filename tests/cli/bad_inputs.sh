@@ -103,7 +103,7 @@ for row in "${rows[@]}"; do
   else
     failed=$((failed + 1))
     printf 'FAIL %s: status %s after %ss\n  want: %s\n  got:  %s\n' "$name" "$status" \
-      "$((SECONDS - start))" "$want" "$got"
+      "$((SECONDS - start))" "$want" "${got:0:300}"
   fi
 done
 echo "bad inputs: $passed passed, $failed failed"
