@@ -123,7 +123,7 @@ void RemoveStaleTempFiles(const std::filesystem::path& folder) {
 }
 
 // The new file SaveVlm writes: created beside the target under a name no one else uses, and
-// removed again unless Commit() renamed it over the target.
+// removed again unless RenameOver() put it in the target's place.
 class TempFile {
  public:
   TempFile() = default;
