@@ -1,5 +1,6 @@
 // Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it: Open, Next at
-// step 2 and Next at step 3 with each method, every error an AppError. A table of at most 5
+// step 2 and Next at step 3 with each method (also after an Open that failed), every error an
+// AppError. A table of at most 5
 // variables and 8 functions is then checked against the literal model (tests/reference): the
 // result sheet after each step, and the DNF variant search against the literal search.
 #include <sys/mman.h>
@@ -62,12 +63,9 @@ void ExpectSameSheet(const Sheet& real, const LiteralSheet& model, const char* s
       if (real.Cell(c, r) != model.Cell(c, r)) Fail(where + "cell differs");
 }
 
-// Opens the file and presses Next at step 2; false when an AppError ended a step (any other
-// exception ends the fuzzer).
-bool OpenAndExtract(Form& form) {
+// Presses Next; false when it ended with an AppError (any other exception ends the fuzzer).
+bool Next(Form& form) {
   try {
-    form.FormCreate();
-    form.Action3Execute();
     form.Button1Click();
     return true;
   } catch (const velmor::AppError&) {
@@ -75,10 +73,27 @@ bool OpenAndExtract(Form& form) {
   }
 }
 
+// Opens the file and presses Next at step 2; false when an AppError ended a step. After a failed
+// step 1 to 2 the window stands at step 2 with Next enabled, and the user may go on with the
+// sizes that step left: so does this, without an oracle.
+bool OpenAndExtract(Form& form, LiteralMethod method) {
+  form.FormCreate();
+  try {
+    form.Action3Execute();
+  } catch (const velmor::AppError&) {
+    if (form.ws.step == 2 && form.Button1.enabled && Next(form)) {
+      form.RadioGroup1.itemIndex = method == LiteralMethod::kCnf ? 1 : 0;
+      Next(form);
+    }
+    return false;
+  }
+  return Next(form);
+}
+
 void RunMethod(const std::string& path, LiteralMethod method) {
   FileHost host(path);
   Form form(host);
-  if (!OpenAndExtract(form)) return;
+  if (!OpenAndExtract(form, method)) return;
   const velmor::Workspace& ws = form.ws;
   const bool checked = ws.varCount >= 0 && ws.varCount <= kMaxCheckedVars && ws.funcCount >= 1 &&
                        ws.funcCount <= kMaxCheckedFuncs;
