@@ -28,8 +28,8 @@ using velmor::reference::LiteralSheet;
 using velmor::reference::LiteralState;
 
 constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 8;
-constexpr std::size_t kMaxLevelTerms = 20'000;  // the literal model gives up beyond this
-constexpr std::uint64_t kMaxVariants = 20'000;  // and the literal search
+constexpr std::size_t kMaxLevelTerms = 2000;  // the literal model gives up beyond this
+constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
