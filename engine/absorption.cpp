@@ -73,7 +73,7 @@ void ListClauses(Workspace& ws, Sheet& result, Orientation orientation) {
 
   const int most = ws.clauseCount.empty() ? 0 : std::ranges::max(ws.clauseCount);
   const int finalClauseRows = (rows + most + 2 > lines.Extent() ? most : ws.clauseRows) + 1;
-  CheckResultCells(cols + 2, std::int64_t{rows} + std::max(most, finalClauseRows) + 2);
+  CheckResultCells(cols + 2, std::int64_t{rows} + std::max(most, finalClauseRows) + 2, ws.varCount);
 
   for (int col = 0; col < cols; ++col) {
     const auto& list = ws.clauseTable.Column(col);

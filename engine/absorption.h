@@ -30,7 +30,7 @@ void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& pro
 
 // Writes the surviving clauses of every column at their positions, growing the extent and
 // setting clauseRows as each column longer than all before it is listed. Throws AppError past
-// kMaxResultCells before writing anything.
+// the result limits before writing anything.
 void ListClauses(Workspace& ws, Sheet& result, Orientation orientation);
 
 // Adds 1 to clauseRows, sets the extent to R + clauseRows + 2 and writes every column's function

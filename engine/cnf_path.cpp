@@ -41,7 +41,7 @@ void MergeFirstTerms(Workspace& ws) {
 void ListMergedFunctions(const Workspace& ws, Sheet& result) {
   const int zeros = std::max(ws.zerosCount, 0), ones = std::max(ws.onesCount, 0);
   const std::int64_t colCount = std::int64_t{ones} + 3 + ws.clauseRows + ws.minRows;
-  CheckResultCells(zeros + 2, colCount);
+  CheckResultCells(zeros + 2, colCount, ws.varCount);
   const int last = ones + 2 + ws.clauseRows + ws.minRows;
   result.SetColCount(last + 1);
   for (int i = 0; i < zeros; ++i) result.SetCell(last, i + 1, FunctionList(ws.zeros[Ix(i)].funcs));

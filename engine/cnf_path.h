@@ -26,7 +26,7 @@ void TransposeDiffTable(TM& table, int rowCount, int colCount);
 void MergeFirstTerms(Workspace& ws);
 
 // Sets the column count to O + 3 + clauseRows + minRows and writes the merged function lists in
-// its last column. Throws AppError past kMaxResultCells before writing.
+// its last column. Throws AppError past the result limits (engine/limits.h) before writing.
 void ListMergedFunctions(const Workspace& ws, Sheet& result);
 
 }  // namespace velmor::engine

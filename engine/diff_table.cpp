@@ -59,7 +59,7 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
   const std::vector<LineFunctions> read = ReadLines(truthTable, n, m, lines, progress);
   const auto ones = std::ranges::count_if(read, [](LineFunctions l) { return l.ones != 0; });
   const auto zeros = std::ranges::count_if(read, [](LineFunctions l) { return l.zeros != 0; });
-  CheckResultCells(ones + 2, zeros + 2);
+  CheckResultCells(ones + 2, zeros + 2, n);
   ws.diffTable.Reset(static_cast<int>(zeros), static_cast<int>(ones));
 
   for (int r = 0; r < lines; ++r) {

@@ -171,7 +171,7 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   }
   CheckMinimalTerms(total);
   CheckResultCells(cols + 2,
-                   std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2);
+                   std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2, n);
 
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Ix(col)] <= 0) continue;

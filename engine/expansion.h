@@ -54,7 +54,7 @@ struct ExpansionStats {
 // Starts minCount, minTable and minRows afresh (minLits is resized, its entries of columns
 // without clauses keep what they held), then lists every column's minimal terms on the sheet
 // and in minTable (rank = minLits, active = 1). A column without surviving clauses gets
-// nothing. Throws AppError past kMaxMinimalTerms or kMaxResultCells before listing anything.
+// nothing. Throws AppError past kMaxMinimalTerms or the result limits before listing anything.
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
                    ProgressReporter& progress, ExpansionStats* st = nullptr);
 

@@ -1,5 +1,7 @@
 #include "engine/truth_table.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "workspace/app_error.h"
@@ -30,13 +32,16 @@ void SizeTermLists(Workspace& ws) {
 
 void LayOutTruthTable(const Workspace& ws, Sheet& grid) {
   const int n = ws.varCount, m = ws.funcCount, lines = ws.lineCount;
+  // Both sizes may be any 32-bit value here (the limits bound them from above only), so their
+  // sum is taken in 64 bits; a sum below 1 makes one column, as the sheet does with any count.
+  const int cols = static_cast<int>(std::max<std::int64_t>(std::int64_t{n} + m, 0));
   grid.SetRowCount(lines + 1);
-  grid.SetColCount(n + m);
+  grid.SetColCount(cols);
   grid.SetFixedCols(n);
-  for (int c = 0; c < n + m; ++c) grid.SetColWidth(c, kCellSize);
+  for (int c = 0; c < cols; ++c) grid.SetColWidth(c, kCellSize);
   for (int r = 0; r <= lines; ++r) grid.SetRowHeight(r, kCellSize);
   for (int c = 0; c < n; ++c) grid.SetCell(c, 0, "x" + std::to_string(n - c));
-  for (int c = n; c < n + m; ++c) grid.SetCell(c, 0, "f" + std::to_string(c - n + 1));
+  for (int c = n; c < cols; ++c) grid.SetCell(c, 0, "f" + std::to_string(c - n + 1));
   Term scratch;
   for (int r = 0; r < lines; ++r) {
     FillBits(r, scratch, n);

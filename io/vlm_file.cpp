@@ -1,11 +1,13 @@
 #include "io/vlm_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -23,6 +25,12 @@ constexpr char kEndOfText = 26;
 
 [[noreturn]] void ThrowFileError(int errorNumber) { throw AppError(FileErrorText(errorNumber)); }
 
+// A folder keeps the message it always had; pipes, devices and sockets get their own.
+void RefuseUnlessRegular(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) ThrowFileError(EISDIR);
+  if (!S_ISREG(st.st_mode)) throw AppError(msg::kNotRegularFile);
+}
+
 void Keep(std::string& line, std::string_view part) {
   const std::size_t room = kMaxKeptLine - std::min(line.size(), kMaxKeptLine);
   line.append(part.substr(0, room));
@@ -34,6 +42,7 @@ class FdWriteBuf : public std::streambuf {
  public:
   explicit FdWriteBuf(int fd) : fd_(fd), buf_(kBlockSize) { ResetPut(); }
   [[nodiscard]] int Error() const { return error_; }
+  [[nodiscard]] off_t Written() const { return written_; }
 
  protected:
   int_type overflow(int_type ch) override {
@@ -59,6 +68,7 @@ class FdWriteBuf : public std::streambuf {
         return false;
       }
       p += written;
+      written_ += written;
     }
     ResetPut();
     return true;
@@ -67,28 +77,58 @@ class FdWriteBuf : public std::streambuf {
   int fd_;
   std::vector<char> buf_;
   int error_ = 0;
+  off_t written_ = 0;
 };
 
+// Temporary files are named ".velmor-<pid>-<16 hex digits>.tmp" after the process that writes
+// them, so that a later save can tell one left by a process that no longer runs.
+constexpr std::string_view kTempPrefix = ".velmor-";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+// The folder a file at `path` is in, as a path that names it also for a bare file name.
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The process that wrote the temporary file `name`, or 0 when the name is not one of ours.
+pid_t TempFileOwner(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) return 0;
+  name.remove_prefix(kTempPrefix.size());
+  name.remove_suffix(kTempSuffix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || name.size() - dash - 1 != 16) return 0;
+  if (!std::ranges::all_of(name.substr(dash + 1),
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    return 0;
+  pid_t pid = 0;
+  const auto [end, ec] = std::from_chars(name.data(), name.data() + dash, pid);
+  if (ec != std::errc() || end != name.data() + dash || pid <= 0) return 0;
+  return pid;
+}
+
+// Removes the temporary files in `folder` whose writer has ended without removing them (it was
+// killed mid-save). A file whose process number is in use again stays until a later save.
+// Nothing here stops the save: a folder that cannot be listed is left as it is.
+void RemoveStaleTempFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename();
+    const pid_t owner = TempFileOwner(name);
+    // kill with no signal only asks: EPERM means the process runs under another user.
+    if (owner == 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+  }
+}
+
 // The new file SaveVlm writes: created beside the target under a name no one else uses, and
-// removed again unless Commit() renamed it over the target.
+// removed again unless RenameOver() put it in the target's place.
 class TempFile {
  public:
-  explicit TempFile(const std::filesystem::path& target) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0;; ++attempt) {
-      char name[40];
-      std::snprintf(name, sizeof name, ".velmor-%016llx.tmp",
-                    static_cast<unsigned long long>(random()));
-      path_ = target.parent_path() / name;
-      file_ = detail::FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                        0666));  // the umask applies, as for any new file
-      if (file_.Get() >= 0) break;
-      if (errno != EEXIST || attempt == 100) ThrowFileError(errno);
-    }
-  }
+  TempFile() = default;
   ~TempFile() {
-    if (!committed_) {
+    if (!path_.empty() && !committed_) {
       file_.Close();
       ::unlink(path_.c_str());
     }
@@ -96,15 +136,40 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
+  // Creates the file in `folder`; returns 0, or the error number that prevented it.
+  int Create(const std::filesystem::path& folder) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0;; ++attempt) {
+      char name[64];
+      std::snprintf(name, sizeof name, ".velmor-%ld-%016llx.tmp", static_cast<long>(::getpid()),
+                    static_cast<unsigned long long>(random()));
+      path_ = folder / name;
+      file_ = detail::FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                        0666));  // the umask applies, as for any new file
+      if (file_.Get() >= 0) return 0;
+      const int error = errno;
+      if (error != EEXIST || attempt == 100) {
+        path_.clear();
+        return error;
+      }
+    }
+  }
+
   [[nodiscard]] int Fd() const { return file_.Get(); }
 
-  // Makes the data durable, closes the file and renames it over `target`.
-  void Commit(const std::filesystem::path& target) {
+  // Makes the data durable and closes the file.
+  void Sync() {
     // EINVAL: the file system has no notion of syncing; the data is as safe as it can be.
     if (::fsync(file_.Get()) != 0 && errno != EINVAL) ThrowFileError(errno);
     if (const int error = file_.Close(); error != 0) ThrowFileError(error);
-    if (::rename(path_.c_str(), target.c_str()) != 0) ThrowFileError(errno);
+  }
+
+  // Renames the synced file over `target`; returns 0, or the error number of the rename.
+  int RenameOver(const std::filesystem::path& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
     committed_ = true;
+    return 0;
   }
 
  private:
@@ -112,6 +177,66 @@ class TempFile {
   detail::FileHandle file_;
   bool committed_ = false;
 };
+
+// Makes a rename in `folder` durable. A folder this process cannot open is left to the system.
+void SyncFolder(const std::filesystem::path& folder) {
+  detail::FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) return;
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) ThrowFileError(errno);
+}
+
+// Links the kernel follows at most before it gives up with ELOOP (Linux's MAXSYMLINKS).
+constexpr int kMaxLinkHops = 40;
+
+// The file a write to `path` reaches: symbolic links at its end are followed one by one, also a
+// link to a file that does not exist yet, which is then where the file is created. A loop (or a
+// chain longer than the kernel follows) throws ELOOP's text, "File not found".
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (hops == kMaxLinkHops) ThrowFileError(ELOOP);
+    std::error_code error;
+    std::filesystem::path next = std::filesystem::read_symlink(path, error);
+    if (error) ThrowFileError(error.value());
+    path = next.is_absolute() ? std::move(next) : path.parent_path() / next;
+  }
+}
+
+// Writes the file's lines to `fd` and sets `written` to their length in bytes; throws the
+// error that stopped them, as `describe` words it.
+template <typename Describe>
+void WriteLines(int fd, const Sheet& truthTable, int n, int m, int lineCount, Describe describe,
+                off_t* written = nullptr) {
+  FdWriteBuf buf(fd);
+  std::ostream out(&buf);
+  WriteVlm(out, truthTable, n, m, lineCount);
+  out.flush();
+  if (buf.Error() != 0) throw AppError(describe(buf.Error()));
+  if (!out) throw AppError(describe(EIO));
+  if (written != nullptr) *written = buf.Written();
+}
+
+// The save for a folder that takes no new file while the file itself may be written: the text
+// goes over the old one, the rest of the old file is cut off, and the file is synced. A failure
+// part-way leaves a mix of both, which its message says.
+void SaveInPlace(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
+                 int lineCount) {
+  detail::FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0) ThrowFileError(errno);  // nothing written yet: the file is as it was
+  struct stat st {};
+  if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno);
+  if (!S_ISREG(st.st_mode)) throw AppError(msg::kNotRegularFile);
+  const auto damaged = [](int error) { return msg::InPlaceWriteFailed(FileErrorText(error)); };
+  off_t size = 0;
+  WriteLines(file.Get(), truthTable, n, m, lineCount, damaged, &size);
+  if (::ftruncate(file.Get(), size) != 0) throw AppError(damaged(errno));
+  if (::fsync(file.Get()) != 0 && errno != EINVAL) throw AppError(damaged(errno));
+  if (const int error = file.Close(); error != 0) throw AppError(damaged(error));
+}
+
+// Errors of creating or renaming a file in a folder that the file itself may still overcome.
+bool FolderRefused(int error) { return error == EACCES || error == EPERM; }
 
 }  // namespace
 
@@ -160,10 +285,18 @@ std::string FileErrorText(int errorNumber) {
   }
 }
 
-VlmReader::VlmReader(const std::filesystem::path& path)
-    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), buf_(kBlockSize) {
+VlmReader::VlmReader(const std::filesystem::path& path) : buf_(kBlockSize) {
+  // A pipe without a writer, a terminal or a device such as /dev/zero would make the reading
+  // wait or never end: only a regular file is opened. The check is made before opening (opening
+  // a device can have effects of its own) and again on what was opened, which O_NONBLOCK keeps
+  // from waiting for a writer if a pipe was put there in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) ThrowFileError(errno);
+  RefuseUnlessRegular(st);
+  file_ = detail::FileHandle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file_.Get() < 0) ThrowFileError(errno);
-  // Reading the first block at once makes a folder fail here ("File access denied").
+  if (::fstat(file_.Get(), &st) != 0) ThrowFileError(errno);
+  RefuseUnlessRegular(st);
   ended_ = !Fill();
 }
 
@@ -226,26 +359,35 @@ void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int line
 
 void SaveVlm(const std::filesystem::path& requested, const Sheet& truthTable, int n, int m,
              int lineCount) {
-  // Through a symbolic link the file it points to is replaced, and the link stays a link.
-  std::filesystem::path target = requested;
-  std::error_code error;
-  if (std::filesystem::is_symlink(requested, error)) {
-    if (auto resolved = std::filesystem::weakly_canonical(requested, error); !error)
-      target = std::move(resolved);
-  }
-  TempFile temp(target);
+  const std::filesystem::path target = FollowLinks(requested);
+  const std::filesystem::path folder = FolderOf(target);
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::fchmod(temp.Fd(), old.st_mode & 07777) != 0) {
-    ThrowFileError(errno);
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) RefuseUnlessRegular(old);
+  RemoveStaleTempFiles(folder);
+
+  TempFile temp;
+  if (const int error = temp.Create(folder); error != 0) {
+    if (!exists || !FolderRefused(error)) ThrowFileError(error);
+    SaveInPlace(target, truthTable, n, m, lineCount);
+    return;
   }
-  FdWriteBuf buf(temp.Fd());
-  std::ostream out(&buf);
-  WriteVlm(out, truthTable, n, m, lineCount);
-  out.flush();
-  if (buf.Error() != 0) ThrowFileError(buf.Error());
-  if (!out) ThrowFileError(EIO);
-  temp.Commit(target);
+  if (exists) {
+    // Owner and group as far as this process may give them (root: both; the owner: a group it
+    // is in); a change of owner clears the set-id bits, so the mode comes after.
+    if (::fchown(temp.Fd(), old.st_uid, old.st_gid) != 0)
+      static_cast<void>(::fchown(temp.Fd(), static_cast<uid_t>(-1), old.st_gid));
+    if (::fchmod(temp.Fd(), old.st_mode & 07777) != 0) ThrowFileError(errno);
+  }
+  WriteLines(temp.Fd(), truthTable, n, m, lineCount, FileErrorText);
+  temp.Sync();
+  if (const int error = temp.RenameOver(target); error != 0) {
+    // A folder with the sticky bit lets only a file's owner replace it.
+    if (!exists || !FolderRefused(error)) ThrowFileError(error);
+    SaveInPlace(target, truthTable, n, m, lineCount);
+    return;
+  }
+  SyncFolder(folder);
 }
 
 }  // namespace velmor::io

@@ -50,7 +50,7 @@ class FileHandle {
 // gigabytes without a line end costs no more memory than this.
 inline constexpr std::size_t kMaxKeptLine = 64 * 1024;
 
-// Reads a .vlm file (or any file) line by line, the way text files are read:
+// Reads a .vlm file (or any regular file) line by line, the way text files are read:
 // - a line ends at CR LF or at a lone LF (a CR not followed by LF stays in the line);
 // - a byte 26 ends the text: the line it is on ends there, and nothing after it is read;
 // - past the end every call returns an empty line, without error;
@@ -58,7 +58,9 @@ inline constexpr std::size_t kMaxKeptLine = 64 * 1024;
 // The file stays open, and is read in blocks, until the reader is destroyed.
 class VlmReader {
  public:
-  // Throws AppError when the file cannot be opened or read (a folder: "File access denied").
+  // Throws AppError when the file cannot be opened or read (a folder: "File access denied"),
+  // and msg::kNotRegularFile for a pipe, device or socket, which are never opened for reading
+  // (links are followed first).
   explicit VlmReader(const std::filesystem::path& path);
   VlmReader(const VlmReader&) = delete;
   VlmReader& operator=(const VlmReader&) = delete;
@@ -82,9 +84,21 @@ class VlmReader {
 void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int lineCount);
 
 // Writes the file at `target` so that a failure never destroys the file that was there: the
-// lines go to a new file in the same folder, which is flushed to disk and then renamed over
-// `target`; on any failure the new file is removed and `target` is left as it was. An existing
-// target keeps its permission bits; a symbolic link at `target` is replaced by the file.
+// lines go to a new file in the same folder (".velmor-<pid>-<random>.tmp"), which is synced to
+// disk and renamed over the file, and the folder is synced; on any failure the new file is
+// removed and the old one is left as it was. The new file takes the old one's permission bits,
+// and its owner and group as far as the process may set them. A replaced file is a new file:
+// other hard links to the old one keep the old text.
+// - Symbolic links at `target` are followed and stay links: the file they lead to is written,
+//   and created when it does not exist; a loop fails with "File not found".
+// - A pipe, device or socket is refused (msg::kNotRegularFile), a folder with "File access
+//   denied".
+// - Temporary files of this kind left in the folder by a process that no longer runs (killed
+//   mid-save) are removed first.
+// - When the folder takes no new file (or, with the sticky bit, no rename over the file) but
+//   the file itself may be written, the text is written over the file in place, cut to length
+//   and synced; a failure then may have damaged the old file, and its message says so
+//   (msg::InPlaceWriteFailed).
 // Throws AppError (see the table above).
 void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
              int lineCount);

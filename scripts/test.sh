@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds everything and runs every test: once in a normal build (warnings
-# as errors), and the logic tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# as errors), the logic tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every fuzz target for a short, bounded time (VELMOR_FUZZ_SECONDS each, 10 by default).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -20,4 +21,10 @@ cmake --build "$root/build-asan" --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+echo "== fuzz targets, ${VELMOR_FUZZ_SECONDS:-10} s each (libFuzzer, Clang 16, with the sanitizers)"
+CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_FUZZ=ON -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF \
+  -DVELMOR_FUZZ_SECONDS="${VELMOR_FUZZ_SECONDS:-10}"
+cmake --build "$root/build-fuzz" --parallel "$jobs"
+ctest --test-dir "$root/build-fuzz" --output-on-failure
 echo "== all tests passed"

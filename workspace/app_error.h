@@ -22,13 +22,20 @@ inline constexpr const char* kOutOfMemory = "Out of memory";
 inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kFileAccessDenied = "File access denied";
 inline constexpr const char* kDiskFull = "Disk full";
+// A file to open or save over that is a pipe, a device or a socket: reading it could wait for
+// ever, writing could go anywhere.
+inline constexpr const char* kNotRegularFile = "Это не обычный файл";
 inline constexpr const char* kNoPrinter = "There is no default printer currently selected";
 inline constexpr const char* kCancelled = "Операция прервана пользователем";
 
-// "'abc' is not a valid integer value"
+// "'abc' is not a valid integer value"; the field's text as QuotedText shows it (escapes for
+// bytes that do not show, cut with "…" when long), so the message reaches the user whole.
 [[nodiscard]] std::string NotAnInteger(std::string_view fieldText);
 // "I/O error 5"
 [[nodiscard]] std::string IoError(int code);
+// A save that wrote over the file itself (its folder is closed for new files) and failed:
+// "Disk full: файл перезаписывался на месте и мог быть повреждён".
+[[nodiscard]] std::string InPlaceWriteFailed(std::string_view fileError);
 }  // namespace msg
 
 }  // namespace velmor

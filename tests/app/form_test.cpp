@@ -2,12 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -175,6 +178,9 @@ constexpr FailureCase kFailures[] = {
     {"2", "0", "Fixed column count must be less than column count", 2, 0, 4, 5, 2, 1},
     {"3", "-2", "Fixed column count must be less than column count", 3, -2, 8, 9, 1, 1},
     {"0", "-1", "Range check error", 0, -1, 1, 2, 1, 1},
+    // n + m is below the 32-bit range: the sheet gets one column, as for any sum below 1.
+    {"-2147483648", "-1", "Grid index out of range", INT32_MIN, -1, 0, 1, 1, 0},
+    {"$80000000", "$80000000", "Grid index out of range", INT32_MIN, INT32_MIN, 0, 1, 1, 0},
 };
 
 TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
@@ -743,6 +749,61 @@ TEST_F(FormTest, OtherMethodAndBackToTheTable) {
   EXPECT_THAT(form_.Memo1.text, testing::Not(HasSubstr("(x2 ∨ x1)·(¬x2 ∨ ¬x1)")));
   form_.menpvClick();
   EXPECT_EQ(host_.printedText, form_.Memo1.text);
+}
+
+// Memory that runs out inside a step (the address-space limit makes the allocation fail where
+// a desktop system would overcommit) ends that step with std::bad_alloc, which the window shows
+// as "Out of memory"; the window then works as before. Run in a child process, whose limit
+// leaves the test program alone; a sanitizer build needs more address space than any limit.
+TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  // n = 16, m = 1: 1,700 lines at 1 and 1,700 at 0, within the result limits (some 280 MB).
+  std::string big = "16\r\n1\r\n";
+  for (int r = 0; r < 1 << 16; ++r)
+    big += r < 1700 * 29 && r % 29 == 0   ? "1\r\n"
+           : r < 1700 * 29 && r % 29 == 1 ? "0\r\n"
+                                          : "3\r\n";
+  const fs::path bigFile = WriteFile("big.vlm", big);
+  const fs::path xorFile = WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
+
+  // The result of the small table in a window that never ran out.
+  FakeHost freshHost;
+  Form fresh(freshHost);
+  fresh.FormCreate();
+  freshHost.openAnswers.push_back(xorFile.string());
+  fresh.Action3Execute();
+  fresh.Button1Click();
+  fresh.Button1Click();
+
+  // Exits with 0 when all went as it should, else with the number of the check that failed.
+  const auto child = [&] {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (150u << 20), RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(10);
+    OpenFile(bigFile);
+    bool ranOut = false;
+    try {
+      form_.Button1Click();
+    } catch (const std::bad_alloc&) {
+      ranOut = true;
+    }
+    if (!ranOut) std::_Exit(11);
+    OpenFile(xorFile);
+    form_.Button1Click();
+    form_.Button1Click();
+    if (form_.ws.step != 4 || form_.Memo1.text != fresh.Memo1.text) std::_Exit(12);
+    for (int r = 0; r < fresh.StringGrid2.RowCount(); ++r)
+      if (Row(form_.StringGrid2, r, fresh.StringGrid2.ColCount()) !=
+          Row(fresh.StringGrid2, r, fresh.StringGrid2.ColCount()))
+        std::_Exit(13);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

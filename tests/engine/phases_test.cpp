@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/absorption.h"
@@ -478,14 +480,58 @@ TEST_F(PhasesTest, OddSizesFinishWithoutFault) {
 }
 
 TEST(Limits, ResultCellsAndMinimalTerms) {
-  EXPECT_NO_THROW(CheckResultCells(2500, 2000));
-  EXPECT_NO_THROW(CheckResultCells(-3, kMaxResultCells + 1));
-  EXPECT_THAT([] { CheckResultCells(2501, 2000); },
-              ThrowsMessage<AppError>("Слишком большая таблица результата: больше 5000000 ячеек"));
-  EXPECT_THAT([] { CheckResultCells(INT64_MAX, INT64_MAX); }, ThrowsMessage<AppError>(testing::_));
+  constexpr std::string_view kCells = "Слишком большая таблица результата: больше 5000000 ячеек";
+  constexpr std::string_view kBytes = "Слишком большая таблица результата: больше 400 МБ памяти";
+  const struct {
+    std::int64_t lines, extent, textLength;
+    std::string_view message;  // empty: allowed
+  } cases[] = {
+      {2500, 2000, 12, ""},
+      {2500, 2000, 15, ""},
+      {-3, kMaxResultCells + 1, 16, ""},
+      {2501, 2000, 12, kCells},
+      {2501, 2000, 16, kCells},
+      {INT64_MAX, INT64_MAX, 0, kCells},
+      // Texts of 16 characters live outside their strings: fewer cells fit the memory.
+      {2000, 1785, 16, ""},
+      {2000, 1786, 16, kBytes},
+      {2202, 2202, 16, kBytes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lines << " x " << c.extent << ", " << c.textLength);
+    if (c.message.empty())
+      EXPECT_NO_THROW(CheckResultCells(c.lines, c.extent, c.textLength));
+    else
+      EXPECT_THAT([&] { CheckResultCells(c.lines, c.extent, c.textLength); },
+                  ThrowsMessage<AppError>(std::string(c.message)));
+  }
   EXPECT_NO_THROW(CheckMinimalTerms(kMaxMinimalTerms));
   EXPECT_THAT([] { CheckMinimalTerms(kMaxMinimalTerms + 1); },
               ThrowsMessage<AppError>("Слишком много минимальных термов: больше 1000000"));
+}
+
+// 16 variables, one function, 2,200 lines at 1 and 2,200 at 0: within the cell limit, but its
+// terms of 16 characters would take some 440 MB. It is refused before anything is built.
+TEST(Limits, LongTermsAreRefusedBeforeTheDifferenceTableIsBuilt) {
+  constexpr int n = 16, lines = 1 << n;
+  Sheet truth(n + 1, lines + 1, n, 1, 20, 20);
+  for (int r = 0; r < 2200 * 29; r += 29) {
+    truth.SetCell(n, r + 1, "1");
+    truth.SetCell(n, r + 2, "0");
+  }
+  Workspace ws;
+  ws.varCount = n;
+  ws.funcCount = 1;
+  ws.lineCount = lines;
+  ws.ones.resize(lines);
+  ws.zeros.resize(lines);
+  Sheet result(5, 5, 1, 1, 64, 24);
+  ProgressReporter progress;
+  EXPECT_THAT([&] { ExtractTerms(ws, truth, result, progress); },
+              ThrowsMessage<AppError>("Слишком большая таблица результата: больше 400 МБ памяти"));
+  EXPECT_EQ(ws.diffTable.Rows(), 0);
+  EXPECT_EQ(result.ColCount(), 5);
+  EXPECT_EQ(result.Cell(1, 1), "");
 }
 
 TEST_F(PhasesTest, DifferenceTableTooLargeIsRefusedBeforeSizing) {

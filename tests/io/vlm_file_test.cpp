@@ -1,10 +1,14 @@
 #include "io/vlm_file.h"
 
+#include <dlfcn.h>
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workspace/app_error.h"
@@ -43,6 +48,60 @@ std::string Written(const Sheet& grid, int n, int m, int lineCount) {
 int OpenFdCount() {
   return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
 }
+
+// Lowers the largest file this process may write (root included) and ignores the signal that
+// would otherwise end the process, so a write past the limit fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lower);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t oldHandler_;
+};
+
+// A user and group with no rights of their own ("nobody").
+constexpr uid_t kOtherUser = 65534;
+
+// In a child process: root drops to kOtherUser, so that permissions apply to it.
+void BecomeAnotherUser() {
+  if (::geteuid() != 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+    std::_Exit(20);
+}
+
+// (device, inode) of every file synced by this process since the last clear.
+std::vector<std::pair<dev_t, ino_t>>& SyncedFiles() {
+  static std::vector<std::pair<dev_t, ino_t>> synced;
+  return synced;
+}
+
+}  // namespace
+}  // namespace velmor::io
+
+// Stands in for the C library's fsync in this test program (the io library is linked into it
+// statically): records what is synced, then syncs it.
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) velmor::io::SyncedFiles().emplace_back(st.st_dev, st.st_ino);
+  return real(fd);
+}
+
+namespace velmor::io {
+namespace {
 
 class VlmFileTest : public testing::Test {
  protected:
@@ -202,32 +261,145 @@ TEST_F(VlmFileTest, SaveThroughALinkReplacesTheFileItPointsTo) {
   EXPECT_THAT(DirNames(), ElementsAre("link.vlm", "real.vlm"));
 }
 
+TEST_F(VlmFileTest, SaveThroughADanglingLinkCreatesTheFileItNames) {
+  fs::create_directory(dir_ / "sub");
+  fs::create_symlink("sub/new.vlm", dir_ / "link.vlm");
+  fs::create_symlink("link.vlm", dir_ / "link2.vlm");  // a chain of links
+  SaveVlm(dir_ / "link2.vlm", ExampleTable(), 1, 2, 2);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.vlm"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link2.vlm"));
+  EXPECT_EQ(Contents(dir_ / "sub/new.vlm"), "1\r\n2\r\n10\r\n13\r\n");
+  EXPECT_THAT(DirNames(), ElementsAre("link.vlm", "link2.vlm", "sub"));
+}
+
+TEST_F(VlmFileTest, SaveThroughALinkLoopIsRefusedAndKeepsTheLinks) {
+  fs::create_symlink("b.vlm", dir_ / "a.vlm");
+  fs::create_symlink("a.vlm", dir_ / "b.vlm");
+  EXPECT_THAT([&] { SaveVlm(dir_ / "a.vlm", ExampleTable(), 1, 2, 2); },
+              ThrowsMessage<AppError>(StrEq("File not found")));
+  EXPECT_EQ(fs::read_symlink(dir_ / "a.vlm"), "b.vlm");
+  EXPECT_EQ(fs::read_symlink(dir_ / "b.vlm"), "a.vlm");
+  EXPECT_THAT(DirNames(), ElementsAre("a.vlm", "b.vlm"));
+}
+
+TEST_F(VlmFileTest, SaveKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path target = Put("t.vlm", "old");
+  ASSERT_EQ(::chown(target.c_str(), kOtherUser, kOtherUser), 0);
+  SaveVlm(target, ExampleTable(), 1, 2, 2);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherUser);
+  EXPECT_EQ(Contents(target), "1\r\n2\r\n10\r\n13\r\n");
+}
+
+TEST_F(VlmFileTest, SaveSyncsTheFolderAfterTheRename) {
+  const fs::path target = Put("t.vlm", "old");
+  struct stat folder {};
+  ASSERT_EQ(::stat(dir_.c_str(), &folder), 0);
+  SyncedFiles().clear();
+  SaveVlm(target, ExampleTable(), 1, 2, 2);
+  struct stat file {};
+  ASSERT_EQ(::stat(target.c_str(), &file), 0);
+  // The new file first, then the folder that holds its new name.
+  EXPECT_THAT(SyncedFiles(), ElementsAre(std::pair{file.st_dev, file.st_ino},
+                                         std::pair{folder.st_dev, folder.st_ino}));
+}
+
+TEST_F(VlmFileTest, SaveRemovesTemporaryFilesOfEndedProcesses) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string stale = ".velmor-" + std::to_string(ended) + "-0123456789abcdef.tmp";
+  const std::string live = ".velmor-" + std::to_string(::getpid()) + "-0123456789abcdef.tmp";
+  for (const std::string& name :
+       {stale, live, std::string(".velmor-notes.tmp"), std::string(".velmor-1-0123.tmp")})
+    Put(name, "partial");
+  SaveVlm(dir_ / "t.vlm", ExampleTable(), 1, 2, 2);
+  EXPECT_THAT(DirNames(), ElementsAre(".velmor-1-0123.tmp", live, ".velmor-notes.tmp", "t.vlm"));
+}
+
+// The folder takes no new file, the file itself may be written (a file shared by its owner in
+// a folder only the owner may change): the save writes over the file. Root may write anywhere,
+// so as root the test runs as another user, in a child process.
+TEST_F(VlmFileTest, SaveWritesInPlaceWhenTheFolderTakesNoNewFile) {
+  const fs::path target = Put("t.vlm", std::string(1000, 'x'));
+  Sheet big(64, 1025, 10, 1, 20, 20);  // n = 10, m = 2: 1024 lines, some 4 KiB
+  fs::permissions(target, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_write |
+                              fs::perms::group_read | fs::perms::group_write);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  EXPECT_EXIT(
+      {
+        BecomeAnotherUser();
+        SaveVlm(target, ExampleTable(), 1, 2, 2);
+        if (Contents(target) != "1\r\n2\r\n10\r\n13\r\n") std::_Exit(10);
+        if (DirNames() != std::vector<std::string>{"t.vlm"}) std::_Exit(11);
+        FileSizeLimit limit(100);
+        std::string message;
+        try {
+          SaveVlm(target, big, 10, 2, 1024);
+        } catch (const AppError& e) {
+          message = e.what();
+        }
+        std::_Exit(message == msg::InPlaceWriteFailed("Disk full") ? 0 : 12);
+      },
+      testing::ExitedWithCode(0), "");
+  fs::permissions(dir_, fs::perms::owner_all);
+  // The failed save left what it wrote before the limit: the file is damaged, as it was told.
+  EXPECT_EQ(Contents(target), Written(big, 10, 2, 1024).substr(0, 100));
+}
+
 TEST_F(VlmFileTest, OpenErrorsAndNoFileLeftOpen) {
   Put("plain", "1\r\n");
   fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("fifo", dir_ / "link-to-fifo");
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
   struct {
-    const char* name;
+    fs::path path;
     const char* want;
-  } const cases[] = {{"missing.vlm", "File not found"},
-                     {"plain/under-a-file.vlm", "File not found"},
-                     {"folder", "File access denied"}};
+  } const cases[] = {{dir_ / "missing.vlm", "File not found"},
+                     {dir_ / "plain/under-a-file.vlm", "File not found"},
+                     {dir_ / "folder", "File access denied"},
+                     {dir_ / "loop-a", "File not found"},
+                     {dir_ / "fifo", msg::kNotRegularFile},  // no writer: would wait for one
+                     {dir_ / "link-to-fifo", msg::kNotRegularFile},
+                     {"/dev/zero", msg::kNotRegularFile},  // would never end
+                     {"/dev/null", msg::kNotRegularFile}};
   const int fds = OpenFdCount();
+  ::alarm(20);  // a reader that waits ends the test run instead of stalling it
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_THAT([&] { VlmReader reader(dir_ / c.name); }, ThrowsMessage<AppError>(StrEq(c.want)));
+    SCOPED_TRACE(c.path);
+    EXPECT_THAT([&] { VlmReader reader(c.path); }, ThrowsMessage<AppError>(StrEq(c.want)));
   }
+  ::alarm(0);
   EXPECT_EQ(OpenFdCount(), fds);
+}
+
+TEST_F(VlmFileTest, OpenReadsARegularFileThroughALink) {
+  Put("t.vlm", "1\r\n2\r\n");
+  fs::create_symlink("t.vlm", dir_ / "link.vlm");
+  VlmReader reader(dir_ / "link.vlm");
+  EXPECT_EQ(reader.NextLine(), "1");
+  EXPECT_EQ(reader.NextLine(), "2");
 }
 
 TEST_F(VlmFileTest, SaveErrorsLeaveTheFolderAsItWas) {
   Put("plain", "old");
   fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   struct {
     const char* name;
     const char* want;
   } const cases[] = {{"plain/under-a-file.vlm", "File not found"},
                      {"no-such-folder/t.vlm", "File not found"},
-                     {"folder", "File access denied"}};
+                     {"folder", "File access denied"},
+                     {"fifo", msg::kNotRegularFile}};
   const int fds = OpenFdCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,33 +407,10 @@ TEST_F(VlmFileTest, SaveErrorsLeaveTheFolderAsItWas) {
                 ThrowsMessage<AppError>(StrEq(c.want)));
   }
   EXPECT_EQ(OpenFdCount(), fds);
-  EXPECT_THAT(DirNames(), ElementsAre("folder", "plain"));
+  EXPECT_THAT(DirNames(), ElementsAre("fifo", "folder", "plain"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
   EXPECT_EQ(Contents(dir_ / "plain"), "old");
 }
-
-// Lowers the largest file this process may write (root included) and ignores the signal that
-// would otherwise end the process, so a write past the limit fails with EFBIG.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lower = old_;
-    lower.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lower);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 TEST_F(VlmFileTest, FailedWriteKeepsTheOldFile) {
   const fs::path target = Put("t.vlm", "1\r\n2\r\n10\r\n13\r\n");

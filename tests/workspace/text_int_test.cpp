@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <optional>
+#include <string>
 
 #include "workspace/app_error.h"
 
@@ -61,12 +62,35 @@ TEST(TextToInt, Cases) {
 }
 
 TEST(TextToInt, FieldErrorNamesTheWholeText) {
-  EXPECT_THAT([] { (void)TextToInt("abc"); },
-              testing::ThrowsMessage<AppError>(testing::StrEq("'abc' is not a valid integer value")));
+  EXPECT_THAT(
+      [] { (void)TextToInt("abc"); },
+      testing::ThrowsMessage<AppError>(testing::StrEq("'abc' is not a valid integer value")));
   EXPECT_THAT([] { (void)TextToInt(""); },
               testing::ThrowsMessage<AppError>(testing::StrEq("'' is not a valid integer value")));
-  EXPECT_THAT([] { (void)TextToInt(" 5 "); },
-              testing::ThrowsMessage<AppError>(testing::StrEq("' 5 ' is not a valid integer value")));
+  EXPECT_THAT(
+      [] { (void)TextToInt(" 5 "); },
+      testing::ThrowsMessage<AppError>(testing::StrEq("' 5 ' is not a valid integer value")));
+}
+
+// The message passes through what(), a C string: a NUL in the text must not end it there.
+TEST(TextToInt, FieldErrorShowsBytesThatDoNotShow) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {"2\0"s, "'2\\x00' is not a valid integer value"},
+      {"\0\0"s, "'\\x00\\x00' is not a valid integer value"},
+      {"1\r", "'1\\r' is not a valid integer value"},
+      {"\xEF\xBB\xBF"
+       "2",
+       "'\\ufeff2' is not a valid integer value"},
+      {std::string(100, '9'), "'" + std::string(59, '9') + "…' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_THAT([&] { (void)TextToInt(c.text); },
+                testing::ThrowsMessage<AppError>(testing::StrEq(c.message)));
+  }
 }
 
 TEST(TextToInt, CellsFallBackToDefault) {

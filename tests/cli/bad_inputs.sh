@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# velmor-cli on bad input: every row must end with exit status 1 and the message that names the
+# problem, within a time and an address-space limit.
+#   bad_inputs.sh VELMOR_CLI SANITIZED
+# SANITIZED=1 (a sanitizer build, whose shadow memory needs more address space than any limit
+# leaves): no address-space limit, and the rows about memory are left out.
+set -uo pipefail
+cli="$1"
+sanitized="${2:-0}"
+work="$(mktemp -d)"
+trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
+chmod 755 "$work"  # the row "as another user" reads in here
+
+crlf() { printf '%s\r\n' "$@"; }
+# n = 16, m = 1, the function at 1 on every 29th line and at 0 on the line after it, on the
+# first `pairs` pairs of lines: 2 * pairs terms of 16 characters.
+table16() {
+  awk -v pairs="$1" 'BEGIN {
+    printf "16\r\n1\r\n";
+    for (i = 0; i < 65536; i++) {
+      v = "3";
+      if (i < 29 * pairs && i % 29 == 0) v = "1";
+      else if (i < 29 * pairs && i % 29 == 1) v = "0";
+      printf "%s\r\n", v;
+    }
+  }'
+}
+
+# Each row: name, limit of the address space in KiB, the message expected on stderr; the input
+# is made by make_<name> as $work/<name> (a file or anything else that a path names).
+rows=(
+  "empty|300000|'' is not a valid integer value."
+  "only_n|300000|'' is not a valid integer value."
+  "huge_n|300000|'99999999999' is not a valid integer value."
+  "negative_n|300000|Grid index out of range."
+  "hex_n|300000|Кол-во переменных не может быть больше 16."
+  "negative_n_and_m|300000|Grid index out of range."
+  "huge_m|300000|Кол-во функций не может быть больше 64."
+  "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value."
+  "short_line|300000|'' is not a valid integer value."
+  "other_chars|300000|'2x' is not a valid integer value."
+  "nul_in_n|300000|'2\\x00' is not a valid integer value."
+  "all_nul|300000|'$(printf '\\x00%.0s' {1..14})…' is not a valid integer value."
+  "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value."
+  "bom|300000|'\\ufeff2' is not a valid integer value."
+  "directory|300000|File access denied."
+  "fifo|300000|Это не обычный файл."
+  "dev_zero|300000|Это не обычный файл."
+  "unreadable|300000|File access denied."
+  "link_loop|300000|File not found."
+  "past_the_limits|300000|Слишком большая таблица результата: больше 400 МБ памяти."
+  "out_of_memory|150000|Out of memory."
+)
+
+make_empty() { : >"$1"; }
+make_only_n() { crlf 2 >"$1"; }
+make_huge_n() { crlf 99999999999 1 >"$1"; }
+make_negative_n() { crlf -5 1 >"$1"; }
+make_hex_n() { crlf '$11' 1 >"$1"; }
+make_negative_n_and_m() { crlf -2147483648 -1 >"$1"; }
+make_huge_m() { crlf 2 1000 >"$1"; }
+make_long_line() { { head -c 3000000 /dev/zero | tr '\0' 7; printf '\r\n1\r\n'; } >"$1"; }
+make_short_line() { printf '\r\n1\r\n' >"$1"; }
+make_other_chars() { crlf 2x 1 0 1 1 0 >"$1"; }
+make_nul_in_n() { printf '2\0\r\n1\r\n0\r\n1\r\n1\r\n0\r\n' >"$1"; }
+make_all_nul() { head -c 8000000 /dev/zero >"$1"; }
+make_cr_only() { printf '2\r1\r01\r10\r' >"$1"; }
+make_bom() { printf '\xef\xbb\xbf2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n' >"$1"; }
+make_directory() { mkdir "$1"; }
+make_fifo() { mkfifo "$1"; }
+make_dev_zero() { ln -s /dev/zero "$1"; }
+make_unreadable() { crlf 2 1 0 1 1 0 >"$1"; chmod 000 "$1"; }
+make_link_loop() { ln -s "$1.b" "$1"; ln -s "$1" "$1.b"; }
+make_past_the_limits() { table16 2200 >"$1"; }  # 2,200 x 2,200 terms of 16 characters
+make_out_of_memory() { table16 1700 >"$1"; }    # within the limits: some 280 MB
+
+# Root reads every file: the unreadable row runs as another user.
+as_reader() {
+  if [ "$1" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups -- "${@:2}"
+  else
+    "${@:2}"
+  fi
+}
+
+failed=0
+passed=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r name limit want <<<"$row"
+  if [ "$sanitized" = 1 ] && [[ $name == past_the_limits || $name == out_of_memory ]]; then
+    continue
+  fi
+  input="$work/$name"
+  "make_$name" "$input"
+  ulimit_cmd="ulimit -v $limit;"
+  [ "$sanitized" = 1 ] && ulimit_cmd=""
+  start=$SECONDS
+  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout 30 \"\$0\" \"\$1\" 2>&1 >/dev/null" \
+    "$cli" "$input")"
+  status=$?
+  if [ "$status" -eq 1 ] && [ "$got" = "$want" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    printf 'FAIL %s: status %s after %ss\n  want: %s\n  got:  %s\n' "$name" "$status" \
+      "$((SECONDS - start))" "$want" "${got:0:300}"
+  fi
+done
+echo "bad inputs: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,135 @@
+// Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it: Open, Next at
+// step 2 and Next at step 3 with each method (also after an Open that failed), every error an
+// AppError. A table of at most 5
+// variables and 8 functions is then checked against the literal model (tests/reference): the
+// result sheet after each step, and the DNF variant search against the literal search.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "app/form.h"
+#include "app/host.h"
+#include "tests/reference/literal_model.h"
+#include "tests/reference/literal_search.h"
+#include "workspace/app_error.h"
+
+namespace {
+
+using velmor::Sheet;
+using velmor::app::Form;
+using velmor::reference::LiteralMethod;
+using velmor::reference::LiteralSheet;
+using velmor::reference::LiteralState;
+
+constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 8;
+constexpr std::size_t kMaxLevelTerms = 2000;  // the literal model gives up beyond this
+constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::abort();
+}
+
+class FileHost : public velmor::app::Host {
+ public:
+  explicit FileHost(std::string path) : path_(std::move(path)) {}
+  bool ExecuteOpenDialog(velmor::app::FileDialogState& dialog) override {
+    dialog.fileName = path_;
+    return true;
+  }
+  bool ExecuteSaveDialog(velmor::app::FileDialogState&) override { return false; }
+  bool ExecutePrinterSetup() override { return false; }
+  void PrintTable(const Sheet&, int) override {}
+  void PreviewTable(const Sheet&, int) override {}
+
+ private:
+  std::string path_;
+};
+
+void ExpectSameSheet(const Sheet& real, const LiteralSheet& model, const char* step) {
+  const std::string where = std::string(step) + ": ";
+  if (real.ColCount() != model.ColCount() || real.RowCount() != model.RowCount())
+    Fail(where + "counts differ");
+  for (const auto& [at, text] : model.Cells())
+    if (real.Cell(at.first, at.second) != text) Fail(where + "cell differs");
+  for (int c = 0; c < real.ColCount() + 2; ++c)
+    for (int r = 0; r < real.RowCount() + 2; ++r)
+      if (real.Cell(c, r) != model.Cell(c, r)) Fail(where + "cell differs");
+}
+
+// Presses Next; false when it ended with an AppError (any other exception ends the fuzzer).
+bool Next(Form& form) {
+  try {
+    form.Button1Click();
+    return true;
+  } catch (const velmor::AppError&) {
+    return false;
+  }
+}
+
+// Opens the file and presses Next at step 2; false when an AppError ended a step. After a failed
+// step 1 to 2 the window stands at step 2 with Next enabled, and the user may go on with the
+// sizes that step left: so does this, without an oracle.
+bool OpenAndExtract(Form& form, LiteralMethod method) {
+  form.FormCreate();
+  try {
+    form.Action3Execute();
+  } catch (const velmor::AppError&) {
+    if (form.ws.step == 2 && form.Button1.enabled && Next(form)) {
+      form.RadioGroup1.itemIndex = method == LiteralMethod::kCnf ? 1 : 0;
+      Next(form);
+    }
+    return false;
+  }
+  return Next(form);
+}
+
+void RunMethod(const std::string& path, LiteralMethod method) {
+  FileHost host(path);
+  Form form(host);
+  if (!OpenAndExtract(form, method)) return;
+  const velmor::Workspace& ws = form.ws;
+  const bool checked = ws.varCount >= 0 && ws.varCount <= kMaxCheckedVars && ws.funcCount >= 1 &&
+                       ws.funcCount <= kMaxCheckedFuncs;
+  LiteralState model;
+  if (checked) {
+    model = velmor::reference::LiteralStart(ws.varCount, ws.funcCount, ws.lineCount);
+    velmor::reference::LiteralExtract(model, form.StringGrid1);
+    ExpectSameSheet(form.StringGrid2, model.sheet, "difference table");
+  }
+  form.RadioGroup1.itemIndex = method == LiteralMethod::kCnf ? 1 : 0;
+  try {
+    form.Button1Click();
+  } catch (const velmor::AppError&) {
+    if (checked) Fail("a small table was refused");
+    return;
+  }
+  if (!checked || !velmor::reference::LiteralStep3To4(model, method, kMaxLevelTerms)) return;
+  ExpectSameSheet(form.StringGrid2, model.sheet, "step 3 to 4");
+  if (method == LiteralMethod::kCnf) return;
+  const auto want =
+      velmor::reference::LiteralSearch(velmor::reference::LiteralToWorkspace(model), kMaxVariants);
+  if (!want) return;
+  if (ws.variantCount != want->variantCount || ws.bestVariant != want->bestVariant ||
+      ws.bestCost != want->bestCost || ws.chosen.terms != want->chosen.terms ||
+      ws.chosen.sets != want->chosen.sets)
+    Fail("variant search differs from the literal search");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const int fd = ::memfd_create("vlm", MFD_CLOEXEC);
+  if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  RunMethod(path, LiteralMethod::kDnf);
+  RunMethod(path, LiteralMethod::kCnf);
+  ::close(fd);
+  return 0;
+}
