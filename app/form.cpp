@@ -90,6 +90,7 @@ void Form::TruthTableStep() {
   const bool resized = n && m && (*n != ws.varCount || *m != ws.funcCount);
   if (resized && !editsReleased_ && !ConfirmDiscardEdits()) return;
   const bool keepEdits = Modified() && !resized;
+  const int oldVars = ws.varCount, oldFuncs = ws.funcCount;
   ws.step = 2;
   mensas.enabled = true;
   Button2.enabled = true;
@@ -104,6 +105,8 @@ void Form::TruthTableStep() {
     Label2.visible = false;
     StringGrid1.visible = true;
     engine::LayOutTruthTable(ws, StringGrid1);
+    // A table of another shape starts at its first function cell.
+    if (ws.varCount != oldVars || ws.funcCount != oldFuncs) FirstFunctionCell();
   } catch (...) {
     // Back to the number fields, so that the next Next tries this step again.
     ws.step = 1;
@@ -217,6 +220,7 @@ void Form::Action3Execute() {
   StringGrid2.visible = false;
   RadioGroup1.visible = false;
   Memo1.visible = false;
+  FirstFunctionCell();
   ws.fileName = OpenDialog1.fileName;
   SaveDialog1.fileName = OpenDialog1.fileName;
   MarkSaved();
@@ -310,6 +314,11 @@ bool Form::ConfirmDiscardEdits() {
     default:
       return false;
   }
+}
+
+void Form::FirstFunctionCell() {
+  StringGrid1.SetRow(1);
+  StringGrid1.SetCol(ws.varCount);
 }
 
 void Form::MarkSaved() { savedRevision_ = StringGrid1.Revision(); }

@@ -90,7 +90,8 @@ class Form {
   // and its control states first, then runs its phase. Nothing happens at step 4.
   // A step 1 -> 2 that would lay an edited table out with another n or m asks first (and does
   // nothing when the user cancels); one that fails shows the number fields again and stays at
-  // step 1, so that the next Next tries it again.
+  // step 1, so that the next Next tries it again. A table of another n or m starts with its
+  // first function cell current.
   void Button1Click();
   // Back: 2 -> 1 and 3 -> 2 switch the screen only; no data or sheet text changes. At step 1
   // (after a failed step 1 -> 2 left it enabled) it only disables itself.
@@ -99,7 +100,8 @@ class Form {
   void Action2Execute();
   // Open: asks whether to save unsaved edits, asks for a file, rebuilds the truth table from it
   // through the step 1 -> 2 transition, fills the function cells and stands at step 2 with the
-  // result screen hidden. The file becomes the one "Сохранить" writes.
+  // result screen hidden, the current cell on the first function cell. The file becomes the one
+  // "Сохранить" writes.
   void Action3Execute();
   // "Сохранить": writes to ws.fileName; while no name has been chosen it asks as mensasClick.
   void mensClick();
@@ -164,6 +166,7 @@ class Form {
   // True when nothing would be lost: no unsaved edits, or the user saved or discarded them.
   bool ConfirmDiscardEdits();
   void MarkSaved();
+  void FirstFunctionCell();
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened

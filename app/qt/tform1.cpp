@@ -293,6 +293,8 @@ void TForm1::Reload(bool sheets) {
   Show(StringGrid1, form_.StringGrid1.visible);
   Show(StringGrid2, form_.StringGrid2.visible);
   Show(Memo1, form_.Memo1.visible);
+  // Empty, the panel would still take the clicks meant for the number fields below it.
+  Show(resultPanel, form_.StringGrid2.visible || form_.Memo1.visible);
   PlaceResultPanel();
   // Typing starts at once on the truth table when it comes on screen.
   if (form_.ws.step == 2 && lastStep_ != 2 && form_.StringGrid1.visible) StringGrid1->setFocus();
@@ -320,8 +322,8 @@ void TForm1::PlaceResultPanel() {
   const int margins =
       2 * (Memo1->frameWidth() + static_cast<int>(Memo1->document()->documentMargin()));
   const int scrollBar = Memo1->horizontalScrollBar()->sizeHint().height();
-  // A line of the text takes a little more than the font's spacing; one line to spare.
-  const int wanted = (lines + 1) * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
+  // A line of the text takes a little more than the font's spacing.
+  const int wanted = lines * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
   const int memo = std::min(wanted, height * 3 / 5);
   resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
 }

@@ -207,6 +207,9 @@ TEST_F(TForm1Test, NextAndBack) {
   Click(window_.Button2);
   EXPECT_TRUE(window_.Edit1->isVisible());
   EXPECT_EQ(window_.Edit1->text(), QStringLiteral("3"));
+  // Nothing lies over the number fields: a click there reaches them.
+  for (QWidget* field : {window_.Edit1, window_.Edit2})
+    EXPECT_EQ(window_.childAt(field->mapTo(&window_, field->rect().center())), field);
   EXPECT_FALSE(window_.StringGrid1->isVisible());
   EXPECT_FALSE(window_.Button2->isEnabled());
   EXPECT_TRUE(window_.mensas->isEnabled());
@@ -577,6 +580,7 @@ TEST_F(TForm1Test, TypingGoesIntoTheClickedCell) {
   window_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   SheetView& grid = *window_.StringGrid1;
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 3));  // a new table starts at f1
   const QRect cell = grid.visualRect(grid.model()->index(2, 3));  // f1 of line 2
   ASSERT_TRUE(cell.isValid());
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
