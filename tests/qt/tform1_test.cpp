@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -580,7 +581,7 @@ TEST_F(TForm1Test, TypingGoesIntoTheClickedCell) {
   window_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   SheetView& grid = *window_.StringGrid1;
-  EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 3));  // a new table starts at f1
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 3));      // a new table starts at f1
   const QRect cell = grid.visualRect(grid.model()->index(2, 3));  // f1 of line 2
   ASSERT_TRUE(cell.isValid());
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
@@ -810,6 +811,28 @@ TEST_F(TForm1Test, ColumnsResizeAndCutTextsShowAsTooltips) {
   const int edge = top.columnViewportPosition(col) + top.columnWidth(col) - 1;
   QTest::mouseDClick(top.viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
   EXPECT_EQ(grid.columnWidth(col), fit);
+}
+
+// The variable headers "x16" to "x10" are drawn whole in their 20-pixel columns: no two of them
+// look alike, and none looks like "x1" (cut at the cell's edge, all of them did).
+TEST_F(TForm1Test, WideVariableHeadersAreDrawnWhole) {
+  TypeSize("16", "1");
+  Click(window_.Button1);
+  QTableView& corner = *window_.StringGrid1->CornerPart();
+  QApplication::processEvents();
+  const auto picture = [&](int col) {
+    const QRect cell(corner.columnViewportPosition(col), corner.rowViewportPosition(0),
+                     corner.columnWidth(col), corner.rowHeight(0));
+    return corner.viewport()->grab(cell).toImage();
+  };
+  ASSERT_EQ(Shown(corner, 0, 15), "x1");
+  std::vector<QImage> seen{picture(15)};
+  for (int col = 0; col <= 6; ++col) {
+    SCOPED_TRACE(Shown(corner, 0, col));
+    const QImage image = picture(col);
+    for (const QImage& other : seen) EXPECT_NE(image, other);
+    seen.push_back(image);
+  }
 }
 
 // Qt's dialogs speak Russian, the usual shortcuts work, and after Next typing starts at once.
