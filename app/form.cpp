@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/minimize.h"
 #include "engine/progress.h"
@@ -55,6 +56,7 @@ Form::Form(Host& host)
       mensas{"Сохранить как"},
       menpr{"Печатать"},
       menpv{"Предварительный просмотр"},
+      menrecent{"Недавние файлы"},
       menm{"Минимизация", true},
       menother{"Другой способ: КНФ"},
       mentable{"К таблице истинности"},
@@ -187,11 +189,34 @@ void Form::Action2Execute() {
   io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount);
   mens.enabled = false;
   MarkSaved();
+  RememberFile(ws.fileName);
 }
 
 void Form::Action3Execute() {
   if (!ConfirmDiscardEdits()) return;
   if (!host_.ExecuteOpenDialog(OpenDialog1)) return;
+  LoadChosenFile();
+}
+
+void Form::OpenNamedFile(const std::string& path) {
+  if (!ConfirmDiscardEdits()) return;
+  OpenDialog1.fileName = path;
+  LoadChosenFile();
+}
+
+void Form::OpenRecentFile(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= recentFiles.size()) return;
+  OpenNamedFile(std::string(recentFiles[static_cast<std::size_t>(index)]));
+}
+
+void Form::RememberFile(const std::string& path) {
+  std::erase(recentFiles, path);
+  recentFiles.insert(recentFiles.begin(), path);
+  if (recentFiles.size() > kRecentFiles) recentFiles.resize(kRecentFiles);
+  menrecent.enabled = true;
+}
+
+void Form::LoadChosenFile() {
   io::VlmReader reader(OpenDialog1.fileName);
   Edit1.text = reader.NextLine();
   Edit2.text = reader.NextLine();
@@ -224,6 +249,7 @@ void Form::Action3Execute() {
   ws.fileName = OpenDialog1.fileName;
   SaveDialog1.fileName = OpenDialog1.fileName;
   MarkSaved();
+  RememberFile(ws.fileName);
 }
 
 void Form::mensClick() {

@@ -17,6 +17,7 @@
 // handler changed before the throw stays; the caller shows the error (WithFullStop) and goes on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ class Form {
   // result screen hidden, the current cell on the first function cell. The file becomes the one
   // "Сохранить" writes.
   void Action3Execute();
+  // Open without the dialog: a file named on the command line, dropped on the window, or chosen
+  // from "Недавние файлы" (index into recentFiles). Asks about unsaved edits first.
+  void OpenNamedFile(const std::string& path);
+  void OpenRecentFile(int index);
   // "Сохранить": writes to ws.fileName; while no name has been chosen it asks as mensasClick.
   void mensClick();
   // "Сохранить как": asks for a name; a name without ".vlm" anywhere (case-sensitive) gets it
@@ -142,13 +147,19 @@ class Form {
   Sheet StringGrid2;  // result sheet: 1 fixed row, 1 fixed column, read-only
 
   // The File menu.
-  MenuItemState menf;    // "Файл"
-  MenuItemState menn;    // "Новый", never enabled
-  MenuItemState meno;    // "Открыть", always enabled
-  MenuItemState mens;    // "Сохранить"
-  MenuItemState mensas;  // "Сохранить как"
-  MenuItemState menpr;   // "Печатать"
-  MenuItemState menpv;   // "Предварительный просмотр", enabled with menpr
+  MenuItemState menf;       // "Файл"
+  MenuItemState menn;       // "Новый", never enabled
+  MenuItemState meno;       // "Открыть", always enabled
+  MenuItemState mens;       // "Сохранить"
+  MenuItemState mensas;     // "Сохранить как"
+  MenuItemState menpr;      // "Печатать"
+  MenuItemState menpv;      // "Предварительный просмотр", enabled with menpr
+  MenuItemState menrecent;  // "Недавние файлы", enabled while recentFiles is not empty
+
+  // Files opened or saved, the latest first, at most kRecentFiles (kept between runs by the
+  // window; set them before the first handler).
+  std::vector<std::string> recentFiles;
+  static constexpr std::size_t kRecentFiles = 8;
 
   // The menu "Минимизация" (step 4).
   MenuItemState menm;  // "Минимизация"
@@ -167,6 +178,9 @@ class Form {
   bool ConfirmDiscardEdits();
   void MarkSaved();
   void FirstFunctionCell();
+  // The rest of Open, for the file named in OpenDialog1.
+  void LoadChosenFile();
+  void RememberFile(const std::string& path);
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFont>
 #include <QKeySequence>
@@ -9,6 +11,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRect>
@@ -17,6 +20,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <new>
@@ -173,6 +177,8 @@ TForm1::TForm1(QWidget* parent)
   mens->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   mensas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   menpr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  menf->addSeparator();
+  menrecent = menf->addMenu(Q(form_.menrecent.caption));
   menm = menuBar()->addMenu(Q(form_.menm.caption));
   menother = menm->addAction(Q(form_.menother.caption));
   mentable = menm->addAction(Q(form_.mentable.caption));
@@ -205,6 +211,7 @@ TForm1::TForm1(QWidget* parent)
   connect(model1_, &QAbstractItemModel::dataChanged, this,
           [this] { setWindowTitle(Q(form_.WindowTitle())); });
 
+  setAcceptDrops(true);
   move(kWindowFrame.topLeft());
   resize(kWindowFrame.size());
   Run([this] { form_.FormCreate(); });
@@ -218,6 +225,7 @@ void TForm1::Run(const std::function<void()>& handler) {
   if (busy_) return;
   busy_ = true;
   CopyInput();
+  const std::vector<std::string> recent = form_.recentFiles;
   std::string error;
   try {
     handler();
@@ -229,6 +237,7 @@ void TForm1::Run(const std::function<void()>& handler) {
   busy_ = false;
   // What the handler changed before an error stays, and is on screen behind the box.
   Reload();
+  if (form_.recentFiles != recent) emit recentFilesChanged(RecentFiles());
   if (closeRequested_) {
     // The phase was cancelled for closing: close now, through the usual question.
     closeRequested_ = false;
@@ -281,6 +290,19 @@ void TForm1::Reload(bool sheets) {
   Apply(mensas, form_.mensas);
   Apply(menpr, form_.menpr);
   Apply(menpv, form_.menpv);
+  menrecent->setTitle(Q(form_.menrecent.caption));
+  menrecent->setEnabled(!form_.recentFiles.empty());
+  if (shownRecent_ != form_.recentFiles) {
+    shownRecent_ = form_.recentFiles;
+    menrecent->clear();
+    for (std::size_t i = 0; i < shownRecent_.size(); ++i) {
+      const int index = static_cast<int>(i);
+      QAction* item = menrecent->addAction(
+          QStringLiteral("&%1 %2").arg(index + 1).arg(Q(shownRecent_[i])), this,
+          [this, index] { Run([this, index] { form_.OpenRecentFile(index); }); });
+      item->setData(Q(shownRecent_[i]));
+    }
+  }
   menm->setTitle(Q(form_.menm.caption));
   Apply(menother, form_.menother);
   Apply(mentable, form_.mentable);
@@ -326,6 +348,39 @@ void TForm1::PlaceResultPanel() {
   const int wanted = lines * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
   const int memo = std::min(wanted, height * 3 / 5);
   resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
+}
+
+void TForm1::OpenFile(const QString& path) {
+  Run([this, name = path.toStdString()] { form_.OpenNamedFile(name); });
+}
+
+void TForm1::SetRecentFiles(const QStringList& files) {
+  form_.recentFiles.clear();
+  for (const QString& file : files) {
+    if (form_.recentFiles.size() == app::Form::kRecentFiles) break;
+    form_.recentFiles.push_back(file.toStdString());
+  }
+  Reload();
+}
+
+QStringList TForm1::RecentFiles() const {
+  QStringList files;
+  for (const std::string& file : form_.recentFiles) files << Q(file);
+  return files;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!busy_ && urls.size() == 1 && urls.constFirst().isLocalFile()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.constFirst().isLocalFile()) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over: Open may ask a question, and the drag must not wait for it.
+  const QString path = urls.constFirst().toLocalFile();
+  QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

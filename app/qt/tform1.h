@@ -25,8 +25,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/form.h"
 #include "app/host.h"
@@ -53,6 +56,11 @@ class TForm1 : public QMainWindow, private app::Host {
   ~TForm1() override;
 
   [[nodiscard]] app::Form& form() { return form_; }
+  // Opens a file as "Открыть" does, without the dialog (command line, a dropped file).
+  void OpenFile(const QString& path);
+  // The files of "Недавние файлы", latest first, as kept between runs.
+  void SetRecentFiles(const QStringList& files);
+  [[nodiscard]] QStringList RecentFiles() const;
   // How long a phase runs before its work dialog shows (kProgressDelayMs unless set).
   void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
 
@@ -74,6 +82,7 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* mensas;
   QAction* menpr;
   QAction* menpv;
+  QMenu* menrecent;
   QMenu* menm;
   QAction* menother;
   QAction* mentable;
@@ -85,6 +94,14 @@ class TForm1 : public QMainWindow, private app::Host {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ signals:
+  // The list of "Недавние файлы" changed (after an open or a save).
+  void recentFilesChanged(const QStringList& files);
+
+ protected:
   bool eventFilter(QObject* object, QEvent* event) override;
   // app::Host: a report of a long phase; the answer comes from the work dialog.
   engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
@@ -121,6 +138,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool placed_ = false;
   bool resultShown_ = false;  // Memo1 was shown at the last Reload
   int lastStep_ = 0;
+  std::vector<std::string> shownRecent_;  // the recent files the submenu shows
   int progressDelayMs_ = kProgressDelayMs;
 };
 

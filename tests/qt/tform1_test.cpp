@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -145,8 +147,10 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
   std::vector<std::string> items;
   for (const QAction* action : window_.menf->actions())
     items.push_back(action->text().toStdString() + (action->isEnabled() ? " +" : " -"));
-  EXPECT_THAT(items, ElementsAre("Новый -", "Открыть +", "Сохранить -", "Сохранить как -",
-                                 "Печатать -", "Предварительный просмотр -"));
+  // The items of the method's menu in their order; the recent files after a separator.
+  EXPECT_THAT(items,
+              ElementsAre("Новый -", "Открыть +", "Сохранить -", "Сохранить как -", "Печатать -",
+                          "Предварительный просмотр -", " +", "Недавние файлы -"));
   EXPECT_TRUE(window_.Edit1->isVisible());
   EXPECT_FALSE(window_.StringGrid1->isVisible());
   EXPECT_FALSE(window_.StringGrid2->isVisible());
@@ -833,6 +837,47 @@ TEST_F(TForm1Test, WideVariableHeadersAreDrawnWhole) {
     for (const QImage& other : seen) EXPECT_NE(image, other);
     seen.push_back(image);
   }
+}
+
+// A file named on the command line or dropped on the window opens as "Открыть" opens it; the
+// files opened and saved are offered again under "Недавние файлы", latest first.
+TEST_F(TForm1FileTest, DroppedAndRecentFiles) {
+  std::vector<QStringList> reported;
+  QObject::connect(&window_, &TForm1::recentFilesChanged,
+                   [&](const QStringList& files) { reported.push_back(files); });
+  const QString xorFile = dir_.filePath(QStringLiteral("xor.vlm"));
+  const QString adder = dir_.filePath(QStringLiteral("full_adder.vlm"));
+  window_.OpenFile(xorFile);
+  EXPECT_EQ(Title(), "Метод Вельмора — xor.vlm");
+
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(adder)});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window_, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window_, &drop);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Title() == "Метод Вельмора — full_adder.vlm"; }, 2000));
+  EXPECT_EQ(form_.ws.varCount, 3);
+
+  ASSERT_TRUE(window_.menrecent->isEnabled());
+  const QList<QAction*> items = window_.menrecent->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->data().toString(), adder);
+  EXPECT_EQ(items[1]->data().toString(), xorFile);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.back(), (QStringList{adder, xorFile}));
+  items[1]->trigger();
+  EXPECT_EQ(Title(), "Метод Вельмора — xor.vlm");
+  EXPECT_EQ(window_.menrecent->actions()[0]->data().toString(), xorFile);
+
+  // A list kept from an earlier run.
+  Window next;
+  next.SetRecentFiles({adder});
+  ASSERT_EQ(next.menrecent->actions().size(), 1);
+  EXPECT_TRUE(next.menrecent->isEnabled());
+  next.menrecent->actions()[0]->trigger();
+  EXPECT_EQ(next.form().ws.varCount, 3);
 }
 
 // Qt's dialogs speak Russian, the usual shortcuts work, and after Next typing starts at once.
