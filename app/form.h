@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/host.h"
@@ -124,6 +125,18 @@ class Form {
   // A key released in the truth-table sheet (virtual-key code): any key but End, Home and the
   // arrows enables "Сохранить".
   void StringGrid1KeyUp(int key);
+  // The cell editor has put `text` into a function cell of the truth table (on every keystroke).
+  // Undo takes a cell's edit back as one step.
+  void StringGrid1SetEditText(int col, int row, std::string text);
+  // Ctrl+V in the truth table: a tab- and line-separated block pasted into the function cells
+  // from the current cell on. "0" and "1" stay, "3", "-", "x" and empty become unspecified
+  // (an empty cell). Anything else, or a block that does not fit, refuses the whole paste with
+  // a message naming the first bad cell, and nothing changes.
+  void StringGrid1Paste(std::string_view text);
+  // Ctrl+Z: takes back the last paste or cell edit of the truth table (at step 2).
+  void menundoClick();
+  [[nodiscard]] bool CanUndo() const { return ws.step == 2 && !undo_.empty(); }
+
   // The window is about to close: false keeps it open (the user cancelled the question about
   // unsaved edits, or saving them failed, which throws).
   bool FormCloseQuery();
@@ -156,6 +169,12 @@ class Form {
   MenuItemState menpv;      // "Предварительный просмотр", enabled with menpr
   MenuItemState menrecent;  // "Недавние файлы", enabled while recentFiles is not empty
 
+  // The menu "Правка": copy a range of the sheet on screen, paste into the truth table, undo.
+  MenuItemState mene{"Правка", true};
+  MenuItemState mencopy{"Копировать", true};
+  MenuItemState menpaste{"Вставить"};
+  MenuItemState menundo{"Отменить"};
+
   // Files opened or saved, the latest first, at most kRecentFiles (kept between runs by the
   // window; set them before the first handler).
   std::vector<std::string> recentFiles;
@@ -180,6 +199,12 @@ class Form {
   void FirstFunctionCell();
   // The rest of Open, for the file named in OpenDialog1.
   void LoadChosenFile();
+  struct CellChange {
+    int col, row;
+    std::string before;
+  };
+  std::vector<std::vector<CellChange>> undo_;  // the latest last
+  int editCol_ = -1, editRow_ = -1;            // the cell whose edit undo_.back() holds
   void RememberFile(const std::string& path);
 
   Host& host_;

@@ -28,7 +28,10 @@ bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int ro
   if (!checkIndex(index) || !index.isValid()) return false;
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   const bool shown = revision_ == sheet_.Revision();
-  sheet_.SetCell(index.column(), index.row(), value.toString().toStdString());
+  if (writer_)
+    writer_(index.column(), index.row(), value.toString().toStdString());
+  else
+    sheet_.SetCell(index.column(), index.row(), value.toString().toStdString());
   if (shown) revision_ = sheet_.Revision();
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;

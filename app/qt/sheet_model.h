@@ -10,6 +10,8 @@
 
 #include <QAbstractTableModel>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "workspace/sheet.h"
 
@@ -33,6 +35,10 @@ class SheetModel : public QAbstractTableModel {
   [[nodiscard]] int FixedCols() const { return fixedCols_; }
   [[nodiscard]] const Sheet& sheet() const { return sheet_; }
   [[nodiscard]] Sheet& sheet() { return sheet_; }
+  // Who writes a text the cell editor commits (the sheet itself when unset).
+  void SetWriter(std::function<void(int col, int row, std::string text)> writer) {
+    writer_ = std::move(writer);
+  }
   // Resets the model when the sheet changed since it was last shown; true when it did.
   bool Sync();
 
@@ -42,6 +48,7 @@ class SheetModel : public QAbstractTableModel {
   // The sheet as last reported to the views.
   int rows_, cols_, fixedRows_, fixedCols_;
   std::uint64_t revision_;
+  std::function<void(int, int, std::string)> writer_;
 };
 
 }  // namespace velmor::qt

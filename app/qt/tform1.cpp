@@ -1,6 +1,7 @@
 #include "app/qt/tform1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,9 +24,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <string>
 
+#include "app/clipboard.h"
 #include "app/full_stop.h"
 #include "app/qt/qt_canvas.h"
 #include "workspace/app_error.h"
@@ -179,6 +182,13 @@ TForm1::TForm1(QWidget* parent)
   menpr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   menf->addSeparator();
   menrecent = menf->addMenu(Q(form_.menrecent.caption));
+  mene = menuBar()->addMenu(Q(form_.mene.caption));
+  mencopy = mene->addAction(Q(form_.mencopy.caption));
+  menpaste = mene->addAction(Q(form_.menpaste.caption));
+  menundo = mene->addAction(Q(form_.menundo.caption));
+  mencopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+  menpaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+  menundo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   menm = menuBar()->addMenu(Q(form_.menm.caption));
   menother = menm->addAction(Q(form_.menother.caption));
   mentable = menm->addAction(Q(form_.mentable.caption));
@@ -204,6 +214,16 @@ TForm1::TForm1(QWidget* parent)
   connect(menpv, &QAction::triggered, this, [this] { Run([this] { form_.menpvClick(); }); });
   connect(menother, &QAction::triggered, this, [this] { Run([this] { form_.menotherClick(); }); });
   connect(mentable, &QAction::triggered, this, [this] { Run([this] { form_.mentableClick(); }); });
+  connect(mencopy, &QAction::triggered, this, &TForm1::CopySelection);
+  connect(menpaste, &QAction::triggered, this, [this] {
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    Run([this, &text] { form_.StringGrid1Paste(text); });
+  });
+  connect(menundo, &QAction::triggered, this, [this] { Run([this] { form_.menundoClick(); }); });
+  model1_->SetWriter([this](int col, int row, std::string text) {
+    form_.StringGrid1SetEditText(col, row, std::move(text));
+    menundo->setEnabled(form_.CanUndo());
+  });
   connect(StringGrid1, &SheetView::enterPressed, this, &TForm1::OnEnter);
   connect(StringGrid1, &SheetView::keyReleased, this,
           [this](int key) { Run([this, key] { form_.StringGrid1KeyUp(key); }); });
@@ -303,6 +323,10 @@ void TForm1::Reload(bool sheets) {
       item->setData(Q(shownRecent_[i]));
     }
   }
+  mene->setTitle(Q(form_.mene.caption));
+  mencopy->setEnabled(form_.StringGrid1.visible || form_.StringGrid2.visible);
+  menpaste->setEnabled(form_.ws.step == 2 && form_.StringGrid1.visible);
+  menundo->setEnabled(form_.CanUndo());
   menm->setTitle(Q(form_.menm.caption));
   Apply(menother, form_.menother);
   Apply(mentable, form_.mentable);
@@ -348,6 +372,26 @@ void TForm1::PlaceResultPanel() {
   const int wanted = lines * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
   const int memo = std::min(wanted, height * 3 / 5);
   resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
+}
+
+void TForm1::CopySelection() {
+  SheetView* view = form_.StringGrid1.visible ? StringGrid1 : StringGrid2;
+  const app::Form& form = form_;
+  const Sheet& sheet = view == StringGrid1 ? form.StringGrid1 : form.StringGrid2;
+  if (!view->isVisible() || !view->selectionModel()) return;
+  int left = sheet.Col(), top = sheet.Row(), right = left, bottom = top;
+  const QItemSelection selection = view->selectionModel()->selection();
+  if (!selection.isEmpty()) {
+    left = top = std::numeric_limits<int>::max();
+    right = bottom = -1;
+    for (const QItemSelectionRange& range : selection) {
+      left = std::min(left, range.left());
+      top = std::min(top, range.top());
+      right = std::max(right, range.right());
+      bottom = std::max(bottom, range.bottom());
+    }
+  }
+  QGuiApplication::clipboard()->setText(Q(app::RangeText(sheet, left, top, right, bottom)));
 }
 
 void TForm1::OpenFile(const QString& path) {

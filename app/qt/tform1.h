@@ -83,6 +83,10 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* menpr;
   QAction* menpv;
   QMenu* menrecent;
+  QMenu* mene;
+  QAction* mencopy;
+  QAction* menpaste;
+  QAction* menundo;
   QMenu* menm;
   QAction* menother;
   QAction* mentable;
@@ -114,6 +118,8 @@ class TForm1 : public QMainWindow, private app::Host {
   // them).
   void Reload(bool sheets = true);
   void PlaceResultPanel();
+  // Ctrl+C: the selected range of the sheet on screen, as tab-separated lines.
+  void CopySelection();
   void PlaceOuterFrame();
   void OnEnter();
 

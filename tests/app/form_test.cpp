@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/clipboard.h"
 #include "engine/result_summary.h"
 #include "tests/app/fake_host.h"
 #include "workspace/app_error.h"
@@ -749,6 +750,84 @@ TEST_F(FormTest, OtherMethodAndBackToTheTable) {
   EXPECT_THAT(form_.Memo1.text, testing::Not(HasSubstr("(x2 ∨ x1)·(¬x2 ∨ ¬x1)")));
   form_.menpvClick();
   EXPECT_EQ(host_.printedText, form_.Memo1.text);
+}
+
+// Pasting a block into the truth table, and taking pastes and edits back.
+TEST_F(FormTest, PasteAndUndo) {
+  Next("2", "2");  // function cells: columns 2 and 3, rows 1 to 4
+  Fill({"1", "1", "0", "0", "1", "1", "0", "0"});
+  const Sheet before = form_.StringGrid1;
+  const auto same = [&](const Sheet& want) {
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(Row(form_.StringGrid1, r, 4), Row(want, r, 4)) << r;
+  };
+  struct Refused {
+    int col, row;
+    std::string_view text, message;
+  };
+  const Refused refused[] = {
+      {2, 1, "1\t0\n1\t2\n", "в строке 2, столбце 2 блока значение '2'"},
+      {2, 1, "1\ty\r\n", "в строке 1, столбце 2 блока значение 'y'"},
+      {2, 1, "0\n1\n0\n1\n0\n", "в блоке 5 строк и 1 столбцов"},
+      {3, 2, "1\t1\n", "в блоке 1 строк и 2 столбцов"},
+      {2, 1, std::string_view("1\0", 2), "значение '1\\x00'"},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(std::string(c.text));
+    form_.StringGrid1.SetCol(c.col);
+    form_.StringGrid1.SetRow(c.row);
+    EXPECT_THAT([&] { form_.StringGrid1Paste(c.text); },
+                ThrowsMessage<AppError>(HasSubstr(std::string(c.message))));
+    same(before);
+    EXPECT_FALSE(form_.CanUndo());
+  }
+
+  // From f2 of line 1: "-", "x", "3" and empty cells are unspecified; a short line leaves the
+  // rest of its row alone.
+  form_.StringGrid1.SetCol(3);
+  form_.StringGrid1.SetRow(1);
+  form_.StringGrid1Paste("1\n-\n\n0\r\n");
+  EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "0", "1", "1"));
+  EXPECT_THAT(Row(form_.StringGrid1, 2, 4), ElementsAre("0", "1", "0", ""));
+  EXPECT_THAT(Row(form_.StringGrid1, 3, 4), ElementsAre("1", "0", "1", ""));
+  EXPECT_THAT(Row(form_.StringGrid1, 4, 4), ElementsAre("1", "1", "0", "0"));
+  form_.StringGrid1.SetCol(2);
+  form_.StringGrid1.SetRow(4);
+  form_.StringGrid1Paste("x\t3");
+  EXPECT_THAT(Row(form_.StringGrid1, 4, 4), ElementsAre("1", "1", "", ""));
+  const Sheet pasted = form_.StringGrid1;
+
+  // An edit of one cell, keystroke by keystroke, is one step back.
+  form_.StringGrid1SetEditText(2, 1, "");
+  form_.StringGrid1SetEditText(2, 1, "0");
+  form_.StringGrid1SetEditText(2, 1, "01");
+  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "01");
+  ASSERT_TRUE(form_.CanUndo());
+  form_.menundoClick();
+  same(pasted);
+  form_.menundoClick();
+  form_.menundoClick();
+  same(before);
+  EXPECT_FALSE(form_.CanUndo());
+
+  // Nothing to take back once a table of another size is laid out.
+  form_.StringGrid1Paste("0");
+  form_.Button2Click();
+  host_.saveChoices.push_back(SaveChoice::kDiscard);
+  Next("3", "1");
+  EXPECT_FALSE(form_.CanUndo());
+}
+
+TEST(Clipboard, RangeTextAndBlocksGoBothWays) {
+  Sheet sheet(4, 3, 1, 1, 64, 24);
+  sheet.SetCell(1, 1, "-1");
+  sheet.SetCell(3, 1, "1-");
+  sheet.SetCell(2, 2, "12");
+  const std::string text = RangeText(sheet, 1, 1, 3, 2);
+  EXPECT_EQ(text, "-1\t\t1-\n\t12\t\n");
+  EXPECT_THAT(SplitBlock(text),
+              ElementsAre(ElementsAre("-1", "", "1-"), ElementsAre("", "12", "")));
+  EXPECT_THAT(SplitBlock("a\r\nb"), ElementsAre(ElementsAre("a"), ElementsAre("b")));
+  EXPECT_THAT(SplitBlock(""), testing::IsEmpty());
 }
 
 // Memory that runs out inside a step (the address-space limit makes the allocation fail where

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -878,6 +879,47 @@ TEST_F(TForm1FileTest, DroppedAndRecentFiles) {
   EXPECT_TRUE(next.menrecent->isEnabled());
   next.menrecent->actions()[0]->trigger();
   EXPECT_EQ(next.form().ws.varCount, 3);
+}
+
+// Ctrl+C copies the selected range, Ctrl+V pastes a block into the truth table, Ctrl+Z takes an
+// edit or a paste back; a bad paste is refused whole with its message.
+TEST_F(TForm1FileTest, ClipboardAndUndo) {
+  window_.OpenFile(dir_.filePath(QStringLiteral("full_adder.vlm")));
+  SheetView& grid = *window_.StringGrid1;
+  const auto keys = [&](Qt::Key key) {
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    grid.setFocus();
+    QTest::keyClick(&grid, key, Qt::ControlModifier);
+  };
+  // Lines 1 and 2, f1 and f2 of the full adder: "00" and "10".
+  grid.selectionModel()->select(
+      QItemSelection(grid.model()->index(1, 3), grid.model()->index(2, 4)),
+      QItemSelectionModel::ClearAndSelect);
+  keys(Qt::Key_C);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0\t0\n1\t0\n"));
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("1\t-\nx\t1\n"));
+  grid.setCurrentIndex(grid.model()->index(7, 3));
+  keys(Qt::Key_V);
+  EXPECT_THAT(window_.errors, IsEmpty());
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 7), "1");
+  EXPECT_EQ(form_.StringGrid1.Cell(4, 7), "");
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 8), "");
+  EXPECT_EQ(form_.StringGrid1.Cell(4, 8), "1");
+  EXPECT_EQ(Shown(grid, 7, 3), "1");
+  EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — full_adder.vlm *");
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("1\tyes\n"));
+  keys(Qt::Key_V);
+  EXPECT_THAT(window_.errors, ElementsAre(testing::HasSubstr("значение 'yes'")));
+  EXPECT_EQ(form_.StringGrid1.Cell(4, 7), "");
+
+  keys(Qt::Key_Z);
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 7), "0");
+  EXPECT_EQ(form_.StringGrid1.Cell(4, 7), "1");
+  EXPECT_EQ(Shown(grid, 7, 3), "0");
+  EXPECT_FALSE(window_.menundo->isEnabled());
 }
 
 // Qt's dialogs speak Russian, the usual shortcuts work, and after Next typing starts at once.
