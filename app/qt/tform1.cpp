@@ -238,7 +238,11 @@ TForm1::TForm1(QWidget* parent)
   Button1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The controls go first, while the model they write to still exists: an open cell editor
+  // commits its text when it is destroyed.
+  delete centralWidget();
+}
 
 void TForm1::Run(const std::function<void()>& handler) {
   // An event that arrives while a phase lets Qt process events waits for nobody: it is dropped.
