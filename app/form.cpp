@@ -1,6 +1,7 @@
 #include "app/form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -11,9 +12,12 @@
 #include "engine/progress.h"
 #include "engine/result_summary.h"
 #include "engine/truth_table.h"
+#include "io/pla.h"
 #include "io/vlm_file.h"
 #include "workspace/app_error.h"
+#include "workspace/index.h"
 #include "workspace/quoted_text.h"
+#include "workspace/term.h"
 #include "workspace/text_int.h"
 
 namespace velmor::app {
@@ -23,6 +27,18 @@ namespace {
 constexpr int kSheetCells = 5;
 constexpr int kDefaultColWidth = 64;
 constexpr int kDefaultRowHeight = 24;
+
+// Sets a flag for as long as it lives.
+class Released {
+ public:
+  explicit Released(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Released() { flag_ = false; }
+  Released(const Released&) = delete;
+  Released& operator=(const Released&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 // Brackets a minimization phase for the host, also when the phase throws.
 class WorkScope {
@@ -111,6 +127,7 @@ void Form::TruthTableStep() {
     Label2.visible = false;
     StringGrid1.visible = true;
     engine::LayOutTruthTable(ws, StringGrid1);
+    menexport.enabled = true;
     // A table of another shape starts at its first function cell.
     if (ws.varCount != oldVars || ws.funcCount != oldFuncs) FirstFunctionCell();
   } catch (...) {
@@ -220,19 +237,103 @@ void Form::RememberFile(const std::string& path) {
   menrecent.enabled = true;
 }
 
+namespace {
+
+bool IsPla(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".pla";
+}
+
+// A PLA file's text, line by line as text files are read, at most kMaxPlaBytes.
+constexpr std::size_t kMaxPlaBytes = 64u << 20;
+
+std::string ReadPlaText(const std::string& path) {
+  io::VlmReader reader(path);
+  std::string text;
+  for (;;) {
+    std::string line = reader.NextLine();
+    if (line.empty() && reader.AtEnd()) break;
+    text += line;
+    text += '\n';
+    if (text.size() > kMaxPlaBytes) throw AppError("PLA-файл больше 64 МБ");
+  }
+  return text;
+}
+
+}  // namespace
+
+void Form::ImportPla() {
+  if (!ConfirmDiscardEdits()) return;
+  if (!host_.ExecuteOpenDialog(PlaDialog)) return;
+  OpenDialog1.fileName = PlaDialog.fileName;
+  LoadChosenFile();
+}
+
+void Form::ExportPla() {
+  if (ws.step < 2 || ws.varCount < 1 || ws.funcCount < 1) return;
+  if (!host_.ExecuteSaveDialog(PlaDialog)) return;
+  if (!IsPla(PlaDialog.fileName)) PlaDialog.fileName += ".pla";
+  io::PlaTable t;
+  t.inputs = ws.varCount;
+  t.outputs = ws.funcCount;
+  for (int c = 0; c < t.inputs + t.outputs; ++c)
+    (c < t.inputs ? t.inputNames : t.outputNames).push_back(StringGrid1.Cell(c, 0));
+  t.values.assign(Ix(ws.lineCount), std::string(Ix(t.outputs), '-'));
+  for (int r = 0; r < ws.lineCount; ++r)
+    for (int k = 0; k < t.outputs; ++k) {
+      const std::int32_t v = TextToIntDef(StringGrid1.Cell(t.inputs + k, r + 1), 3);
+      if (v == 0 || v == 1) t.values[Ix(r)][Ix(k)] = v == 1 ? '1' : '0';
+    }
+  // Names a PLA cannot carry (none, or with blanks) are left out.
+  for (auto* names : {&t.inputNames, &t.outputNames})
+    for (const std::string& name : *names)
+      if (name.empty() || name.find_first_of(" \t") != std::string::npos) names->clear();
+  io::SaveTextFile(PlaDialog.fileName, io::WritePla(t));
+}
+
+void Form::LoadPlaFile() {
+  const io::PlaTable t = io::ParsePla(ReadPlaText(OpenDialog1.fileName), kMaxVars, kMaxFuncs);
+  Edit1.text = std::to_string(t.inputs);
+  Edit2.text = std::to_string(t.outputs);
+  ws.step = 1;
+  {
+    Released released(editsReleased_);
+    Button1Click();
+  }
+  const int n = ws.varCount;
+  for (std::size_t c = 0; c < t.inputNames.size(); ++c)
+    StringGrid1.SetCell(static_cast<int>(c), 0, t.inputNames[c]);
+  for (std::size_t k = 0; k < t.outputNames.size(); ++k)
+    StringGrid1.SetCell(n + static_cast<int>(k), 0, t.outputNames[k]);
+  for (int r = 0; r < ws.lineCount; ++r)
+    for (int k = 0; k < ws.funcCount; ++k) {
+      const char v = t.values[Ix(r)][Ix(k)];
+      StringGrid1.SetCell(n + k, r + 1, v == '-' ? std::string() : std::string(1, v));
+    }
+  ws.step = 2;
+  Button1.enabled = true;
+  StringGrid2.visible = false;
+  RadioGroup1.visible = false;
+  Memo1.visible = false;
+  FirstFunctionCell();
+  // Not a .vlm file: "Сохранить" asks for a name, and the table counts as not saved.
+  ws.fileName.clear();
+  SaveDialog1.fileName.clear();
+  RememberFile(OpenDialog1.fileName);
+}
+
 void Form::LoadChosenFile() {
+  if (IsPla(OpenDialog1.fileName)) {
+    LoadPlaFile();
+    return;
+  }
   io::VlmReader reader(OpenDialog1.fileName);
   Edit1.text = reader.NextLine();
   Edit2.text = reader.NextLine();
   ws.step = 1;
   // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.
-  struct Released {
-    bool& flag;
-    explicit Released(bool& f) : flag(f) { flag = true; }
-    ~Released() { flag = false; }
-    Released(const Released&) = delete;
-    Released& operator=(const Released&) = delete;
-  } released(editsReleased_);
+  Released released(editsReleased_);
   Button1Click();
   const int n = ws.varCount, m = ws.funcCount;
   for (int r = 1; r <= ws.lineCount; ++r) {

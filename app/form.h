@@ -105,6 +105,13 @@ class Form {
   // result screen hidden, the current cell on the first function cell. The file becomes the one
   // "Сохранить" writes.
   void Action3Execute();
+  // "Импорт PLA…": a PLA file read into the truth table as Open reads a .vlm file (which any
+  // Open does for a name ending in ".pla"); its input and output names become the headers.
+  // The table then has no file name: "Сохранить" asks for one.
+  void ImportPla();
+  // "Экспорт PLA…": the truth table written as a PLA file (".type fr"; ".pla" added to a name
+  // without it).
+  void ExportPla();
   // Open without the dialog: a file named on the command line, dropped on the window, or chosen
   // from "Недавние файлы" (index into recentFiles). Asks about unsaved edits first.
   void OpenNamedFile(const std::string& path);
@@ -186,6 +193,9 @@ class Form {
   MenuItemState mentable;  // "К таблице истинности"
 
   FileDialogState OpenDialog1, SaveDialog1;
+  FileDialogState PlaDialog{"PLA|*.pla", {}};
+  MenuItemState menimport{"Импорт PLA…", true};
+  MenuItemState menexport{"Экспорт PLA…"};  // enabled from the first truth table on
 
   Workspace ws;
 
@@ -199,6 +209,7 @@ class Form {
   void FirstFunctionCell();
   // The rest of Open, for the file named in OpenDialog1.
   void LoadChosenFile();
+  void LoadPlaFile();
   struct CellChange {
     int col, row;
     std::string before;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <streambuf>
 #include <string_view>
@@ -203,14 +204,16 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
   }
 }
 
+// What a save writes, given the stream to write it to.
+using WriteText = std::function<void(std::ostream&)>;
+
 // Writes the file's lines to `fd` and sets `written` to their length in bytes; throws the
 // error that stopped them, as `describe` words it.
 template <typename Describe>
-void WriteLines(int fd, const Sheet& truthTable, int n, int m, int lineCount, Describe describe,
-                off_t* written = nullptr) {
+void WriteLines(int fd, const WriteText& write, Describe describe, off_t* written = nullptr) {
   FdWriteBuf buf(fd);
   std::ostream out(&buf);
-  WriteVlm(out, truthTable, n, m, lineCount);
+  write(out);
   out.flush();
   if (buf.Error() != 0) throw AppError(describe(buf.Error()));
   if (!out) throw AppError(describe(EIO));
@@ -220,8 +223,7 @@ void WriteLines(int fd, const Sheet& truthTable, int n, int m, int lineCount, De
 // The save for a folder that takes no new file while the file itself may be written: the text
 // goes over the old one, the rest of the old file is cut off, and the file is synced. A failure
 // part-way leaves a mix of both, which its message says.
-void SaveInPlace(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
-                 int lineCount) {
+void SaveInPlace(const std::filesystem::path& target, const WriteText& write) {
   detail::FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) ThrowFileError(errno);  // nothing written yet: the file is as it was
   struct stat st {};
@@ -229,7 +231,7 @@ void SaveInPlace(const std::filesystem::path& target, const Sheet& truthTable, i
   if (!S_ISREG(st.st_mode)) throw AppError(msg::kNotRegularFile);
   const auto damaged = [](int error) { return msg::InPlaceWriteFailed(FileErrorText(error)); };
   off_t size = 0;
-  WriteLines(file.Get(), truthTable, n, m, lineCount, damaged, &size);
+  WriteLines(file.Get(), write, damaged, &size);
   if (::ftruncate(file.Get(), size) != 0) throw AppError(damaged(errno));
   if (::fsync(file.Get()) != 0 && errno != EINVAL) throw AppError(damaged(errno));
   if (const int error = file.Close(); error != 0) throw AppError(damaged(error));
@@ -357,8 +359,9 @@ void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int line
   }
 }
 
-void SaveVlm(const std::filesystem::path& requested, const Sheet& truthTable, int n, int m,
-             int lineCount) {
+namespace {
+
+void SaveSafely(const std::filesystem::path& requested, const WriteText& write) {
   const std::filesystem::path target = FollowLinks(requested);
   const std::filesystem::path folder = FolderOf(target);
   struct stat old {};
@@ -369,7 +372,7 @@ void SaveVlm(const std::filesystem::path& requested, const Sheet& truthTable, in
   TempFile temp;
   if (const int error = temp.Create(folder); error != 0) {
     if (!exists || !FolderRefused(error)) ThrowFileError(error);
-    SaveInPlace(target, truthTable, n, m, lineCount);
+    SaveInPlace(target, write);
     return;
   }
   if (exists) {
@@ -379,15 +382,28 @@ void SaveVlm(const std::filesystem::path& requested, const Sheet& truthTable, in
       static_cast<void>(::fchown(temp.Fd(), static_cast<uid_t>(-1), old.st_gid));
     if (::fchmod(temp.Fd(), old.st_mode & 07777) != 0) ThrowFileError(errno);
   }
-  WriteLines(temp.Fd(), truthTable, n, m, lineCount, FileErrorText);
+  WriteLines(temp.Fd(), write, FileErrorText);
   temp.Sync();
   if (const int error = temp.RenameOver(target); error != 0) {
     // A folder with the sticky bit lets only a file's owner replace it.
     if (!exists || !FolderRefused(error)) ThrowFileError(error);
-    SaveInPlace(target, truthTable, n, m, lineCount);
+    SaveInPlace(target, write);
     return;
   }
   SyncFolder(folder);
+}
+
+}  // namespace
+
+void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
+             int lineCount) {
+  SaveSafely(target, [&](std::ostream& out) { WriteVlm(out, truthTable, n, m, lineCount); });
+}
+
+void SaveTextFile(const std::filesystem::path& target, std::string_view text) {
+  SaveSafely(target, [text](std::ostream& out) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  });
 }
 
 }  // namespace velmor::io

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,8 @@ class VlmReader {
 
   // The next line without its end. Throws AppError when reading fails.
   std::string NextLine();
+  // True once a read has met the end of the text (the line it returned may still hold text).
+  [[nodiscard]] bool AtEnd() const { return ended_; }
 
  private:
   // Reads the next block into buf_; false at the end of the file.
@@ -102,6 +105,9 @@ void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int line
 // Throws AppError (see the table above).
 void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
              int lineCount);
+
+// Any other text file (an export), written the same safe way as SaveVlm.
+void SaveTextFile(const std::filesystem::path& target, std::string_view text);
 
 // The user's text for a system error number (the table above).
 [[nodiscard]] std::string FileErrorText(int errorNumber);

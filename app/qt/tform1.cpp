@@ -181,6 +181,8 @@ TForm1::TForm1(QWidget* parent)
   mensas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   menpr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   menf->addSeparator();
+  menimport = menf->addAction(Q(form_.menimport.caption));
+  menexport = menf->addAction(Q(form_.menexport.caption));
   menrecent = menf->addMenu(Q(form_.menrecent.caption));
   mene = menuBar()->addMenu(Q(form_.mene.caption));
   mencopy = mene->addAction(Q(form_.mencopy.caption));
@@ -214,6 +216,8 @@ TForm1::TForm1(QWidget* parent)
   connect(menpv, &QAction::triggered, this, [this] { Run([this] { form_.menpvClick(); }); });
   connect(menother, &QAction::triggered, this, [this] { Run([this] { form_.menotherClick(); }); });
   connect(mentable, &QAction::triggered, this, [this] { Run([this] { form_.mentableClick(); }); });
+  connect(menimport, &QAction::triggered, this, [this] { Run([this] { form_.ImportPla(); }); });
+  connect(menexport, &QAction::triggered, this, [this] { Run([this] { form_.ExportPla(); }); });
   connect(mencopy, &QAction::triggered, this, &TForm1::CopySelection);
   connect(menpaste, &QAction::triggered, this, [this] {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
@@ -314,6 +318,8 @@ void TForm1::Reload(bool sheets) {
   Apply(mensas, form_.mensas);
   Apply(menpr, form_.menpr);
   Apply(menpv, form_.menpv);
+  Apply(menimport, form_.menimport);
+  Apply(menexport, form_.menexport);
   menrecent->setTitle(Q(form_.menrecent.caption));
   menrecent->setEnabled(!form_.recentFiles.empty());
   if (shownRecent_ != form_.recentFiles) {

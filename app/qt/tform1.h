@@ -82,6 +82,8 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* mensas;
   QAction* menpr;
   QAction* menpv;
+  QAction* menimport;
+  QAction* menexport;
   QMenu* menrecent;
   QMenu* mene;
   QAction* mencopy;

@@ -19,6 +19,7 @@
 
 #include "app/clipboard.h"
 #include "engine/result_summary.h"
+#include "io/pla.h"
 #include "tests/app/fake_host.h"
 #include "workspace/app_error.h"
 
@@ -815,6 +816,38 @@ TEST_F(FormTest, PasteAndUndo) {
   host_.saveChoices.push_back(SaveChoice::kDiscard);
   Next("3", "1");
   EXPECT_FALSE(form_.CanUndo());
+}
+
+// A PLA file read into the truth table (by "Импорт PLA…" and by any Open of a ".pla" name), its
+// names in the headers, and the table written back as a PLA file with the same values.
+TEST_F(FormTest, PlaImportAndExport) {
+  const fs::path pla = WriteFile("adder.PLA",
+                                 ".i 3\n.o 2\n.ilb a b cin\n.ob sum cout\n.type fr\n"
+                                 "000 00\n001 10\n01- 1~\n011 ~1\n1-- -1\n.e\n");
+  host_.openAnswers.push_back(pla.string());
+  form_.ImportPla();
+  EXPECT_EQ(host_.calls.back(), "open");
+  EXPECT_EQ(form_.ws.step, 2);
+  EXPECT_THAT(Row(form_.StringGrid1, 0, 5), ElementsAre("a", "b", "cin", "sum", "cout"));
+  EXPECT_THAT(Row(form_.StringGrid1, 1, 5), ElementsAre("0", "0", "0", "0", "0"));
+  EXPECT_THAT(Row(form_.StringGrid1, 3, 5), ElementsAre("0", "1", "0", "1", ""));
+  EXPECT_THAT(Row(form_.StringGrid1, 4, 5), ElementsAre("0", "1", "1", "1", "1"));
+  EXPECT_THAT(Row(form_.StringGrid1, 6, 5), ElementsAre("1", "0", "1", "", "1"));
+  EXPECT_EQ(form_.ws.fileName, "");  // "Сохранить" asks: this is no .vlm file
+  EXPECT_TRUE(form_.Modified());
+  EXPECT_TRUE(form_.menexport.enabled);
+
+  host_.saveAnswers.push_back((dir_ / "out").string());
+  form_.ExportPla();
+  const io::PlaTable back = io::ParsePla(ReadAll(dir_ / "out.pla"), 16, 64);
+  EXPECT_THAT(back.inputNames, ElementsAre("a", "b", "cin"));
+  EXPECT_THAT(back.values, ElementsAre("00", "10", "1-", "11", "-1", "-1", "-1", "-1"));
+
+  // Open of a ".pla" name reads it as a PLA; a bad one is refused with its line, nothing read.
+  host_.saveChoices.push_back(SaveChoice::kDiscard);
+  EXPECT_THAT([&] { OpenFile(WriteFile("bad.pla", ".i 2\n.o 1\n1x 1\n")); },
+              ThrowsMessage<AppError>(StrEq("PLA, строка 3: вход 2 'x' не 0, 1 или -")));
+  EXPECT_EQ(form_.StringGrid1.Cell(0, 0), "a");
 }
 
 TEST(Clipboard, RangeTextAndBlocksGoBothWays) {
