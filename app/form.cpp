@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/clipboard.h"
+#include "engine/cell_meaning.h"
 #include "engine/minimize.h"
 #include "engine/progress.h"
 #include "engine/result_summary.h"
@@ -156,8 +157,12 @@ void Form::DifferenceTableStep() {
   Memo1.text.clear();
   menother.enabled = false;
   mentable.enabled = true;
+  listed_ = false;
+  zeroFuncs_.clear();
   WorkScope work(host_);
   engine::ExtractTerms(ws, StringGrid1, StringGrid2, work.Progress());
+  for (int i = 0; i < ws.zerosCount && Ix(i) < ws.zeros.size(); ++i)
+    zeroFuncs_.push_back(ws.zeros[Ix(i)].funcs);
 }
 
 void Form::MinimizeStep() {
@@ -176,6 +181,8 @@ void Form::MinimizeStep() {
     engine::RunCnfPath(ws, StringGrid2, clausesListed, work.Progress());
   else
     engine::RunDnfPath(ws, StringGrid2, clausesListed, work.Progress());
+  listed_ = true;
+  listedCnf_ = method == engine::Method::kCnf;
   Memo1.text = engine::DescribeResult(ws, StringGrid1, method, &work.Progress());
   Memo1.visible = true;
 }
@@ -475,6 +482,11 @@ void Form::mentableClick() {
   Button2.enabled = true;
   menother.enabled = false;
   mentable.enabled = false;
+}
+
+std::string Form::ResultCellMeaning(int col, int row) const {
+  if (ws.step < 3 || !StringGrid2.visible) return {};
+  return engine::CellMeaning(ws, zeroFuncs_, listed_, listedCnf_, col, row);
 }
 
 bool Form::Modified() const { return StringGrid1.Revision() != savedRevision_; }

@@ -152,6 +152,11 @@ class Form {
   // Step 4: back to the truth table (step 2), with Next and Back enabled; nothing is lost.
   void mentableClick();
 
+  // What the result sheet's cell (col, row) is and where it came from, in one line (empty for a
+  // cell that holds nothing): the difference table after step 2 -> 3, the lists after a
+  // finished step 3 -> 4.
+  [[nodiscard]] std::string ResultCellMeaning(int col, int row) const;
+
   // The truth table differs from what was last opened, saved or newly laid out.
   [[nodiscard]] bool Modified() const;
   // Caption, then " — " and the file's name when one is open, then " *" while Modified().
@@ -221,6 +226,9 @@ class Form {
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened
   bool editsReleased_ = false;       // Open has asked about the edits already
+  std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
+  bool listed_ = false;              // the last step 3 -> 4 finished its lists
+  bool listedCnf_ = false;           // ... in the CNF orientation
 };
 
 }  // namespace velmor::app

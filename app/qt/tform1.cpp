@@ -17,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QRect>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTextDocument>
 #include <QTimer>
@@ -228,6 +229,14 @@ TForm1::TForm1(QWidget* parent)
     form_.StringGrid1SetEditText(col, row, std::move(text));
     menundo->setEnabled(form_.CanUndo());
   });
+  // A cell of the result sheet says in the status bar what it is and where it came from.
+  statusBar()->setSizeGripEnabled(false);
+  connect(StringGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            statusBar()->showMessage(
+                current.isValid() ? Q(form_.ResultCellMeaning(current.column(), current.row()))
+                                  : QString());
+          });
   connect(StringGrid1, &SheetView::enterPressed, this, &TForm1::OnEnter);
   connect(StringGrid1, &SheetView::keyReleased, this,
           [this](int key) { Run([this, key] { form_.StringGrid1KeyUp(key); }); });
@@ -349,6 +358,7 @@ void TForm1::Reload(bool sheets) {
   Show(StringGrid1, form_.StringGrid1.visible);
   Show(StringGrid2, form_.StringGrid2.visible);
   Show(Memo1, form_.Memo1.visible);
+  if (!form_.StringGrid2.visible) statusBar()->clearMessage();
   // Empty, the panel would still take the clicks meant for the number fields below it.
   Show(resultPanel, form_.StringGrid2.visible || form_.Memo1.visible);
   PlaceResultPanel();

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <new>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -848,6 +849,81 @@ TEST_F(FormTest, PlaImportAndExport) {
   EXPECT_THAT([&] { OpenFile(WriteFile("bad.pla", ".i 2\n.o 1\n1x 1\n")); },
               ThrowsMessage<AppError>(StrEq("PLA, строка 3: вход 2 'x' не 0, 1 или -")));
   EXPECT_EQ(form_.StringGrid1.Cell(0, 0), "a");
+}
+
+// Every cell of the result sheet says what it is: the exclusive or in both methods, cell by
+// cell, and seeded tables where every cell with a text has its line.
+TEST_F(FormTest, ResultCellsExplainThemselves) {
+  struct Want {
+    int method, col, row;
+    const char* meaning;
+  };
+  const Want wants[] = {
+      {0, 1, 0, "единичный набор 01 (функции 1)"},
+      {0, 0, 2, "нулевой набор 11 в дополнении: 00 (функции 1)"},
+      {0, 2, 1, "разность единичного набора 10 и нулевого 00 по функции 1"},
+      {0, 3, 2, "функции нулевого набора 11: 1"},
+      {0, 1, 3, "функции единичного набора 01: 1"},
+      {0, 1, 5, "выжившая после поглощения дизъюнкция 2 из 2 единичного набора 01"},
+      {0, 2, 6, "функции единичного набора 10 (после списка дизъюнкций): 1"},
+      {0, 1, 7,
+       "минимальный терм 1 единичного набора 01 (из 1): произведение выживших "
+       "дизъюнкций с наименьшим числом литералов"},
+      {0, 1, 8, ""},
+      {1, 4, 2, "выжившая после поглощения дизъюнкция 1 из 2 нулевого набора 11"},
+      {1, 7, 1,
+       "минимальный терм 1 нулевого набора 00 (из 1): произведение выживших "
+       "дизъюнкций с наименьшим числом литералов"},
+      {1, 8, 2,
+       "функции нулевого набора 11, оставшиеся после слияния по первым минимальным "
+       "термам: 1"},
+  };
+  for (const Want& w : wants) {
+    SCOPED_TRACE(std::to_string(w.method) + ": " + std::to_string(w.col) + "," +
+                 std::to_string(w.row));
+    FakeHost host;
+    Form form(host);
+    form.FormCreate();
+    form.Edit1.text = "2";
+    form.Edit2.text = "1";
+    form.Button1Click();
+    for (int r = 1; r <= 4; ++r) form.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
+    form.Button1Click();
+    if (w.method == 0) {
+      EXPECT_EQ(form.ResultCellMeaning(1, 1),
+                "разность единичного набора 01 и нулевого 00 по функции 1");
+      EXPECT_EQ(form.ResultCellMeaning(1, 4), "");  // no lists before step 4
+    }
+    form.RadioGroup1.itemIndex = w.method;
+    form.Button1Click();
+    EXPECT_EQ(form.ResultCellMeaning(w.col, w.row), w.meaning);
+  }
+
+  std::mt19937 rng(3);
+  int cells = 0;
+  for (int seed = 0; seed < 200; ++seed) {
+    FakeHost host;
+    Form form(host);
+    form.FormCreate();
+    const int n = 2 + static_cast<int>(rng() % 3), m = 1 + static_cast<int>(rng() % 3);
+    form.Edit1.text = std::to_string(n);
+    form.Edit2.text = std::to_string(m);
+    form.Button1Click();
+    for (int r = 1; r <= 1 << n; ++r)
+      for (int k = 0; k < m; ++k)
+        form.StringGrid1.SetCell(n + k, r, std::string(1, "01 "[rng() % 3]));
+    form.Button1Click();
+    form.RadioGroup1.itemIndex = static_cast<int>(rng() % 2);
+    form.Button1Click();
+    const Sheet& sheet = form.StringGrid2;
+    for (int c = 0; c < sheet.ColCount(); ++c)
+      for (int r = 0; r < sheet.RowCount(); ++r) {
+        if (sheet.Cell(c, r).empty()) continue;
+        ++cells;
+        EXPECT_NE(form.ResultCellMeaning(c, r), "") << "seed " << seed << " cell " << c << "," << r;
+      }
+  }
+  EXPECT_GT(cells, 5000);
 }
 
 TEST(Clipboard, RangeTextAndBlocksGoBothWays) {

@@ -22,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -920,6 +921,19 @@ TEST_F(TForm1FileTest, ClipboardAndUndo) {
   EXPECT_EQ(form_.StringGrid1.Cell(4, 7), "1");
   EXPECT_EQ(Shown(grid, 7, 3), "0");
   EXPECT_FALSE(window_.menundo->isEnabled());
+}
+
+// Clicking a cell of the result sheet says in the status bar what it is.
+TEST_F(TForm1Test, ResultCellSaysWhatItIs) {
+  OpenExample(window_, "xor.vlm");
+  Click(window_.Button1);
+  SheetView& grid = *window_.StringGrid2;
+  const QRect cell = grid.visualRect(grid.model()->index(1, 2));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(),
+            "разность единичного набора 10 и нулевого 00 по функции 1");
+  Click(window_.Button2);
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(), "");
 }
 
 // Qt's dialogs speak Russian, the usual shortcuts work, and after Next typing starts at once.
