@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/minimize.h"
+#include "engine/optimum_text.h"
 #include "engine/progress.h"
 #include "engine/result_summary.h"
 #include "engine/truth_table.h"
@@ -151,6 +152,8 @@ void Form::MinimizeStep() {
   else
     engine::RunDnfPath(ws, StringGrid2, clausesListed, work.Progress());
   Memo1.text = engine::DescribeResult(ws, StringGrid1, method, &work.Progress());
+  // Beside the method's result, the exact minimum of the same table (a stop ends it early).
+  Memo1.text += "\n" + engine::DescribeOptimum(ws, StringGrid1, method, work.Progress());
   Memo1.visible = true;
 }
 
