@@ -1,8 +1,8 @@
 // The objective of the 0-1 program is big * columns + weight with big above the weight of any
 // cover no larger than the greedy one, so one solve orders by columns first: a cover with more
 // columns than the greedy one can never be optimal. The term bound of a stopped solve is the
-// larger of the solver's bound (rounded down to whole columns) and a packing bound: rows no two
-// of which share a column each need a column of their own.
+// larger of the linear relaxation's optimum (rounded down to whole columns) and a packing bound:
+// rows no two of which share a column each need a column of their own.
 #include "engine/detail/shared_cover.h"
 
 #include <algorithm>
@@ -324,6 +324,14 @@ class Cover {
     for (std::size_t j = 0; j < cols.size(); ++j) solver.setInteger(static_cast<int>(j));
     solver.messageHandler()->setLogLevel(0);
     solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+    // The bound of a stopped search comes from this relaxation, solved to the end, and never from
+    // the solver's tree: a linear program cut short by the clock can look infeasible there.
+    solver.getModelPtr()->setMaximumWallSeconds(std::max(control_.SecondsLeft(), 0.01));
+    solver.initialSolve();
+    std::int64_t floorBound = packing;
+    if (solver.isProvenOptimal())
+      floorBound = std::max(
+          floorBound, static_cast<std::int64_t>(std::floor(solver.getObjValue() / big + 1e-9)));
     CglProbing probing;
     probing.setUsingObjective(1);
     CglGomory gomory;
@@ -337,28 +345,31 @@ class Cover {
     model.addCutGenerator(&knapsack, -1, "KnapsackCover");
     model.setBestSolution(start.data(), static_cast<int>(cols.size()), startValue);
     model.setMaximumSeconds(std::max(control_.SecondsLeft(), 0.01));
+    // The solver looks at its clock between nodes only; a large core spends minutes in the root
+    // node's linear programs, which answer to a clock of their own.
+    if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
+      clp->getModelPtr()->setMaximumWallSeconds(std::max(control_.SecondsLeft(), 0.01));
     const auto fixed = static_cast<std::int64_t>(chosen_.size());
     SolverEvents events(control_, what_, big, fixed, static_cast<std::int64_t>(greedy.size()),
-                        packing, stats_);
+                        floorBound, stats_);
     model.passInEventHandler(&events);
     model.branchAndBound();
     // The solver's own clock may run out a moment before ours: that is the time limit too.
-    if (!control_.Ended() && !model.isProvenOptimal()) control_.EndByTime();
+    if (!control_.Ended() && (!model.isProvenOptimal() || control_.SecondsLeft() <= 0))
+      control_.EndByTime();
     const double* x = model.bestSolution();
     std::vector<std::int32_t> found;
     if (x)
       for (std::size_t j = 0; j < cols.size(); ++j)
         if (x[j] > 0.5) found.push_back(cols[j]);
     if (!found.empty() && Covers(found, rows) && Cheaper(found, greedy)) best = found;
-    if (model.isProvenOptimal() && !control_.Ended() && x) {
+    // A proof counts only while time is left: past the deadline the linear programs were cut
+    // short, and nodes pruned on them prove nothing.
+    if (model.isProvenOptimal() && !control_.Ended() && control_.SecondsLeft() > 0 && x) {
       bound = static_cast<std::int64_t>(best.size());
       return true;
     }
-    bound = packing;
-    const double possible = model.getBestPossibleObjValue();
-    if (std::isfinite(possible) && possible > 0 && possible < 1e40)
-      bound = std::max(bound, static_cast<std::int64_t>(std::floor(possible / big + 1e-9)));
-    bound = std::min(bound, static_cast<std::int64_t>(best.size()));
+    bound = std::min(floorBound, static_cast<std::int64_t>(best.size()));
     return false;
   }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/optimum_text.h"
 #include "engine/result_summary.h"
 #include "tests/app/fake_host.h"
 #include "workspace/app_error.h"
@@ -530,7 +531,10 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     EXPECT_FALSE(form.RadioGroup1.visible);
     EXPECT_TRUE(form.Memo1.visible);
     const auto kind = method == 1 ? engine::Method::kCnf : engine::Method::kDnf;
-    EXPECT_EQ(form.Memo1.text, engine::DescribeResult(form.ws, form.StringGrid1, kind));
+    // The method's result, then the exact minimum of the same table.
+    engine::ProgressReporter quiet;
+    EXPECT_EQ(form.Memo1.text, engine::DescribeResult(form.ws, form.StringGrid1, kind) + "\n" +
+                                   engine::DescribeOptimum(form.ws, form.StringGrid1, kind, quiet));
     EXPECT_NE(form.Memo1.text, "");
     // DNF lists the minimal terms under the one-terms (column 1 is 01, its term 01); CNF
     // lists to the right of the zero-terms' rows.
