@@ -324,14 +324,19 @@ class Cover {
     for (std::size_t j = 0; j < cols.size(); ++j) solver.setInteger(static_cast<int>(j));
     solver.messageHandler()->setLogLevel(0);
     solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
-    // The bound of a stopped search comes from this relaxation, solved to the end, and never from
-    // the solver's tree: a linear program cut short by the clock can look infeasible there.
-    solver.getModelPtr()->setMaximumWallSeconds(std::max(control_.SecondsLeft(), 0.01));
-    solver.initialSolve();
+    // The bound of a stopped search comes from the linear relaxation, solved to the end on a
+    // copy (the solver's own start stays as it was), and never from the solver's tree: a linear
+    // program cut short by the clock can look infeasible there.
     std::int64_t floorBound = packing;
-    if (solver.isProvenOptimal())
-      floorBound = std::max(
-          floorBound, static_cast<std::int64_t>(std::floor(solver.getObjValue() / big + 1e-9)));
+    {
+      OsiClpSolverInterface relaxation(solver);
+      relaxation.getModelPtr()->setMaximumWallSeconds(std::max(control_.SecondsLeft(), 0.01));
+      relaxation.initialSolve();
+      if (relaxation.isProvenOptimal())
+        floorBound =
+            std::max(floorBound,
+                     static_cast<std::int64_t>(std::floor(relaxation.getObjValue() / big + 1e-9)));
+    }
     CglProbing probing;
     probing.setUsingObjective(1);
     CglGomory gomory;
