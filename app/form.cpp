@@ -10,6 +10,7 @@
 #include "app/clipboard.h"
 #include "engine/cell_meaning.h"
 #include "engine/minimize.h"
+#include "engine/optimum_text.h"
 #include "engine/progress.h"
 #include "engine/result_summary.h"
 #include "engine/truth_table.h"
@@ -155,6 +156,8 @@ void Form::DifferenceTableStep() {
   RadioGroup1.visible = true;
   Memo1.visible = false;
   Memo1.text.clear();
+  Memo2.visible = false;
+  Memo2.text.clear();
   menother.enabled = false;
   mentable.enabled = true;
   listed_ = false;
@@ -185,6 +188,9 @@ void Form::MinimizeStep() {
   listedCnf_ = method == engine::Method::kCnf;
   Memo1.text = engine::DescribeResult(ws, StringGrid1, method, &work.Progress());
   Memo1.visible = true;
+  // Beside the method's result, the exact minimum of the same table (a stop ends it early).
+  Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress());
+  Memo2.visible = true;
 }
 
 void Form::Button2Click() {
@@ -323,6 +329,7 @@ void Form::LoadPlaFile() {
   StringGrid2.visible = false;
   RadioGroup1.visible = false;
   Memo1.visible = false;
+  Memo2.visible = false;
   FirstFunctionCell();
   // Not a .vlm file: "Сохранить" asks for a name, and the table counts as not saved.
   ws.fileName.clear();
@@ -357,6 +364,7 @@ void Form::LoadChosenFile() {
   StringGrid2.visible = false;
   RadioGroup1.visible = false;
   Memo1.visible = false;
+  Memo2.visible = false;
   FirstFunctionCell();
   ws.fileName = OpenDialog1.fileName;
   SaveDialog1.fileName = OpenDialog1.fileName;
@@ -382,12 +390,10 @@ void Form::mensasClick() {
 
 void Form::Button6Click() {
   if (!host_.ExecutePrinterSetup()) return;
-  host_.PrintTable(StringGrid2, ws.varCount, Memo1.visible ? Memo1.text : std::string());
+  host_.PrintTable(StringGrid2, ws.varCount, ResultText());
 }
 
-void Form::menpvClick() {
-  host_.PreviewTable(StringGrid2, ws.varCount, Memo1.visible ? Memo1.text : std::string());
-}
+void Form::menpvClick() { host_.PreviewTable(StringGrid2, ws.varCount, ResultText()); }
 
 void Form::StringGrid1KeyPress(char key) {
   if (key != kEnterChar) return;
@@ -461,6 +467,11 @@ void Form::menundoClick() {
   editCol_ = editRow_ = -1;
 }
 
+std::string Form::ResultText() const {
+  if (!Memo1.visible) return {};
+  return Memo2.visible ? Memo1.text + "\n" + Memo2.text : Memo1.text;
+}
+
 bool Form::FormCloseQuery() { return ConfirmDiscardEdits(); }
 
 void Form::menotherClick() {
@@ -478,6 +489,7 @@ void Form::mentableClick() {
   StringGrid2.visible = false;
   RadioGroup1.visible = false;
   Memo1.visible = false;
+  Memo2.visible = false;
   Button1.enabled = true;
   Button2.enabled = true;
   menother.enabled = false;

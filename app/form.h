@@ -167,7 +167,8 @@ class Form {
   EditState Edit1, Edit2;        // n, m
   ButtonState Button1, Button2;  // Next, Back
   RadioGroupState RadioGroup1;
-  MemoState Memo1;
+  MemoState Memo1;    // the method's minimized system
+  MemoState Memo2;    // beside it: the exact minimum of the same table, compared with the method's
   Sheet StringGrid1;  // truth-table sheet: 1 fixed row, n fixed columns after step 1 -> 2
   Sheet StringGrid2;  // result sheet: 1 fixed row, 1 fixed column, read-only
 
@@ -214,6 +215,8 @@ class Form {
   void FirstFunctionCell();
   // The rest of Open, for the file named in OpenDialog1.
   void LoadChosenFile();
+  // What is printed after the table: the method's system, then the exact minimum.
+  [[nodiscard]] std::string ResultText() const;
   void LoadPlaFile();
   struct CellChange {
     int col, row;

@@ -1,6 +1,6 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
-//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv] [--time-limit SEC]
+//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--time-limit SEC] [--optimum]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -15,6 +15,10 @@
 // search after SEC seconds (counted from the start) with the best variant found so far, as the
 // window's stop button does; the result then says what is not proven, and the exit status is 3
 // when the variant is not proven to be the first cheapest one.
+// --optimum: the exact minimum cover of the truth table alone (engine/optimum.h), without the
+// method: text (formulas, counts, proof or bound, check), tsv or pla (engine/optimum_text.h);
+// --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven.
+// pla goes with --optimum only.
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
 #include <unistd.h>
 
@@ -30,6 +34,7 @@
 #include "app/form.h"
 #include "app/full_stop.h"
 #include "app/host.h"
+#include "engine/optimum_text.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
 
@@ -40,7 +45,8 @@ using velmor::app::FileDialogState;
 using velmor::app::Form;
 
 constexpr const char* kUsage =
-    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv] [--time-limit SEC]\n";
+    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--time-limit SEC] "
+    "[--optimum]\n";
 
 // Answers the open dialog with the file named on the command line; every other dialog is
 // cancelled and nothing prints.
@@ -90,6 +96,8 @@ struct Options {
   std::string file;
   bool cnf = false;
   bool tsv = false;
+  bool pla = false;
+  bool optimum = false;
   double timeLimit = 0;
 };
 
@@ -108,8 +116,11 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       options.cnf = *v == "cnf";
     } else if (arg == "--format") {
       const auto v = value();
-      if (!v || (*v != "text" && *v != "tsv")) return std::nullopt;
+      if (!v || (*v != "text" && *v != "tsv" && *v != "pla")) return std::nullopt;
       options.tsv = *v == "tsv";
+      options.pla = *v == "pla";
+    } else if (arg == "--optimum") {
+      options.optimum = true;
     } else if (arg == "--time-limit") {
       const auto v = value();
       if (!v) return std::nullopt;
@@ -126,7 +137,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!haveFile) return std::nullopt;
+  if (!haveFile || (options.pla && !options.optimum)) return std::nullopt;
   return options;
 }
 
@@ -196,6 +207,30 @@ void PrintText(const Form& form, std::ostream& out) {
   if (!form.Memo1.text.empty() && form.Memo1.text.back() != '\n') out << '\n';
 }
 
+// The exact minimum of the opened truth table, printed in the chosen format; exit status 3 when
+// it is not proven.
+int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
+  namespace engine = velmor::engine;
+  const auto method = options.cnf ? engine::Method::kCnf : engine::Method::kDnf;
+  const engine::FunctionTable table = engine::ReadFunctionTable(form.ws, form.StringGrid1);
+  engine::OptimumParams params;
+  if (options.timeLimit > 0) params.timeLimit = std::chrono::duration<double>(options.timeLimit);
+  engine::ProgressReporter progress(
+      [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
+        return host.WorkProgress(phase, done, total);
+      });
+  const engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
+  host.WorkFinished();
+  if (options.pla)
+    engine::WriteOptimumPla(std::cout, table, method, cover);
+  else if (options.tsv)
+    engine::WriteOptimumTsv(std::cout, table, cover);
+  else
+    std::cout << engine::OptimumText(table, method, cover, params.timeLimit);
+  if (cover.status == engine::OptimumStatus::kTooLarge) return 1;
+  return cover.status == engine::OptimumStatus::kProven ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +252,7 @@ int main(int argc, char** argv) {
   try {
     form.FormCreate();
     form.Action3Execute();
+    if (options->optimum) return PrintOptimum(form, host, *options);
     form.Button1Click();
     form.RadioGroup1.itemIndex = options->cnf ? 1 : 0;
     form.Button1Click();

@@ -123,10 +123,15 @@ TForm1::TForm1(QWidget* parent)
   StringGrid1 = new SheetView(client);
   resultPanel = new QSplitter(Qt::Vertical, client);
   StringGrid2 = new SheetView(resultPanel);
-  Memo1 = new QPlainTextEdit(resultPanel);
+  resultTexts = new QSplitter(Qt::Horizontal, resultPanel);
+  Memo1 = new QPlainTextEdit(resultTexts);
+  Memo2 = new QPlainTextEdit(resultTexts);
+  resultTexts->addWidget(Memo1);
+  resultTexts->addWidget(Memo2);
   resultPanel->addWidget(StringGrid2);
-  resultPanel->addWidget(Memo1);
+  resultPanel->addWidget(resultTexts);
   resultPanel->setChildrenCollapsible(false);
+  resultTexts->setChildrenCollapsible(false);
   Button1 = new QPushButton(client);
   Button2 = new QPushButton(client);
   RadioGroup1 = new QGroupBox(client);
@@ -167,8 +172,10 @@ TForm1::TForm1(QWidget* parent)
     items->addWidget(item);
     methods_->addButton(item, i);
   }
-  Memo1->setReadOnly(true);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  for (QPlainTextEdit* memo : {Memo1, Memo2}) {
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  }
 
   menf = menuBar()->addMenu(Q(form_.menf.caption));
   menn = menf->addAction(Q(form_.menn.caption));
@@ -207,6 +214,7 @@ TForm1::TForm1(QWidget* parent)
     previous = item;
   }
   setTabOrder(previous, Memo1);
+  setTabOrder(Memo1, Memo2);
 
   connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { form_.Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { Run([this] { form_.Button2Click(); }); });
@@ -319,6 +327,8 @@ void TForm1::Reload(bool sheets) {
   Show(RadioGroup1, choice.visible);
   if (Memo1->toPlainText().toStdString() != form_.Memo1.text)
     Memo1->setPlainText(Q(form_.Memo1.text));
+  if (Memo2->toPlainText().toStdString() != form_.Memo2.text)
+    Memo2->setPlainText(Q(form_.Memo2.text));
 
   menf->setTitle(Q(form_.menf.caption));
   Apply(menn, form_.menn);
@@ -358,6 +368,8 @@ void TForm1::Reload(bool sheets) {
   Show(StringGrid1, form_.StringGrid1.visible);
   Show(StringGrid2, form_.StringGrid2.visible);
   Show(Memo1, form_.Memo1.visible);
+  Show(Memo2, form_.Memo2.visible);
+  Show(resultTexts, form_.Memo1.visible || form_.Memo2.visible);
   if (!form_.StringGrid2.visible) statusBar()->clearMessage();
   // Empty, the panel would still take the clicks meant for the number fields below it.
   Show(resultPanel, form_.StringGrid2.visible || form_.Memo1.visible);
@@ -392,6 +404,16 @@ void TForm1::PlaceResultPanel() {
   const int wanted = lines * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
   const int memo = std::min(wanted, height * 3 / 5);
   resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
+  // The method's system as wide as its longest line (at most two thirds), the minimum beside it.
+  int widest = 0;
+  for (const QString& line : Memo1->toPlainText().split(u'\n'))
+    widest = std::max(widest, Memo1->fontMetrics().horizontalAdvance(line));
+  const int texts = width - resultTexts->handleWidth();
+  const int left = form_.Memo2.visible
+                       ? std::min(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
+                                  texts * 2 / 3)
+                       : texts;
+  resultTexts->setSizes({left, texts - left});
 }
 
 void TForm1::CopySelection() {

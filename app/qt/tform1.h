@@ -11,8 +11,9 @@
 // The user's input to the window is dropped meanwhile. Closing the window cancels the phase,
 // and then closes it as any close does: after the question about unsaved edits.
 //
-// At step 4 the result sheet and the minimized system (Memo1) share the room above the buttons,
-// divided by a handle the user can drag; the two grow with the window.
+// At step 4 the result sheet and the minimized systems share the room above the buttons, divided
+// by a handle the user can drag: the method's (Memo1) as wide as its longest line, and beside it
+// the exact minimum (Memo2); all grow with the window.
 #pragma once
 
 #include <QButtonGroup>
@@ -75,6 +76,7 @@ class TForm1 : public QMainWindow, private app::Host {
   QPushButton* Button2;
   QGroupBox* RadioGroup1;
   QPlainTextEdit* Memo1;
+  QPlainTextEdit* Memo2;
   QMenu* menf;
   QAction* menn;
   QAction* meno;
@@ -92,7 +94,8 @@ class TForm1 : public QMainWindow, private app::Host {
   QMenu* menm;
   QAction* menother;
   QAction* mentable;
-  QSplitter* resultPanel;  // holds StringGrid2 and Memo1
+  QSplitter* resultPanel;  // holds StringGrid2 and, under it, resultTexts
+  QSplitter* resultTexts;  // Memo1 and Memo2 side by side
 
  protected:
   // The error box: an error icon, the window's caption as its title, one OK button.

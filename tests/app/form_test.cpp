@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/clipboard.h"
+#include "engine/optimum_text.h"
 #include "engine/result_summary.h"
 #include "io/pla.h"
 #include "tests/app/fake_host.h"
@@ -533,7 +534,11 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     EXPECT_FALSE(form.RadioGroup1.visible);
     EXPECT_TRUE(form.Memo1.visible);
     const auto kind = method == 1 ? engine::Method::kCnf : engine::Method::kDnf;
+    // The method's result, then the exact minimum of the same table.
+    engine::ProgressReporter quiet;
     EXPECT_EQ(form.Memo1.text, engine::DescribeResult(form.ws, form.StringGrid1, kind));
+    EXPECT_EQ(form.Memo2.text, engine::DescribeOptimum(form.ws, form.StringGrid1, kind, quiet));
+    EXPECT_TRUE(form.Memo2.visible);
     EXPECT_NE(form.Memo1.text, "");
     // DNF lists the minimal terms under the one-terms (column 1 is 01, its term 01); CNF
     // lists to the right of the zero-terms' rows.
@@ -733,7 +738,7 @@ TEST_F(FormTest, OtherMethodAndBackToTheTable) {
   EXPECT_EQ(form_.menother.caption, "Другой способ: ДНФ");
   host_.printerAnswers = {true};
   form_.Button6Click();
-  EXPECT_EQ(host_.printedText, form_.Memo1.text);
+  EXPECT_EQ(host_.printedText, form_.Memo1.text + "\n" + form_.Memo2.text);
 
   form_.mentableClick();
   EXPECT_EQ(form_.ws.step, 2);
@@ -751,7 +756,7 @@ TEST_F(FormTest, OtherMethodAndBackToTheTable) {
   EXPECT_THAT(form_.Memo1.text, HasSubstr("Проверка по таблице истинности: верно"));
   EXPECT_THAT(form_.Memo1.text, testing::Not(HasSubstr("(x2 ∨ x1)·(¬x2 ∨ ¬x1)")));
   form_.menpvClick();
-  EXPECT_EQ(host_.printedText, form_.Memo1.text);
+  EXPECT_EQ(host_.printedText, form_.Memo1.text + "\n" + form_.Memo2.text);
 }
 
 // Pasting a block into the truth table, and taking pastes and edits back.

@@ -747,12 +747,18 @@ TEST_F(TForm1Test, ResultPanelAndTheOtherMethod) {
   EXPECT_LE(memo.mapTo(&window_, QPoint(0, memo.height())).y(),
             window_.Button1->mapTo(&window_, QPoint(0, 0)).y());
   EXPECT_GT(window_.StringGrid2->height(), 200);
-  const QSize before = memo.size();
+  const int before = memo.width() + window_.Memo2->width();
   window_.resize(window_.width() + 200, window_.height() + 100);
   QApplication::processEvents();
-  EXPECT_EQ(memo.width(), before.width() + 200);
+  EXPECT_EQ(memo.width() + window_.Memo2->width(), before + 200);
   // Selectable, so that it can be copied.
   EXPECT_TRUE(memo.textInteractionFlags() & Qt::TextSelectableByMouse);
+  // Beside it, the exact minimum and how the two compare.
+  ASSERT_TRUE(window_.Memo2->isVisible());
+  EXPECT_GT(window_.Memo2->mapTo(&window_, QPoint(0, 0)).x(),
+            memo.mapTo(&window_, QPoint(0, 0)).x());
+  EXPECT_THAT(window_.Memo2->toPlainText().toStdString(),
+              testing::HasSubstr("метод: 10 термов, 25 литералов"));
 
   ASSERT_TRUE(window_.menother->isEnabled());
   EXPECT_EQ(window_.menother->text().toStdString(), "Другой способ: КНФ");

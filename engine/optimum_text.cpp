@@ -1,0 +1,421 @@
+// Everything is worked in cube space: for CNF a sum is the cube of its 0 lines, and the table's
+// ones and zeros are swapped, so that "implicant", "covers" and "needed" read the same for both
+// methods. The words change with the method (терм / сумма, импликанта / имплицента).
+#include "engine/optimum_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <sstream>
+
+#include "engine/detail/prime_cubes.h"
+#include "workspace/index.h"
+
+namespace velmor::engine {
+namespace {
+
+constexpr int kListedFindings = 12;  // method findings named one by one; the rest are counted
+
+// "1 терм", "2 терма", "5 термов".
+std::string Count(std::int64_t count, const char* one, const char* few, const char* many) {
+  const std::int64_t tens = count % 100, units = count % 10;
+  const char* word = (tens >= 11 && tens <= 14)   ? many
+                     : units == 1                 ? one
+                     : (units >= 2 && units <= 4) ? few
+                                                  : many;
+  return std::to_string(count) + " " + word;
+}
+
+struct Words {
+  bool dnf;
+  [[nodiscard]] std::string Terms(std::int64_t c) const {
+    return dnf ? Count(c, "терм", "терма", "термов") : Count(c, "сумма", "суммы", "сумм");
+  }
+  [[nodiscard]] static std::string Literals(std::int64_t c) {
+    return Count(c, "литерал", "литерала", "литералов");
+  }
+  [[nodiscard]] static std::string Connections(std::int64_t c) {
+    return Count(c, "связь", "связи", "связей");
+  }
+  // After "из": "из 1 терма", "из 4 термов".
+  [[nodiscard]] std::string OfTerms(std::int64_t c) const {
+    const bool one = c % 10 == 1 && c % 100 != 11;
+    return std::to_string(c) + " " + (dnf ? (one ? "терма" : "термов") : (one ? "суммы" : "сумм"));
+  }
+  [[nodiscard]] const char* Term() const { return dnf ? "терм" : "сумма"; }
+  [[nodiscard]] const char* Prime() const { return dnf ? "импликанта" : "имплицента"; }
+};
+
+std::string Seconds(double s) {
+  std::ostringstream text;
+  text << s;
+  return text.str();
+}
+
+std::string VarName(int n, int p) { return "x" + std::to_string(n - p); }
+
+// DNF: the product of the cube's literals. CNF: the sum that is 0 exactly on the cube.
+std::string PartText(Term cube, int n, Method method, bool bracket) {
+  const bool dnf = method == Method::kDnf;
+  std::string text;
+  for (int p = 0; p < n; ++p) {
+    const int v = cube.At(p);
+    if (v == kAbsent) continue;
+    if (!text.empty()) text += dnf ? "·" : " ∨ ";
+    const bool plain = dnf ? v == 1 : v == 0;
+    text += (plain ? "" : "¬") + VarName(n, p);
+  }
+  if (text.empty()) return dnf ? "1" : "0";
+  if (!dnf && bracket && LiteralCount(cube) > 1) text = "(" + text + ")";
+  return text;
+}
+
+std::string FormulaText(const std::vector<Term>& parts, int n, Method method) {
+  if (parts.empty()) return method == Method::kDnf ? "0" : "1";
+  std::string text;
+  for (const Term t : parts) {
+    if (!text.empty()) text += method == Method::kDnf ? " ∨ " : "·";
+    text += PartText(t, n, method, parts.size() > 1);
+  }
+  return text;
+}
+
+std::string FunctionNames(FuncSet s) {
+  std::string text;
+  for (; s != 0; s &= s - 1)
+    text += (text.empty() ? "f" : ", f") + std::to_string(std::countr_zero(s) + 1);
+  return text;
+}
+
+// Per function, its cubes, in cover order.
+using System = std::vector<std::vector<Term>>;
+
+System CoverSystem(const OptimumCover& cover, int m) {
+  System s(Ix(m));
+  for (const CoverTerm& t : cover.terms)
+    for (int k = 0; k < m; ++k)
+      if (t.funcs >> k & 1u) s[Ix(k)].push_back(t.cube);
+  return s;
+}
+
+struct Counts {
+  std::int64_t terms = 0, literals = 0, connections = 0;
+};
+
+Counts CountSystem(const System& s) {
+  Counts c;
+  std::vector<Term> distinct;
+  for (const auto& parts : s) {
+    c.connections += static_cast<std::int64_t>(parts.size());
+    distinct.insert(distinct.end(), parts.begin(), parts.end());
+  }
+  std::ranges::sort(distinct, [](Term a, Term b) {
+    return a.care != b.care ? a.care < b.care : a.value < b.value;
+  });
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  c.terms = static_cast<std::int64_t>(distinct.size());
+  for (const Term t : distinct) c.literals += LiteralCount(t);
+  return c;
+}
+
+// The method's shown system in cube space, as the result text writes it; false when there is
+// none to compare (a DNF pass without variants).
+bool MethodSystem(const Workspace& ws, const FunctionTable& t, Method method, System& s) {
+  s.assign(Ix(t.m), {});
+  if (method == Method::kDnf) {
+    if (ws.variantCount == 0) return false;
+    const std::size_t count = std::min(ws.chosen.terms.size(), ws.chosen.sets.size());
+    for (std::size_t i = 0; i < count; ++i)
+      for (int k = 0; k < t.m; ++k)
+        if (ws.chosen.sets[i] >> k & 1u) s[Ix(k)].push_back(ws.chosen.terms[i].lits);
+  } else {
+    const int zeros =
+        std::min({ws.zerosCount, ws.minTable.Cols(), static_cast<int>(ws.zeros.size())});
+    for (int i = 0; i < zeros; ++i) {
+      const auto& list = ws.minTable.Column(i);
+      if (Ix(i) >= ws.minCount.size() || ws.minCount[Ix(i)] < 1 || list.empty() ||
+          list[0].active == 0)
+        continue;
+      const Term sum = list[0].lits;  // digit d: the literal true where the variable is d
+      const Term cube{sum.care, ~sum.value & sum.care};
+      for (int k = 0; k < t.m; ++k)
+        if (ws.zeros[Ix(i)].funcs >> k & 1u) s[Ix(k)].push_back(cube);
+    }
+    for (int k = 0; k < t.m; ++k) {
+      const bool hasOne = std::ranges::any_of(t.ones, [&](FuncSet f) { return f >> k & 1u; });
+      if (!hasOne) s[Ix(k)] = {Term{}};  // shown as the constant 0: the empty sum
+    }
+  }
+  for (auto& parts : s) {
+    std::vector<Term> kept;
+    for (const Term p : parts)
+      if (std::ranges::find(kept, p) == kept.end()) kept.push_back(p);
+    parts = std::move(kept);
+  }
+  return true;
+}
+
+template <typename Visit>
+void ForEachLine(Term cube, int n, Visit&& visit) {
+  const std::uint32_t free = ~cube.care & ((1u << n) - 1u);
+  for (std::uint32_t s = free;; s = (s - 1) & free) {
+    visit(detail::LineOf(cube.value | s, n));
+    if (s == 0) break;
+  }
+}
+
+// True when no line of the cube is a 1 line (in cube space: a line to avoid) of any of `funcs`.
+bool Implicant(Term cube, FuncSet funcs, const FunctionTable& w) {
+  bool clean = true;
+  ForEachLine(cube, w.n,
+              [&](std::uint32_t line) { clean = clean && (w.zeros[line] & funcs) == 0; });
+  return clean;
+}
+
+// Lines about the method's terms: not prime for the functions that use them, or not needed by a
+// function.
+std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w, Method method) {
+  const Words words{method == Method::kDnf};
+  std::map<std::pair<std::uint32_t, std::uint32_t>, FuncSet> users;  // cube -> its functions
+  std::vector<Term> order;
+  for (int k = 0; k < w.m; ++k)
+    for (const Term t : s[Ix(k)]) {
+      FuncSet& f = users[{t.care, t.value}];
+      if (f == 0) order.push_back(t);
+      f |= FuncSet{1} << k;
+    }
+  std::vector<std::string> lines;
+  const std::string noun = words.Term();
+  const bool feminine = method == Method::kCnf;
+  for (const Term t : order) {
+    const FuncSet funcs = users[{t.care, t.value}];
+    Term grown = t;
+    for (int p = 0; p < w.n; ++p) {
+      if (grown.At(p) == kAbsent) continue;
+      Term wider = grown;
+      wider.Set(p, kAbsent);
+      if (Implicant(wider, funcs, w)) grown = wider;
+    }
+    const std::string text = PartText(t, w.n, method, true);
+    if (!(grown == t))
+      lines.push_back("Метод: " + noun + " " + text + " (" + FunctionNames(funcs) + ") не " +
+                      (feminine ? "простая" : "простой") + ": " +
+                      PartText(grown, w.n, method, true) + " — тоже " + words.Prime() + " " +
+                      FunctionNames(funcs) + ", с меньшим числом литералов.");
+    FuncSet unneeded = 0;
+    for (FuncSet f = funcs; f != 0; f &= f - 1) {
+      const int k = std::countr_zero(f);
+      bool needed = false;
+      ForEachLine(t, w.n, [&](std::uint32_t line) {
+        if (needed || (w.ones[line] >> k & 1u) == 0) return;
+        const Term at = LineTerm(line, w.n);
+        needed = std::ranges::none_of(s[Ix(k)],
+                                      [&](Term o) { return !(o == t) && IsContainedIn(o, at); });
+      });
+      if (!needed) unneeded |= FuncSet{1} << k;
+    }
+    if (unneeded != 0)
+      lines.push_back("Метод: " + noun + " " + text + " не " + (feminine ? "нужна" : "нужен") +
+                      " в " + FunctionNames(unneeded) + ": " +
+                      (FlagCount(unneeded) > 1 ? "каждая из них верна" : "функция верна") +
+                      " и без " + (feminine ? "неё" : "него") + ".");
+  }
+  return lines;
+}
+
+// Lines about sharing: the system against its functions minimized one by one, and each function
+// that shares terms with others.
+std::vector<std::string> SharingFindings(const OptimumCover& joint,
+                                         const std::vector<OptimumCover>& alone, int m,
+                                         const Words& words) {
+  std::vector<std::string> lines;
+  if (m < 2) return lines;
+  std::int64_t apart = 0;
+  bool proven = true;
+  for (const OptimumCover& a : alone) {
+    apart += a.TermCount();
+    proven = proven && a.status == OptimumStatus::kProven;
+  }
+  if (!proven) {
+    lines.push_back("Выигрыш от общих " + std::string(words.dnf ? "термов" : "сумм") +
+                    " не оценён: минимум отдельных функций не доказан за отведённое время.");
+  } else if (apart > joint.TermCount()) {
+    lines.push_back("Общие " + std::string(words.dnf ? "термы" : "суммы") +
+                    ": по отдельности функции требуют " + words.Terms(apart) + ", вместе — " +
+                    std::to_string(joint.TermCount()) + ".");
+  } else {
+    lines.push_back("Общие " + std::string(words.dnf ? "термы" : "суммы") +
+                    " ничего не дают: по отдельности функции требуют столько же (" +
+                    words.Terms(apart) + ").");
+  }
+  for (int k = 0; k < m; ++k) {
+    const FuncSet bit = FuncSet{1} << k;
+    std::int64_t own = 0, shared = 0;
+    FuncSet partners = 0;
+    for (const CoverTerm& t : joint.terms) {
+      if ((t.funcs & bit) == 0) continue;
+      ++own;
+      if ((t.funcs & ~bit) != 0) {
+        ++shared;
+        partners |= t.funcs & ~bit;
+      }
+    }
+    if (shared == 0) continue;
+    std::string line = "f" + std::to_string(k + 1) + ": " + std::to_string(shared) + " из " +
+                       words.OfTerms(own) + " общие (с " + FunctionNames(partners) + ")";
+    if (proven)
+      line += "; одна f" + std::to_string(k + 1) + " — " + words.Terms(alone[Ix(k)].TermCount());
+    lines.push_back(line + ".");
+  }
+  return lines;
+}
+
+std::string Difference(const Counts& method, const OptimumCover& o, const Words& words) {
+  const std::int64_t dt = method.terms - o.TermCount(), dl = method.literals - o.LiteralCount();
+  const bool proven = o.status == OptimumStatus::kProven;
+  if (dt < 0 || (dt == 0 && dl < 0)) return "метод лучше найденного покрытия";
+  if (dt == 0 && dl == 0) return proven ? "метод достиг минимума" : "поровну";
+  if (dt == 0)
+    return std::string(words.dnf ? "термов" : "сумм") + " столько же, литералов на " +
+           std::to_string(dl) + " меньше";
+  if (dl > 0) return "на " + words.Terms(dt) + " и на " + Words::Literals(dl) + " меньше";
+  if (dl < 0)
+    return "на " + words.Terms(dt) + " меньше, литералов на " + std::to_string(-dl) + " больше";
+  return "на " + words.Terms(dt) + " меньше, литералов столько же";
+}
+
+std::string CountsText(std::int64_t terms, std::int64_t literals, std::int64_t connections,
+                       const Words& words) {
+  return words.Terms(terms) + ", " + Words::Literals(literals) + ", " +
+         Words::Connections(connections);
+}
+
+}  // namespace
+
+std::string OptimumFormulas(const FunctionTable& table, Method method, const OptimumCover& cover) {
+  const System s = CoverSystem(cover, table.m);
+  std::string text;
+  for (int k = 0; k < table.m; ++k)
+    text += "f" + std::to_string(k + 1) + " = " + FormulaText(s[Ix(k)], table.n, method) + "\n";
+  return text;
+}
+
+std::string OptimumText(const FunctionTable& table, Method method, const OptimumCover& cover,
+                        std::chrono::duration<double> timeLimit) {
+  const Words words{method == Method::kDnf};
+  std::ostringstream out;
+  if (cover.status == OptimumStatus::kTooLarge) {
+    out << "Точный минимум не вычислялся: " << cover.refusal << ".\n";
+    return out.str();
+  }
+  out << (words.dnf
+              ? "Точный минимум ДНФ (простые импликанты, наименьшее общее покрытие):\n"
+              : "Точный минимум КНФ (простые импликенты, наименьшее общее покрытие нулей):\n");
+  out << OptimumFormulas(table, method, cover);
+  out << (words.dnf ? "Термов: " : "Сумм: ") << cover.TermCount()
+      << ", литералов: " << cover.LiteralCount() << ", связей «" << words.Term()
+      << " — функция»: " << cover.ConnectionCount();
+  if (cover.status == OptimumStatus::kProven) {
+    out << " — минимум доказан.\n";
+  } else {
+    out << " — не доказано минимальным: поиск остановлен "
+        << (cover.status == OptimumStatus::kTimeLimit
+                ? "по времени (" + Seconds(timeLimit.count()) + " с)"
+                : std::string("пользователем"))
+        << ". Нижняя граница: " << words.Terms(cover.termBound) << ".\n";
+  }
+  out << "Проверка минимума по таблице истинности: "
+      << (cover.matches ? "верно" : "НЕВЕРНО — это ошибка программы") << "\n";
+  return out.str();
+}
+
+std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method method,
+                            ProgressReporter& progress, const OptimumParams& ps) {
+  const Words words{method == Method::kDnf};
+  const FunctionTable table = ReadFunctionTable(ws, truthTable);
+  const OptimumCover cover = FindOptimum(table, method, progress, ps);
+  std::ostringstream out;
+  out << OptimumText(table, method, cover, ps.timeLimit);
+  if (cover.status == OptimumStatus::kTooLarge) return out.str();
+  const Counts mine{cover.TermCount(), cover.LiteralCount(), cover.ConnectionCount()};
+  System methodSystem;
+  const bool compared = MethodSystem(ws, table, method, methodSystem);
+  if (compared) {
+    const Counts theirs = CountSystem(methodSystem);
+    out << "метод: " << CountsText(theirs.terms, theirs.literals, theirs.connections, words)
+        << "; минимум: " << CountsText(mine.terms, mine.literals, mine.connections, words) << " — "
+        << Difference(theirs, cover, words) << ".\n";
+  } else {
+    out << "С результатом метода не сравнивается: у него нет вариантов.\n";
+  }
+
+  std::vector<OptimumCover> alone;
+  if (table.m >= 2 && cover.status != OptimumStatus::kStopped) {
+    OptimumParams each = ps;
+    each.timeLimit = ps.timeLimit / (4.0 * table.m);
+    for (int k = 0; k < table.m; ++k) {
+      FunctionTable one{table.n, 1, std::vector<FuncSet>(table.ones.size()),
+                        std::vector<FuncSet>(table.zeros.size())};
+      for (std::size_t line = 0; line < table.ones.size(); ++line) {
+        one.ones[line] = table.ones[line] >> k & 1u;
+        one.zeros[line] = table.zeros[line] >> k & 1u;
+      }
+      alone.push_back(FindOptimum(one, method, progress, each));
+    }
+  }
+  if (!alone.empty())
+    for (const std::string& line : SharingFindings(cover, alone, table.m, words))
+      out << line << "\n";
+  if (compared) {
+    FunctionTable w = table;
+    if (method == Method::kCnf) std::swap(w.ones, w.zeros);
+    const auto findings = MethodFindings(methodSystem, w, method);
+    for (std::size_t i = 0; i < findings.size() && i < kListedFindings; ++i)
+      out << findings[i] << "\n";
+    if (findings.size() > kListedFindings)
+      out << "… и ещё " << findings.size() - kListedFindings << " замечаний о результате метода.\n";
+  }
+  return out.str();
+}
+
+void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const OptimumCover& cover) {
+  static constexpr const char* kStatus[] = {"proven", "timeLimit", "stopped", "tooLarge"};
+  out << "status\t" << kStatus[static_cast<int>(cover.status)] << '\n'
+      << "terms\t" << cover.TermCount() << '\n'
+      << "literals\t" << cover.LiteralCount() << '\n'
+      << "connections\t" << cover.ConnectionCount() << '\n'
+      << "termBound\t" << cover.termBound << '\n'
+      << "matches\t" << (cover.matches ? "yes" : "no") << '\n';
+  for (const CoverTerm& t : cover.terms)
+    out << "term\t" << ToText(t.cube, table.n, TermStyle::kList) << '\t' << FunctionList(t.funcs)
+        << '\n';
+}
+
+void WriteOptimumPla(std::ostream& out, const FunctionTable& table, Method method,
+                     const OptimumCover& cover) {
+  const bool dnf = method == Method::kDnf;
+  const auto& stated = dnf ? table.zeros : table.ones;  // the other side, line by line
+  std::int64_t lines = cover.TermCount();
+  for (const FuncSet s : stated) lines += s != 0 ? 1 : 0;
+  out << ".i " << table.n << "\n.o " << table.m << "\n.ilb";
+  for (int p = 0; p < table.n; ++p) out << ' ' << VarName(table.n, p);
+  out << "\n.ob";
+  for (int k = 0; k < table.m; ++k) out << " f" << k + 1;
+  out << "\n.type fr\n.p " << lines << '\n';
+  const char mark = dnf ? '1' : '0', other = dnf ? '0' : '1';
+  for (const CoverTerm& t : cover.terms) {
+    out << ToText(t.cube, table.n, TermStyle::kDiff) << ' ';
+    for (int k = 0; k < table.m; ++k) out << ((t.funcs >> k & 1u) ? mark : '~');
+    out << '\n';
+  }
+  for (std::size_t line = 0; line < stated.size(); ++line) {
+    if (stated[line] == 0) continue;
+    out << ToText(LineTerm(static_cast<std::uint32_t>(line), table.n), table.n, TermStyle::kDiff)
+        << ' ';
+    for (int k = 0; k < table.m; ++k) out << ((stated[line] >> k & 1u) ? other : '~');
+    out << '\n';
+  }
+  out << ".e\n";
+}
+
+}  // namespace velmor::engine

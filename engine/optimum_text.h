@@ -1,0 +1,63 @@
+// engine/optimum_text.h — the exact minimum beside the method's result, in words, and the same
+// cover as tab-separated lines or a PLA file.
+//
+// DescribeOptimum, after a step 3 to 4 pass:
+//   "Точный минимум ДНФ (…):" and one formula per function, written as the method's are
+//   (DNF "x2·¬x1 ∨ …", CNF "(x2 ∨ x1)·…"; no term is the constant 0, no sum the constant 1);
+//   the counts (distinct terms, their literals, connections) and whether the minimum is proven,
+//   or, when the search was stopped, that it is not, with the lower bound on the terms;
+//   the comparison line "метод: 10 термов, 25 литералов, 27 связей; минимум: 9 термов,
+//   18 литералов, 20 связей", counting the method's shown system the same way;
+//   the check of the cover against the truth table;
+//   then one line per finding: the sharing (each function minimized alone against the system,
+//   and each function that shares terms), and each term (sum) of the method's result that is
+//   not prime or that a function does not need.
+// The method's system is read from the workspace as the result text shows it; a DNF pass
+// without variants (some one-term has no minimal term) is not compared.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "engine/optimum.h"
+#include "engine/progress.h"
+#include "engine/result_summary.h"
+#include "workspace/sheet.h"
+#include "workspace/workspace.h"
+
+namespace velmor::engine {
+
+// Runs FindOptimum on the truth table (and, for the sharing lines, on each function alone
+// within a quarter of the time limit) and describes it. UTF-8, lines ended by '\n'. Never
+// throws for a stop or a cancel of the progress callback: the search then ends with the best
+// cover found.
+[[nodiscard]] std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable,
+                                          Method method, ProgressReporter& progress,
+                                          const OptimumParams& ps = {});
+
+// The cover's formulas, one line per function "f1 = …", as in the text above.
+[[nodiscard]] std::string OptimumFormulas(const FunctionTable& table, Method method,
+                                          const OptimumCover& cover);
+// The first part of the text above: the title, the formulas, the counts with the proof or the
+// bound (`timeLimit` is named when it stopped the search), and the check; or the refusal.
+[[nodiscard]] std::string OptimumText(const FunctionTable& table, Method method,
+                                      const OptimumCover& cover,
+                                      std::chrono::duration<double> timeLimit);
+
+// "status<TAB>proven|timeLimit|stopped|tooLarge", "terms<TAB>T", "literals<TAB>L",
+// "connections<TAB>C", "termBound<TAB>B", "matches<TAB>yes|no", then one
+// "term<TAB>CUBE<TAB>FUNCTIONS" line per term (CUBE as 1x0, FUNCTIONS as the method's lists:
+// "13" for f1 and f3; for CNF the cube of the sum's 0 lines).
+void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const OptimumCover& cover);
+
+// A PLA file of type fr: ".i n", ".o m", ".ilb x<n> … x1", ".ob f1 … f<m>", ".type fr", ".p P",
+// one line per term (the cube, x<n> first, '-' for no literal; one output column per function),
+// then one line per truth-table line with a value the cover does not state, ".e". DNF: a term has
+// '1' in the columns of its functions and '~' (no meaning) elsewhere, and the 0 lines of the
+// table follow with '0' where a function is 0: ON-set = the cover, OFF-set = the table's 0
+// lines. CNF: the cover is the OFF-set (each term is the cube of one sum's 0 lines, '0' in its
+// functions' columns) and the table's 1 lines follow with '1'.
+void WriteOptimumPla(std::ostream& out, const FunctionTable& table, Method method,
+                     const OptimumCover& cover);
+
+}  // namespace velmor::engine
