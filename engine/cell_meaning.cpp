@@ -53,7 +53,8 @@ std::string CellMeaning(const Workspace& ws, const std::vector<FuncSet>& zeroFun
     const int j = col - 1, i = row - 1;
     const FuncSet shared = ws.ones[Ix(j)].funcs & zeroSet(i);
     if (shared == 0)
-      return oneName(j) + " и " + zeroName(i) + " не имеют общих функций: разности нет";
+      return "единичный набор " + one(j) + " и нулевой набор " + zero(i) +
+             " не имеют общих функций: разности нет";
     return "разность " + oneName(j) + " и нулевого " + zero(i) + " по " + Functions(shared);
   }
 

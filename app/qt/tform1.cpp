@@ -393,7 +393,8 @@ void TForm1::PlaceResultPanel() {
   const int width = std::max(kStringGrid2.width(), client->width() - 2 * kStringGrid2.left());
   const int height = kButton1.top() - kPanelGap - kStringGrid2.top();
   resultPanel->setGeometry(kStringGrid2.left(), kStringGrid2.top(), width, height);
-  if (resultShown_) return;
+  // Sized once the step is over, with both texts in place.
+  if (resultShown_ || busy_) return;
   resultShown_ = true;
   // The whole text when it fits in three fifths of the room; the sheet keeps the rest.
   const int lines = Memo1->document()->blockCount();
@@ -404,16 +405,20 @@ void TForm1::PlaceResultPanel() {
   const int wanted = lines * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
   const int memo = std::min(wanted, height * 3 / 5);
   resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
-  // The method's system as wide as its longest line (at most two thirds), the minimum beside it.
-  int widest = 0;
-  for (const QString& line : Memo1->toPlainText().split(u'\n'))
-    widest = std::max(widest, Memo1->fontMetrics().horizontalAdvance(line));
-  const int texts = width - resultTexts->handleWidth();
-  const int left = form_.Memo2.visible
-                       ? std::min(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
-                                  texts * 2 / 3)
-                       : texts;
-  resultTexts->setSizes({left, texts - left});
+  // The method's system as wide as its longest line (at most two thirds), the minimum beside it;
+  // once the splitter has its width.
+  QTimer::singleShot(0, this, [this, margins] {
+    int widest = 0;
+    for (const QString& line : Memo1->toPlainText().split(u'\n'))
+      widest = std::max(widest, Memo1->fontMetrics().horizontalAdvance(line));
+    const int texts = resultTexts->width() - resultTexts->handleWidth();
+    const int left =
+        form_.Memo2.visible
+            ? std::min(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
+                       texts * 2 / 3)
+            : texts;
+    resultTexts->setSizes({left, texts - left});
+  });
 }
 
 void TForm1::CopySelection() {
