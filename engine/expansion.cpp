@@ -5,10 +5,13 @@
 #include <climits>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/limits.h"
+#include "engine/result_cells.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -94,7 +97,129 @@ class ProductSearch {
     }
   }
 
+ // Every distinct product of exactly `minLits` literals once, in the order of its first
+  // occurrence in the listing, with its number of occurrences and the index of its first one.
+  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits) {
+    std::vector<DistinctProduct> out;
+    if (!hasProducts_) return out;
+    if (masks_.empty()) {
+      if (minLits == 0) out.push_back({Term{}, 0, 1});
+      return out;
+    }
+    std::vector<std::uint32_t> sets;
+    CollectSets(0, 0, 0, minLits, sets);
+    CountCompletions(minLits);
+    for (const std::uint32_t set : sets) {
+      Tick();
+      const auto [first, count] = Locate(set);
+      out.push_back({Term{set, value_ & set}, first, count});
+    }
+    std::ranges::sort(out, {}, &DistinctProduct::first);
+    return out;
+  }
+
  private:
+  // Every set of positions with minLits literals that hits every clause, once: at the first
+  // clause the partial set misses, branch on its positions in order, and keep the positions
+  // tried before out of the later branches, so the branches split the sets between them.
+  void CollectSets(std::uint32_t term, std::uint32_t excluded, std::size_t from, int minLits,
+                   std::vector<std::uint32_t>& sets) {
+    Tick();
+    std::size_t i = from;
+    while (i < masks_.size() && (masks_[i] & term) != 0) ++i;
+    if (i == masks_.size()) {
+      sets.push_back(term);
+      return;
+    }
+    std::uint32_t tried = 0;
+    for (std::uint32_t rest = masks_[i] & ~excluded; rest != 0; rest &= rest - 1) {
+      const std::uint32_t bit = LowestBit(rest);
+      const std::uint32_t grown = term | bit;
+      if (Viable(grown, i + 1, minLits)) CollectSets(grown, excluded | tried, i + 1, minLits, sets);
+      tried |= bit;
+    }
+  }
+
+  // The index in the listing of the first product equal to `set`, and how many products are.
+  // ways[i][u]: the ways for clauses i.. to choose positions of `set` so that, with the
+  // positions u (a subset of `set`, packed) chosen before, every position of `set` is chosen.
+  std::pair<std::uint64_t, std::uint64_t> Locate(std::uint32_t set) {
+    const std::size_t k = masks_.size();
+    const int bits = std::popcount(set);
+    const std::size_t states = std::size_t{1} << bits;
+    CheckCompactWork(static_cast<std::uint64_t>(k + 1) * states);
+    auto pack = [&](std::uint32_t mask) {
+      std::uint32_t packed = 0;
+      int b = 0;
+      for (std::uint32_t s = set; s != 0; s &= s - 1, ++b)
+        if (mask & LowestBit(s)) packed |= 1u << b;
+      return packed;
+    };
+    std::vector<std::uint32_t> packedMask(k);
+    for (std::size_t i = 0; i < k; ++i) packedMask[i] = pack(masks_[i]);
+    std::vector<std::uint64_t> ways((k + 1) * states, 0);
+    ways[k * states + (states - 1)] = 1;
+    for (std::size_t i = k; i-- > 0;) {
+      Tick();
+      for (std::size_t u = 0; u < states; ++u) {
+        std::uint64_t sum = 0;
+        for (std::uint32_t rest = packedMask[i]; rest != 0; rest &= rest - 1)
+          sum = SaturatingAdd(sum, ways[(i + 1) * states + (u | LowestBit(rest))]);
+        ways[i * states + u] = sum;
+      }
+    }
+    // The first occurrence: at each clause the first position that can still end at `set`;
+    // every product that the listing has before it branches off at some clause to an earlier
+    // position, and there counts all the ways to end with minLits literals.
+    std::uint64_t first = 0;
+    std::uint32_t term = 0, packed = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
+        const std::uint32_t bit = LowestBit(rest);
+        const std::uint32_t pbit = pack(bit);
+        if ((set & bit) != 0 && ways[(i + 1) * states + (packed | pbit)] != 0) {
+          term |= bit;
+          packed |= pbit;
+          break;
+        }
+        first = SaturatingAdd(first, Completions(i + 1, term | bit));
+      }
+    }
+    return {first, ways[0]};
+  }
+
+  // The ways for clauses i.. to complete `term`, a partial product of the clauses before i, to
+  // a product of minLits literals; 0 for a term that cannot end so.
+  std::uint64_t Completions(std::size_t i, std::uint32_t term) const {
+    const auto& layer = completions_[i];
+    const auto it = layer.find(term);
+    return it == layer.end() ? 0 : it->second;
+  }
+
+  // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
+  // literals, with its number of completions; a forward pass finds them, a backward pass counts.
+  void CountCompletions(int minLits) {
+    const std::size_t k = masks_.size();
+    completions_.assign(k + 1, {});
+    completions_[0].emplace(0u, 0u);
+    for (std::size_t i = 0; i < k; ++i)
+      for (const auto& entry : completions_[i])
+        for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
+          Tick();
+          const std::uint32_t grown = entry.first | LowestBit(rest);
+          if (Viable(grown, i + 1, minLits)) completions_[i + 1].emplace(grown, 0u);
+        }
+    for (auto& entry : completions_[k]) entry.second = 1;
+    for (std::size_t i = k; i-- > 0;)
+      for (auto& entry : completions_[i]) {
+        Tick();
+        std::uint64_t sum = 0;
+        for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1)
+          sum = SaturatingAdd(sum, Completions(i + 1, entry.first | LowestBit(rest)));
+        entry.second = sum;
+      }
+  }
+
   // Whether `term`, a partial product of clauses 0..next-1, can still end with minLits literals.
   bool Viable(std::uint32_t term, std::size_t next, int minLits) {
     return std::popcount(term) + Fewest(term, next) == minLits;
@@ -126,6 +251,7 @@ class ProductSearch {
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
   std::vector<std::int8_t> fewest_;  // -1 = not known yet
+  std::vector<std::unordered_map<std::uint32_t, std::uint64_t>> completions_;
 };
 
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
@@ -147,8 +273,13 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
   ProductSearch(clauses, n, progress).Visit(minLits, visit);
 }
 
+std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses, int n,
+                                                     int minLits, ProgressReporter& progress) {
+  return ProductSearch(clauses, n, progress).Distinct(minLits);
+}
+
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
-                   ProgressReporter& progress, ExpansionStats* st) {
+                   ProgressReporter& progress, ExpansionStats* st, std::int64_t fullListLimit) {
   const int cols = std::min(ColumnCount(ws, orientation), static_cast<int>(ws.clauseCount.size()));
   const int rows = RowCount(ws, orientation);
   const int n = ws.varCount;
@@ -160,36 +291,59 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   ws.minTable.Reset(cols);
   ws.minRows = 0;
 
-  std::uint64_t total = 0, most = 0;
+  std::vector<std::uint64_t> counts(Ix(cols), 0);
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Ix(col)] <= 0) continue;
     const ProductSummary s =
         ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols)).Summarize();
     ws.minLits[Ix(col)] = s.minLits;
-    total = SaturatingAdd(total, s.count);
-    most = std::max(most, s.count);
+    CheckMinimalTermsPerColumn(s.count);
+    counts[Ix(col)] = s.count;
   }
-  CheckMinimalTerms(total);
-  CheckResultCells(cols + 2,
-                   std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2, n);
 
+  const int first = rows + ws.clauseRows + 2;  // position of a column's first minimal term
+  auto cells = std::make_shared<ListCells>(orientation, cols, first, n);
+  result.AddSource(cells);
+  std::uint64_t stored = 0;
+  auto grow = [&](int t) {
+    if (lines.Extent() < first + t) {
+      lines.SetExtent(first + t);
+      ws.minRows = t;
+    }
+  };
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Ix(col)] <= 0) continue;
     const int minLits = ws.minLits[Ix(col)];
     auto& list = ws.minTable.Column(col);
+    auto& entries = cells->Column(col);
     std::int32_t& count = ws.minCount[Ix(col)];
-    ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
-        .Visit(minLits, [&](Term term) {
-          const int t = ++count;
-          if (lines.Extent() < rows + ws.clauseRows + t + 2) {
-            lines.SetExtent(rows + ws.clauseRows + t + 2);
-            ws.minRows = t;
-          }
-          lines.Write(col, rows + ws.clauseRows + t + 1, ToText(term, n, TermStyle::kList));
-          list.push_back(Ttabl{term, minLits, 1});
-        });
-    if (st != nullptr) st->listed += static_cast<std::uint64_t>(count);
+    ProductSearch search(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols));
+    if (counts[Ix(col)] <= static_cast<std::uint64_t>(std::max<std::int64_t>(fullListLimit, 0))) {
+      search.Visit(minLits, [&](Term term) {
+        CheckMinimalTerms(++stored);
+        const int t = ++count;
+        grow(t);
+        entries.push_back({term, 0});
+        list.push_back(Ttabl{term, minLits, 1});
+      });
+    } else {
+      const std::vector<DistinctProduct> distinct = search.Distinct(minLits);
+      std::vector<Repeats> repeats;
+      repeats.reserve(distinct.size());
+      for (const DistinctProduct& d : distinct) {
+        CheckMinimalTerms(++stored);
+        grow(static_cast<int>(list.size()) + 1);
+        entries.push_back({d.term, static_cast<std::int64_t>(d.count)});
+        list.push_back(Ttabl{d.term, minLits, 1});
+        repeats.push_back({static_cast<std::int64_t>(d.first), static_cast<std::int64_t>(d.count)});
+      }
+      count = static_cast<std::int32_t>(counts[Ix(col)]);
+      ws.minTable.SetCompact(col, std::move(repeats));
+      if (st != nullptr) ++st->compactColumns;
+    }
+    if (st != nullptr) st->listed += list.size();
   }
+  result.SourceGrew();
 }
 
 }  // namespace velmor::engine

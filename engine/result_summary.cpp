@@ -168,8 +168,12 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
       }
     }
     lists.Reset(static_cast<int>(kept.size()));
-    for (std::size_t c = 0; c < kept.size(); ++c)
+    for (std::size_t c = 0; c < kept.size(); ++c) {
       lists.Column(static_cast<int>(c)) = ws.minTable.Column(kept[c]);
+      const auto repeats = ws.minTable.RepeatsOf(kept[c]);
+      if (!repeats.empty())
+        lists.SetCompact(static_cast<int>(c), {repeats.begin(), repeats.end()});
+    }
     VariantSearchResult r = FindBestVariant(lists, counts, funcs, t.n, t.m, progress);
     formulas = DnfFormulas(r.chosen, t.m);
     for (int k = 0; k < t.m; ++k)

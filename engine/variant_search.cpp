@@ -184,7 +184,7 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
     }
     BigCount place = 1;
     for (std::size_t i = 0; i < count; ++i) {
-      r.bestVariant += place * r.picks[i];
+      r.bestVariant += place * lists.FullIndex(static_cast<int>(i), r.picks[i]);
       place *= minCount[i];
       r.chosen.terms.push_back(lists.Column(static_cast<int>(i))[Ix(r.picks[i])]);
       r.chosen.sets.push_back(funcs[i]);
