@@ -25,14 +25,20 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
              ? std::numeric_limits<std::uint64_t>::max()
              : a + b;
 }
+BigCount SaturatingAdd(const BigCount& a, const BigCount& b) { return a + b; }
+
+bool Saturated(std::uint64_t c) { return c == std::numeric_limits<std::uint64_t>::max(); }
+bool Saturated(const BigCount&) { return false; }
 
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
 
 // The products of one column's clauses, as sets of positions (bit p = position p). Reports
-// progress as `done` of `total` (0 of 0: unknown).
-class ProductSearch {
+// progress as `done` of `total` (0 of 0: unknown). Counts products as Count: 64 bits that
+// saturate, or exact big integers where those saturate.
+template <class Count>
+class ProductSearchOf {
  public:
-  ProductSearch(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
+  ProductSearchOf(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
                 std::uint64_t done = 0, std::uint64_t total = 0)
       : n_(n), progress_(progress), done_(done), total_(total) {
     const int width = std::clamp(n, 0, kMaxVars);
@@ -45,10 +51,10 @@ class ProductSearch {
     if (hasProducts_) fewest_.assign(std::size_t{1} << width, -1);
   }
 
-  [[nodiscard]] ProductSummary Summarize() {
-    if (!hasProducts_) return {n_, 0};
+  [[nodiscard]] std::pair<int, Count> Summarize() {
+    if (!hasProducts_) return {n_, Count{0}};
     const int minLits = Fewest(0, 0);
-    std::unordered_map<std::uint32_t, std::uint64_t> layer{{0u, 1u}}, next;
+    std::unordered_map<std::uint32_t, Count> layer{{0u, Count{1}}}, next;
     for (std::size_t i = 0; i < masks_.size(); ++i) {
       next.clear();
       for (const auto& [term, ways] : layer) {
@@ -60,7 +66,7 @@ class ProductSearch {
       }
       std::swap(layer, next);
     }
-    std::uint64_t count = 0;
+    Count count{0};
     for (const auto& entry : layer) count = SaturatingAdd(count, entry.second);
     return {minLits, count};
   }
@@ -99,7 +105,9 @@ class ProductSearch {
 
  // Every distinct product of exactly `minLits` literals once, in the order of its first
   // occurrence in the listing, with its number of occurrences and the index of its first one.
-  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits) {
+  // `saturated`: some count passed 64 bits (only with Count = std::uint64_t).
+  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits, bool& saturated) {
+    saturated = false;
     std::vector<DistinctProduct> out;
     if (!hasProducts_) return out;
     if (masks_.empty()) {
@@ -112,7 +120,8 @@ class ProductSearch {
     for (const std::uint32_t set : sets) {
       Tick();
       const auto [first, count] = Locate(set);
-      out.push_back({Term{set, value_ & set}, first, count});
+      saturated = saturated || Saturated(first) || Saturated(count);
+      out.push_back({Term{set, value_ & set}, BigCount(first), BigCount(count)});
     }
     std::ranges::sort(out, {}, &DistinctProduct::first);
     return out;
@@ -143,7 +152,7 @@ class ProductSearch {
   // The index in the listing of the first product equal to `set`, and how many products are.
   // ways[i][u]: the ways for clauses i.. to choose positions of `set` so that, with the
   // positions u (a subset of `set`, packed) chosen before, every position of `set` is chosen.
-  std::pair<std::uint64_t, std::uint64_t> Locate(std::uint32_t set) {
+  std::pair<Count, Count> Locate(std::uint32_t set) {
     const std::size_t k = masks_.size();
     const int bits = std::popcount(set);
     const std::size_t states = std::size_t{1} << bits;
@@ -157,12 +166,12 @@ class ProductSearch {
     };
     std::vector<std::uint32_t> packedMask(k);
     for (std::size_t i = 0; i < k; ++i) packedMask[i] = pack(masks_[i]);
-    std::vector<std::uint64_t> ways((k + 1) * states, 0);
-    ways[k * states + (states - 1)] = 1;
+    std::vector<Count> ways((k + 1) * states, Count{0});
+    ways[k * states + (states - 1)] = Count{1};
     for (std::size_t i = k; i-- > 0;) {
       Tick();
       for (std::size_t u = 0; u < states; ++u) {
-        std::uint64_t sum = 0;
+        Count sum{0};
         for (std::uint32_t rest = packedMask[i]; rest != 0; rest &= rest - 1)
           sum = SaturatingAdd(sum, ways[(i + 1) * states + (u | LowestBit(rest))]);
         ways[i * states + u] = sum;
@@ -171,13 +180,13 @@ class ProductSearch {
     // The first occurrence: at each clause the first position that can still end at `set`;
     // every product that the listing has before it branches off at some clause to an earlier
     // position, and there counts all the ways to end with minLits literals.
-    std::uint64_t first = 0;
+    Count first{0};
     std::uint32_t term = 0, packed = 0;
     for (std::size_t i = 0; i < k; ++i) {
       for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
         const std::uint32_t bit = LowestBit(rest);
         const std::uint32_t pbit = pack(bit);
-        if ((set & bit) != 0 && ways[(i + 1) * states + (packed | pbit)] != 0) {
+        if ((set & bit) != 0 && ways[(i + 1) * states + (packed | pbit)] != Count{0}) {
           term |= bit;
           packed |= pbit;
           break;
@@ -190,10 +199,10 @@ class ProductSearch {
 
   // The ways for clauses i.. to complete `term`, a partial product of the clauses before i, to
   // a product of minLits literals; 0 for a term that cannot end so.
-  std::uint64_t Completions(std::size_t i, std::uint32_t term) const {
+  Count Completions(std::size_t i, std::uint32_t term) const {
     const auto& layer = completions_[i];
     const auto it = layer.find(term);
-    return it == layer.end() ? 0 : it->second;
+    return it == layer.end() ? Count{0} : it->second;
   }
 
   // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
@@ -201,19 +210,19 @@ class ProductSearch {
   void CountCompletions(int minLits) {
     const std::size_t k = masks_.size();
     completions_.assign(k + 1, {});
-    completions_[0].emplace(0u, 0u);
+    completions_[0].emplace(0u, Count{0});
     for (std::size_t i = 0; i < k; ++i)
       for (const auto& entry : completions_[i])
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
           const std::uint32_t grown = entry.first | LowestBit(rest);
-          if (Viable(grown, i + 1, minLits)) completions_[i + 1].emplace(grown, 0u);
+          if (Viable(grown, i + 1, minLits)) completions_[i + 1].emplace(grown, Count{0});
         }
-    for (auto& entry : completions_[k]) entry.second = 1;
+    for (auto& entry : completions_[k]) entry.second = Count{1};
     for (std::size_t i = k; i-- > 0;)
       for (auto& entry : completions_[i]) {
         Tick();
-        std::uint64_t sum = 0;
+        Count sum{0};
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1)
           sum = SaturatingAdd(sum, Completions(i + 1, entry.first | LowestBit(rest)));
         entry.second = sum;
@@ -251,8 +260,28 @@ class ProductSearch {
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
   std::vector<std::int8_t> fewest_;  // -1 = not known yet
-  std::vector<std::unordered_map<std::uint32_t, std::uint64_t>> completions_;
+  std::vector<std::unordered_map<std::uint32_t, Count>> completions_;
 };
+
+using ProductSearch = ProductSearchOf<std::uint64_t>;
+
+// The exact number of products of minLits literals, in big integers where 64 bits saturate.
+BigCount ExactCount(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
+                    std::uint64_t done, std::uint64_t total) {
+  const auto [minLits, count] = ProductSearch(clauses, n, progress, done, total).Summarize();
+  if (!Saturated(count)) return count;
+  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Summarize().second;
+}
+
+std::vector<DistinctProduct> ExactDistinct(std::span<const Ttabl> clauses, int n, int minLits,
+                                           ProgressReporter& progress, std::uint64_t done = 0,
+                                           std::uint64_t total = 0) {
+  bool saturated = false;
+  std::vector<DistinctProduct> out =
+      ProductSearch(clauses, n, progress, done, total).Distinct(minLits, saturated);
+  if (!saturated) return out;
+  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Distinct(minLits, saturated);
+}
 
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
   const auto& list = ws.clauseTable.Column(col);
@@ -265,7 +294,8 @@ std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
 
 ProductSummary SummarizeProducts(std::span<const Ttabl> clauses, int n,
                                  ProgressReporter& progress) {
-  return ProductSearch(clauses, n, progress).Summarize();
+  const auto [minLits, count] = ProductSearch(clauses, n, progress).Summarize();
+  return {minLits, count};
 }
 
 void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
@@ -275,7 +305,7 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
 
 std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses, int n,
                                                      int minLits, ProgressReporter& progress) {
-  return ProductSearch(clauses, n, progress).Distinct(minLits);
+  return ExactDistinct(clauses, n, minLits, progress);
 }
 
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
@@ -291,14 +321,15 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   ws.minTable.Reset(cols);
   ws.minRows = 0;
 
-  std::vector<std::uint64_t> counts(Ix(cols), 0);
+  std::vector<BigCount> counts(Ix(cols), 0);
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Ix(col)] <= 0) continue;
-    const ProductSummary s =
+    const auto [minLits, count] =
         ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols)).Summarize();
-    ws.minLits[Ix(col)] = s.minLits;
-    CheckMinimalTermsPerColumn(s.count);
-    counts[Ix(col)] = s.count;
+    ws.minLits[Ix(col)] = minLits;
+    counts[Ix(col)] = Saturated(count) ? ExactCount(SurvivingClauses(ws, col), n, progress,
+                                                    Ix(col), 2 * Ix(cols))
+                                       : BigCount(count);
   }
 
   const int first = rows + ws.clauseRows + 2;  // position of a column's first minimal term
@@ -317,9 +348,9 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
     auto& list = ws.minTable.Column(col);
     auto& entries = cells->Column(col);
     std::int32_t& count = ws.minCount[Ix(col)];
-    ProductSearch search(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols));
-    if (counts[Ix(col)] <= static_cast<std::uint64_t>(std::max<std::int64_t>(fullListLimit, 0))) {
-      search.Visit(minLits, [&](Term term) {
+    if (counts[Ix(col)] <= std::max<std::int64_t>(fullListLimit, 0)) {
+      ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
+          .Visit(minLits, [&](Term term) {
         CheckMinimalTerms(++stored);
         const int t = ++count;
         grow(t);
@@ -327,17 +358,20 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
         list.push_back(Ttabl{term, minLits, 1});
       });
     } else {
-      const std::vector<DistinctProduct> distinct = search.Distinct(minLits);
+      const std::vector<DistinctProduct> distinct = ExactDistinct(
+          SurvivingClauses(ws, col), n, minLits, progress, Ix(cols + col), 2 * Ix(cols));
       std::vector<Repeats> repeats;
       repeats.reserve(distinct.size());
       for (const DistinctProduct& d : distinct) {
         CheckMinimalTerms(++stored);
         grow(static_cast<int>(list.size()) + 1);
-        entries.push_back({d.term, static_cast<std::int64_t>(d.count)});
+        entries.push_back({d.term, d.count});
         list.push_back(Ttabl{d.term, minLits, 1});
-        repeats.push_back({static_cast<std::int64_t>(d.first), static_cast<std::int64_t>(d.count)});
+        repeats.push_back({d.first, d.count});
       }
-      count = static_cast<std::int32_t>(counts[Ix(col)]);
+      count = counts[Ix(col)] < kMinCountSaturated
+                  ? static_cast<std::int32_t>(counts[Ix(col)])
+                  : kMinCountSaturated;
       ws.minTable.SetCompact(col, std::move(repeats));
       if (st != nullptr) ++st->compactColumns;
     }

@@ -49,8 +49,8 @@ struct ProductSummary {
 // A distinct product of a compact list: where it first occurs in the listing, and how often.
 struct DistinctProduct {
   Term term;
-  std::uint64_t first = 0;  // index of its first occurrence among the products of minLits literals
-  std::uint64_t count = 0;  // its occurrences; saturates at UINT64_MAX
+  BigCount first = 0;  // index of its first occurrence among the products of minLits literals
+  BigCount count = 0;  // its occurrences
 };
 
 // Every distinct product of exactly `minLits` literals once, in the order of first occurrence,
@@ -73,8 +73,9 @@ struct ExpansionStats {
 // and in minTable (rank = minLits, active = 1). A column without surviving clauses gets
 // nothing. A column with more than `fullListLimit` minimal terms is listed compact: each
 // distinct term once, in the order of its first occurrence, shown as "x01x ×12" and stored once
-// in minTable with its repeats (ColumnLists::SetCompact); minCount stays the full count.
-// Throws AppError past kMaxMinimalTermsPerColumn before listing anything, and past
+// in minTable with its repeats (ColumnLists::SetCompact); minCount stays the full count (up to
+// kMinCountSaturated; ColumnLists::FullCount has it in 64 bits).
+// Counts are exact at any size (big integers where 64 bits would not do). Throws AppError past
 // kMaxMinimalTerms (terms stored) or kMaxCompactWork before storing the term that passes it.
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
                    ProgressReporter& progress, ExpansionStats* st = nullptr,

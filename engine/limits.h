@@ -43,9 +43,9 @@ inline constexpr std::int64_t kMaxMinimalTerms = 1'000'000;
 // list is shown compact, each distinct term once with its number of occurrences ("x01x ×12").
 inline constexpr std::int64_t kMaxFullList = 100;
 
-// Minimal terms of one column, every repeat counted: minCount and the variant numbers count
-// them exactly, in 32 bits.
-inline constexpr std::int64_t kMaxMinimalTermsPerColumn = 2'147'483'647;
+// minCount is a 32-bit count: a (compact) list longer than this keeps it at this value, and the
+// exact length, at any size, is ColumnLists::FullCount.
+inline constexpr std::int32_t kMinCountSaturated = 2'147'483'647;
 
 // Surviving clauses kept over all columns (about 40 bytes each with their rows and sheet entry).
 inline constexpr std::int64_t kMaxSurvivingClauses = 8'000'000;
@@ -65,13 +65,6 @@ inline void CheckResultCells(std::int64_t lines, std::int64_t extent, std::int64
   if (lines * extent > kMaxResultBytes / ResultCellBytes(textLength))
     throw AppError("Слишком большая таблица результата: больше " +
                    std::to_string(kMaxResultBytes / 1'000'000) + " МБ памяти");
-}
-
-// Throws unless `count` minimal terms of one column stay within kMaxMinimalTermsPerColumn.
-inline void CheckMinimalTermsPerColumn(std::uint64_t count) {
-  if (count > static_cast<std::uint64_t>(kMaxMinimalTermsPerColumn))
-    throw AppError("Слишком много минимальных термов в одном столбце: больше " +
-                   std::to_string(kMaxMinimalTermsPerColumn));
 }
 
 // Throws unless `count` surviving clauses stay within kMaxSurvivingClauses.

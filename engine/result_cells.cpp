@@ -17,8 +17,8 @@ LinePlace Place(Orientation o, int col, int row) {
 
 }  // namespace
 
-std::string CompactEntryText(Term term, int n, std::int64_t repeats) {
-  return ToText(term, n, TermStyle::kList) + " ×" + std::to_string(repeats);
+std::string CompactEntryText(Term term, int n, const BigCount& repeats) {
+  return ToText(term, n, TermStyle::kList) + " ×" + repeats.str();
 }
 
 bool DiffCells::Text(int col, int row, std::string& text) const {

@@ -37,7 +37,7 @@ class ListCells final : public CellSource {
  public:
   struct Entry {
     Term term;
-    std::int64_t repeats = 0;  // 0: an entry of a full list, shown without a count
+    BigCount repeats = 0;  // 0: an entry of a full list, shown without a count
   };
   ListCells(Orientation orientation, int columns, int first, int n)
       : orientation_(orientation), first_(first), n_(n), lists_(static_cast<std::size_t>(columns)) {}
@@ -65,6 +65,6 @@ class FunctionLineCells final : public CellSource {
 };
 
 // The text of an entry of a compact list: the term, a blank, "×" and the count.
-[[nodiscard]] std::string CompactEntryText(Term term, int n, std::int64_t repeats);
+[[nodiscard]] std::string CompactEntryText(Term term, int n, const BigCount& repeats);
 
 }  // namespace velmor::engine

@@ -16,9 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
 #include "workspace/term.h"
 
 namespace velmor {
+
+using BigCount = boost::multiprecision::cpp_int;
 
 class TM {
  public:
@@ -111,8 +115,8 @@ class DiffTable {
 
 // Where a distinct record of a compact list stands in the full list, and how often it occurs.
 struct Repeats {
-  std::int64_t first = 0;
-  std::int64_t count = 1;
+  BigCount first = 0;
+  BigCount count = 1;
 };
 
 class ColumnLists {
@@ -143,9 +147,17 @@ class ColumnLists {
     return repeats_[static_cast<std::size_t>(col)];
   }
   // The index in the full list of entry k of the column.
-  [[nodiscard]] std::int64_t FullIndex(int col, std::int64_t k) const {
-    return Compact(col) ? repeats_[static_cast<std::size_t>(col)][static_cast<std::size_t>(k)].first
-                        : k;
+  [[nodiscard]] BigCount FullIndex(int col, std::int32_t k) const {
+    if (!Compact(col)) return k;
+    return repeats_[static_cast<std::size_t>(col)][static_cast<std::size_t>(k)].first;
+  }
+  // The length of the column's full list: `listed` for a full list, the sum of the repeats for
+  // a compact one (which can pass 32 and 64 bits).
+  [[nodiscard]] BigCount FullCount(int col, std::int32_t listed) const {
+    if (!Compact(col)) return std::max(listed, 0);
+    BigCount sum = 0;
+    for (const Repeats& r : repeats_[static_cast<std::size_t>(col)]) sum += r.count;
+    return sum;
   }
 
  private:

@@ -17,8 +17,6 @@
 
 namespace velmor {
 
-using BigCount = boost::multiprecision::cpp_int;
-
 struct Workspace {
   std::int32_t step = 0;
   std::int32_t varCount = 0;   // n

@@ -213,7 +213,7 @@ TEST(Differential, EngineMatchesLiteralModel) {
 // order of its first occurrence, with that occurrence's index and its number of occurrences.
 struct CompactEntry {
   reference::Bytes lits;
-  std::int64_t first = 0, count = 0;
+  BigCount first = 0, count = 0;
 };
 std::vector<CompactEntry> Compacted(const LiteralState& model, int col) {
   std::vector<CompactEntry> out;
