@@ -25,10 +25,11 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
              ? std::numeric_limits<std::uint64_t>::max()
              : a + b;
 }
-BigCount SaturatingAdd(const BigCount& a, const BigCount& b) { return a + b; }
+// a += b, in place: 64-bit counts saturate, big ones grow.
+void Accumulate(std::uint64_t& a, std::uint64_t b) { a = SaturatingAdd(a, b); }
+void Accumulate(BigCount& a, const BigCount& b) { a += b; }
 
 bool Saturated(std::uint64_t c) { return c == std::numeric_limits<std::uint64_t>::max(); }
-bool Saturated(const BigCount&) { return false; }
 
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
 
@@ -61,13 +62,13 @@ class ProductSearchOf {
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
           const std::uint32_t grown = term | LowestBit(rest);
-          if (Viable(grown, i + 1, minLits)) next[grown] = SaturatingAdd(next[grown], ways);
+          if (Viable(grown, i + 1, minLits)) Accumulate(next[grown], ways);
         }
       }
       std::swap(layer, next);
     }
     Count count{0};
-    for (const auto& entry : layer) count = SaturatingAdd(count, entry.second);
+    for (const auto& entry : layer) Accumulate(count, entry.second);
     return {minLits, count};
   }
 
@@ -105,9 +106,8 @@ class ProductSearchOf {
 
  // Every distinct product of exactly `minLits` literals once, in the order of its first
   // occurrence in the listing, with its number of occurrences and the index of its first one.
-  // `saturated`: some count passed 64 bits (only with Count = std::uint64_t).
-  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits, bool& saturated) {
-    saturated = false;
+  // With Count = std::uint64_t, exact only when the column's count of products fits 64 bits.
+  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits) {
     std::vector<DistinctProduct> out;
     if (!hasProducts_) return out;
     if (masks_.empty()) {
@@ -120,7 +120,6 @@ class ProductSearchOf {
     for (const std::uint32_t set : sets) {
       Tick();
       const auto [first, count] = Locate(set);
-      saturated = saturated || Saturated(first) || Saturated(count);
       out.push_back({Term{set, value_ & set}, BigCount(first), BigCount(count)});
     }
     std::ranges::sort(out, {}, &DistinctProduct::first);
@@ -150,13 +149,14 @@ class ProductSearchOf {
   }
 
   // The index in the listing of the first product equal to `set`, and how many products are.
-  // ways[i][u]: the ways for clauses i.. to choose positions of `set` so that, with the
-  // positions u (a subset of `set`, packed) chosen before, every position of `set` is chosen.
+  // Counting is exact in Count; with 64-bit counts, exact when every count of the column fits,
+  // since the inclusion and exclusion below wraps around 2^64 and lands on the true value.
   std::pair<Count, Count> Locate(std::uint32_t set) {
     const std::size_t k = masks_.size();
     const int bits = std::popcount(set);
     const std::size_t states = std::size_t{1} << bits;
-    CheckCompactWork(static_cast<std::uint64_t>(k + 1) * states);
+    const std::size_t words = (states + 63) / 64;
+    CheckCompactWork(static_cast<std::uint64_t>(k + 1) * words);
     auto pack = [&](std::uint32_t mask) {
       std::uint32_t packed = 0;
       int b = 0;
@@ -166,17 +166,54 @@ class ProductSearchOf {
     };
     std::vector<std::uint32_t> packedMask(k);
     for (std::size_t i = 0; i < k; ++i) packedMask[i] = pack(masks_[i]);
-    std::vector<Count> ways((k + 1) * states, Count{0});
-    ways[k * states + (states - 1)] = Count{1};
+
+    // The products equal to `set` choose in every clause a position of `set` and together all
+    // of them: by inclusion and exclusion over the positions Q they keep to, the sum of
+    // (-1)^(|set| - |Q|) times the product over the clauses of |clause and Q|. Clauses with
+    // equal positions in `set` are counted together.
+    std::vector<std::uint32_t> sorted = packedMask;
+    std::ranges::sort(sorted);
+    std::vector<std::pair<std::uint32_t, unsigned>> groups;
+    for (const std::uint32_t g : sorted) {
+      if (!groups.empty() && groups.back().first == g)
+        ++groups.back().second;
+      else
+        groups.push_back({g, 1u});
+    }
+    Count count{0};
+    for (std::uint32_t q = 0; q < states; ++q) {
+      Tick();
+      Count term{1};
+      for (const auto& [g, times] : groups) {
+        const auto size = static_cast<unsigned>(std::popcount(g & q));
+        if (size == 0) {
+          term = Count{0};
+          break;
+        }
+        term *= Power(Count{size}, times);
+      }
+      if (term == Count{0}) continue;
+      if ((bits - std::popcount(q)) % 2 == 0)
+        count += term;
+      else
+        count -= term;
+    }
+
+    // can[i]: bit u set when clauses i.. can choose positions of `set` that, with the packed
+    // positions u chosen before, make all of `set`.
+    std::vector<std::uint64_t> can((k + 1) * words, 0);
+    can[k * words + (states - 1) / 64] = std::uint64_t{1} << ((states - 1) % 64);
     for (std::size_t i = k; i-- > 0;) {
       Tick();
-      for (std::size_t u = 0; u < states; ++u) {
-        Count sum{0};
-        for (std::uint32_t rest = packedMask[i]; rest != 0; rest &= rest - 1)
-          sum = SaturatingAdd(sum, ways[(i + 1) * states + (u | LowestBit(rest))]);
-        ways[i * states + u] = sum;
-      }
+      const std::uint64_t* next = &can[(i + 1) * words];
+      std::uint64_t* here = &can[i * words];
+      for (std::uint32_t rest = packedMask[i]; rest != 0; rest &= rest - 1)
+        OrFromSuperset(next, std::countr_zero(rest), words, here);
     }
+    auto canEnd = [&](std::size_t i, std::uint32_t u) {
+      return (can[i * words + u / 64] >> (u % 64) & 1u) != 0;
+    };
+
     // The first occurrence: at each clause the first position that can still end at `set`;
     // every product that the listing has before it branches off at some clause to an earlier
     // position, and there counts all the ways to end with minLits literals.
@@ -186,23 +223,50 @@ class ProductSearchOf {
       for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
         const std::uint32_t bit = LowestBit(rest);
         const std::uint32_t pbit = pack(bit);
-        if ((set & bit) != 0 && ways[(i + 1) * states + (packed | pbit)] != Count{0}) {
+        if ((set & bit) != 0 && canEnd(i + 1, packed | pbit)) {
           term |= bit;
           packed |= pbit;
           break;
         }
-        first = SaturatingAdd(first, Completions(i + 1, term | bit));
+        Accumulate(first, Completions(i + 1, term | bit));
       }
     }
-    return {first, ways[0]};
+    return {first, count};
+  }
+
+  // here[u] |= next[u | 2^b] for every state u, on bit sets of `words` words.
+  static void OrFromSuperset(const std::uint64_t* next, int b, std::size_t words,
+                             std::uint64_t* here) {
+    if (b >= 6) {
+      const std::size_t stride = std::size_t{1} << (b - 6);
+      for (std::size_t w = 0; w < words; ++w) here[w] |= (w & stride) ? next[w] : next[w + stride];
+      return;
+    }
+    static constexpr std::uint64_t kWithBit[6] = {
+        0xAAAAAAAAAAAAAAAAu, 0xCCCCCCCCCCCCCCCCu, 0xF0F0F0F0F0F0F0F0u,
+        0xFF00FF00FF00FF00u, 0xFFFF0000FFFF0000u, 0xFFFFFFFF00000000u};
+    const std::uint64_t with = kWithBit[b];
+    const unsigned shift = 1u << b;
+    for (std::size_t w = 0; w < words; ++w)
+      here[w] |= (next[w] & with) | ((next[w] >> shift) & ~with);
+  }
+
+  static Count Power(Count base, unsigned times) {
+    Count result{1};
+    for (; times != 0; times >>= 1) {
+      if (times & 1u) result *= base;
+      base *= base;
+    }
+    return result;
   }
 
   // The ways for clauses i.. to complete `term`, a partial product of the clauses before i, to
   // a product of minLits literals; 0 for a term that cannot end so.
-  Count Completions(std::size_t i, std::uint32_t term) const {
+  const Count& Completions(std::size_t i, std::uint32_t term) const {
+    static const Count kNone{0};
     const auto& layer = completions_[i];
     const auto it = layer.find(term);
-    return it == layer.end() ? Count{0} : it->second;
+    return it == layer.end() ? kNone : it->second;
   }
 
   // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
@@ -224,7 +288,7 @@ class ProductSearchOf {
         Tick();
         Count sum{0};
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1)
-          sum = SaturatingAdd(sum, Completions(i + 1, entry.first | LowestBit(rest)));
+          Accumulate(sum, Completions(i + 1, entry.first | LowestBit(rest)));
         entry.second = sum;
       }
   }
@@ -273,14 +337,12 @@ BigCount ExactCount(std::span<const Ttabl> clauses, int n, ProgressReporter& pro
   return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Summarize().second;
 }
 
+// `fits`: the column's count of products fits 64 bits.
 std::vector<DistinctProduct> ExactDistinct(std::span<const Ttabl> clauses, int n, int minLits,
-                                           ProgressReporter& progress, std::uint64_t done = 0,
-                                           std::uint64_t total = 0) {
-  bool saturated = false;
-  std::vector<DistinctProduct> out =
-      ProductSearch(clauses, n, progress, done, total).Distinct(minLits, saturated);
-  if (!saturated) return out;
-  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Distinct(minLits, saturated);
+                                           bool fits, ProgressReporter& progress,
+                                           std::uint64_t done = 0, std::uint64_t total = 0) {
+  if (fits) return ProductSearch(clauses, n, progress, done, total).Distinct(minLits);
+  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Distinct(minLits);
 }
 
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
@@ -305,7 +367,8 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
 
 std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses, int n,
                                                      int minLits, ProgressReporter& progress) {
-  return ExactDistinct(clauses, n, minLits, progress);
+  const auto [fewest, count] = ProductSearch(clauses, n, progress).Summarize();
+  return ExactDistinct(clauses, n, minLits, !Saturated(count), progress);
 }
 
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
@@ -358,8 +421,9 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
         list.push_back(Ttabl{term, minLits, 1});
       });
     } else {
+      const bool fits = counts[Ix(col)] < std::numeric_limits<std::uint64_t>::max();
       const std::vector<DistinctProduct> distinct = ExactDistinct(
-          SurvivingClauses(ws, col), n, minLits, progress, Ix(cols + col), 2 * Ix(cols));
+          SurvivingClauses(ws, col), n, minLits, fits, progress, Ix(cols + col), 2 * Ix(cols));
       std::vector<Repeats> repeats;
       repeats.reserve(distinct.size());
       for (const DistinctProduct& d : distinct) {
