@@ -7,9 +7,9 @@
 // tsv: "ROWS<TAB>COLS", then every row of the result sheet (cells joined by TAB, trailing empty
 // cells kept; written as read, never built in memory), then the list mode: "lists<TAB>full", or
 // "lists<TAB>compact<TAB>COLUMNS<TAB>LIMIT" when COLUMNS minimal-term lists longer than LIMIT
-// show each distinct term once as "TERM ×COUNT"; DNF adds "variants", "bestVariant", "bestCost" and, when a variant exists, one
-// "term<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per one-term; CNF adds one
-// "zero<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per zero-term (its first minimal term, empty when it
+// show each distinct term once as "TERM ×COUNT"; DNF adds "variants", "bestVariant", "bestCost"
+// and, when a variant exists, one "term<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per one-term; CNF adds
+// one "zero<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per zero-term (its first minimal term, empty when it
 // has none, and its merged function list).
 // text: the size of the result sheet (with --sheet: the whole sheet as an aligned table) and the
 // minimized system in words.

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/result_cells.h"
 #include "engine/merge_shared_terms.h"
+#include "engine/result_cells.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {

@@ -40,7 +40,7 @@ template <class Count>
 class ProductSearchOf {
  public:
   ProductSearchOf(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
-                std::uint64_t done = 0, std::uint64_t total = 0)
+                  std::uint64_t done = 0, std::uint64_t total = 0)
       : n_(n), progress_(progress), done_(done), total_(total) {
     const int width = std::clamp(n, 0, kMaxVars);
     const std::uint32_t used = (1u << width) - 1u;
@@ -104,7 +104,7 @@ class ProductSearchOf {
     }
   }
 
- // Every distinct product of exactly `minLits` literals once, in the order of its first
+  // Every distinct product of exactly `minLits` literals once, in the order of its first
   // occurrence in the listing, with its number of occurrences and the index of its first one.
   // With Count = std::uint64_t, exact only when the column's count of products fits 64 bits.
   [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits) {
@@ -242,9 +242,9 @@ class ProductSearchOf {
       for (std::size_t w = 0; w < words; ++w) here[w] |= (w & stride) ? next[w] : next[w + stride];
       return;
     }
-    static constexpr std::uint64_t kWithBit[6] = {
-        0xAAAAAAAAAAAAAAAAu, 0xCCCCCCCCCCCCCCCCu, 0xF0F0F0F0F0F0F0F0u,
-        0xFF00FF00FF00FF00u, 0xFFFF0000FFFF0000u, 0xFFFFFFFF00000000u};
+    static constexpr std::uint64_t kWithBit[6] = {0xAAAAAAAAAAAAAAAAu, 0xCCCCCCCCCCCCCCCCu,
+                                                  0xF0F0F0F0F0F0F0F0u, 0xFF00FF00FF00FF00u,
+                                                  0xFFFF0000FFFF0000u, 0xFFFFFFFF00000000u};
     const std::uint64_t with = kWithBit[b];
     const unsigned shift = 1u << b;
     for (std::size_t w = 0; w < words; ++w)
@@ -390,9 +390,9 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
     const auto [minLits, count] =
         ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols)).Summarize();
     ws.minLits[Ix(col)] = minLits;
-    counts[Ix(col)] = Saturated(count) ? ExactCount(SurvivingClauses(ws, col), n, progress,
-                                                    Ix(col), 2 * Ix(cols))
-                                       : BigCount(count);
+    counts[Ix(col)] =
+        Saturated(count) ? ExactCount(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols))
+                         : BigCount(count);
   }
 
   const int first = rows + ws.clauseRows + 2;  // position of a column's first minimal term
@@ -414,12 +414,12 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
     if (counts[Ix(col)] <= std::max<std::int64_t>(fullListLimit, 0)) {
       ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
           .Visit(minLits, [&](Term term) {
-        CheckMinimalTerms(++stored);
-        const int t = ++count;
-        grow(t);
-        entries.push_back({term, 0});
-        list.push_back(Ttabl{term, minLits, 1});
-      });
+            CheckMinimalTerms(++stored);
+            const int t = ++count;
+            grow(t);
+            entries.push_back({term, 0});
+            list.push_back(Ttabl{term, minLits, 1});
+          });
     } else {
       const bool fits = counts[Ix(col)] < std::numeric_limits<std::uint64_t>::max();
       const std::vector<DistinctProduct> distinct = ExactDistinct(
@@ -433,9 +433,8 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
         list.push_back(Ttabl{d.term, minLits, 1});
         repeats.push_back({d.first, d.count});
       }
-      count = counts[Ix(col)] < kMinCountSaturated
-                  ? static_cast<std::int32_t>(counts[Ix(col)])
-                  : kMinCountSaturated;
+      count = counts[Ix(col)] < kMinCountSaturated ? static_cast<std::int32_t>(counts[Ix(col)])
+                                                   : kMinCountSaturated;
       ws.minTable.SetCompact(col, std::move(repeats));
       if (st != nullptr) ++st->compactColumns;
     }

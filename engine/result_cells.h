@@ -40,7 +40,10 @@ class ListCells final : public CellSource {
     BigCount repeats = 0;  // 0: an entry of a full list, shown without a count
   };
   ListCells(Orientation orientation, int columns, int first, int n)
-      : orientation_(orientation), first_(first), n_(n), lists_(static_cast<std::size_t>(columns)) {}
+      : orientation_(orientation),
+        first_(first),
+        n_(n),
+        lists_(static_cast<std::size_t>(columns)) {}
   [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
   // Filled by the phase that added the source, before anyone else reads it.
   [[nodiscard]] std::vector<Entry>& Column(int c) { return lists_[static_cast<std::size_t>(c)]; }

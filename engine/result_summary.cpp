@@ -172,8 +172,7 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
     for (std::size_t c = 0; c < kept.size(); ++c) {
       lists.Column(static_cast<int>(c)) = ws.minTable.Column(kept[c]);
       const auto repeats = ws.minTable.RepeatsOf(kept[c]);
-      if (!repeats.empty())
-        lists.SetCompact(static_cast<int>(c), {repeats.begin(), repeats.end()});
+      if (!repeats.empty()) lists.SetCompact(static_cast<int>(c), {repeats.begin(), repeats.end()});
     }
     VariantSearchResult r = FindBestVariant(lists, counts, funcs, t.n, t.m, progress);
     formulas = DnfFormulas(r.chosen, t.m);

@@ -13,7 +13,8 @@
 // Texts can also come from sources: objects that compute a cell's text when it is read, from
 // data they hold, so that a sheet of millions of cells costs only that data. A source counts as
 // having written every cell it gives a text for; a non-empty text written with SetCell takes
-// precedence over every source, and a later source over an earlier one. Clear drops the sources too.
+// precedence over every source, and a later source over an earlier one. Clear drops the sources
+// too.
 //
 // Every change of a count, a fixed count, a size or a text raises the revision; moving the
 // current cell and showing or hiding do not. A view compares revisions to know when what it shows

@@ -9,14 +9,13 @@
 #pragma once
 
 #include <algorithm>
+#include <boost/multiprecision/cpp_int.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
-
-#include <boost/multiprecision/cpp_int.hpp>
 
 #include "workspace/term.h"
 
@@ -126,7 +125,9 @@ class ColumnLists {
     repeats_.clear();
   }
   [[nodiscard]] int Cols() const { return static_cast<int>(lists_.size()); }
-  [[nodiscard]] std::vector<Ttabl>& Column(int col) { return lists_[static_cast<std::size_t>(col)]; }
+  [[nodiscard]] std::vector<Ttabl>& Column(int col) {
+    return lists_[static_cast<std::size_t>(col)];
+  }
   [[nodiscard]] const std::vector<Ttabl>& Column(int col) const {
     return lists_[static_cast<std::size_t>(col)];
   }

@@ -303,8 +303,7 @@ TEST(Differential, CompactListsMatchLiteralModel) {
           EXPECT_EQ(repeats[k].count, expect[k].count);
           repeatedTerms += expect[k].count > 1;
           const int position = first + static_cast<int>(k);
-          const std::string text =
-              CompactEntryText(list[k].lits, real.varCount, repeats[k].count);
+          const std::string text = CompactEntryText(list[k].lits, real.varCount, repeats[k].count);
           EXPECT_EQ(cnf ? sheet.Cell(position, c + 1) : sheet.Cell(c + 1, position), text);
         }
         longest = std::max(longest, static_cast<int>(expect.size()));
@@ -331,7 +330,8 @@ TEST(Differential, CompactListsMatchLiteralModel) {
       AbsorbClauses(again, o, progress);
       ++reabsorbed;
       EXPECT_EQ(again.clauseCount, real.clauseCount);
-      for (int c = 0; c < cols; ++c) EXPECT_EQ(again.clauseTable.Column(c), real.clauseTable.Column(c));
+      for (int c = 0; c < cols; ++c)
+        EXPECT_EQ(again.clauseTable.Column(c), real.clauseTable.Column(c));
       ExpectSameDiffTable(again, lit, rows, cols);
     }
   }
@@ -340,9 +340,10 @@ TEST(Differential, CompactListsMatchLiteralModel) {
   RecordProperty("repeatedCompactTerms", repeatedTerms);
   RecordProperty("searches", searches);
   RecordProperty("reabsorbed", reabsorbed);
-  std::cout << "compact columns " << compactColumns << " (distinct terms occurring more than once: "
-            << repeatedTerms << "), full columns " << fullColumns << ", searches " << searches
-            << ", tables absorbed twice " << reabsorbed << "\n";
+  std::cout << "compact columns " << compactColumns
+            << " (distinct terms occurring more than once: " << repeatedTerms << "), full columns "
+            << fullColumns << ", searches " << searches << ", tables absorbed twice " << reabsorbed
+            << "\n";
   EXPECT_GT(repeatedTerms, 0);
 }
 

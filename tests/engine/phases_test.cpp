@@ -588,7 +588,8 @@ TEST_F(PhasesTest, LongListsAreCompact) {
   const auto repeats = ws_.minTable.RepeatsOf(0);
   ASSERT_EQ(repeats.size(), 8u);
   EXPECT_EQ(repeats[0].first, 0);
-  for (std::size_t k = 1; k < repeats.size(); ++k) EXPECT_LT(repeats[k - 1].first, repeats[k].first);
+  for (std::size_t k = 1; k < repeats.size(); ++k)
+    EXPECT_LT(repeats[k - 1].first, repeats[k].first);
   EXPECT_EQ(ws_.variantCount, 8 << 21);
   EXPECT_EQ(ws_.bestVariant, 0);
   EXPECT_EQ(ws_.bestCost, 1);
