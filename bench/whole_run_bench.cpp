@@ -3,8 +3,10 @@
 // seeds each) and families with structure. The DNF search gets a time allowance (5 s up to
 // n = 12, 20 s above) and is stopped there with its best variant, as the window's stop button
 // does; the counter `stopped` says whether that happened. `peakMB` is the largest resident
-// memory of the run (the kernel's high-water mark, reset before each run).
+// memory of the run (the kernel's high-water mark, reset before each run; it includes what the
+// process held before, a few MB).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <fstream>
@@ -85,7 +87,11 @@ double PeakMegabytes() {
   return 0;
 }
 
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Gives freed memory back to the system, then restarts the high-water mark from what is left.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // One whole run; returns whether the DNF search was stopped.
 bool Run(const Table& t, bool cnf, std::chrono::seconds allowance) {
