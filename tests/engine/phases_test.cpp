@@ -595,6 +595,29 @@ TEST_F(PhasesTest, LongListsAreCompact) {
   EXPECT_EQ(ws_.bestCost, 1);
 }
 
+TEST_F(PhasesTest, CompactListsCountPast64Bits) {
+  // The same with 13 variables: 78 clauses, 13 distinct terms of 12 literals, each 2^66 times.
+  constexpr int n = 13;
+  std::string f1(1 << n, '.');
+  f1.back() = '1';
+  for (int r = 0; r < (1 << n); ++r)
+    if (std::popcount(static_cast<unsigned>(r)) == n - 2) f1[U(r)] = '0';
+  Load(n, {f1});
+  Extract();
+  RunDnfPath(ws_, result_, {}, progress_);
+  EXPECT_THAT(ws_.clauseCount, ElementsAre(78));
+  EXPECT_THAT(ws_.minCount, ElementsAre(kMinCountSaturated));
+  const BigCount each = BigCount(1) << 66;
+  EXPECT_EQ(ws_.minTable.FullCount(0, ws_.minCount[0]), 13 * each);
+  EXPECT_EQ(ws_.variantCount, 13 * each);
+  const auto repeats = ws_.minTable.RepeatsOf(0);
+  ASSERT_EQ(repeats.size(), 13u);
+  for (const Repeats& r : repeats) EXPECT_EQ(r.count, each);
+  EXPECT_EQ(result_.Cell(1, 78 + 79 + 2), "111111111111x ×" + each.str());
+  EXPECT_EQ(ws_.bestVariant, 0);
+  EXPECT_EQ(ws_.bestCost, 1);
+}
+
 TEST_F(PhasesTest, ProgressCallbackCancels) {
   Load(2, kXor);
   std::vector<std::string> phases;
