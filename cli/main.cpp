@@ -1,15 +1,19 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
-//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--time-limit SEC] [--optimum]
+//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--sheet] [--time-limit SEC]
+//              [--optimum]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
 // tsv: "ROWS<TAB>COLS", then every row of the result sheet (cells joined by TAB, trailing empty
-// cells kept); DNF adds "variants", "bestVariant", "bestCost" and, when a variant exists, one
-// "term<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per one-term; CNF adds one
-// "zero<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per zero-term (its first minimal term, empty when it
+// cells kept; written as read, never built in memory), then the list mode: "lists<TAB>full", or
+// "lists<TAB>compact<TAB>COLUMNS<TAB>LIMIT" when COLUMNS minimal-term lists longer than LIMIT
+// show each distinct term once as "TERM ×COUNT"; DNF adds "variants", "bestVariant", "bestCost"
+// and, when a variant exists, one "term<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per one-term; CNF adds
+// one "zero<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per zero-term (its first minimal term, empty when it
 // has none, and its merged function list).
-// text: the result sheet as an aligned table and the minimized system in words.
+// text: the size of the result sheet (with --sheet: the whole sheet as an aligned table) and the
+// minimized system in words.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
 // shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
 // search after SEC seconds (counted from the start) with the best variant found so far, as the
@@ -34,7 +38,9 @@
 #include "app/form.h"
 #include "app/full_stop.h"
 #include "app/host.h"
+#include "engine/limits.h"
 #include "engine/optimum_text.h"
+#include "engine/result_summary.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
 
@@ -45,8 +51,8 @@ using velmor::app::FileDialogState;
 using velmor::app::Form;
 
 constexpr const char* kUsage =
-    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--time-limit SEC] "
-    "[--optimum]\n";
+    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--sheet] "
+    "[--time-limit SEC] [--optimum]\n";
 
 // Answers the open dialog with the file named on the command line; every other dialog is
 // cancelled and nothing prints.
@@ -98,6 +104,7 @@ struct Options {
   bool tsv = false;
   bool pla = false;
   bool optimum = false;
+  bool sheet = false;  // text: the whole sheet, not only its size
   double timeLimit = 0;
 };
 
@@ -121,6 +128,8 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       options.pla = *v == "pla";
     } else if (arg == "--optimum") {
       options.optimum = true;
+    } else if (arg == "--sheet") {
+      options.sheet = true;
     } else if (arg == "--time-limit") {
       const auto v = value();
       if (!v) return std::nullopt;
@@ -156,6 +165,11 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
     }
     out << '\n';
   }
+  const int compact = velmor::engine::CompactColumns(ws);
+  if (compact == 0)
+    out << "lists\tfull\n";
+  else
+    out << "lists\tcompact\t" << compact << '\t' << velmor::engine::kMaxFullList << '\n';
   if (cnf) {
     for (int i = 0; i < ws.zerosCount; ++i) {
       const auto& terms = ws.minTable.Column(i);
@@ -185,8 +199,15 @@ std::size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-void PrintText(const Form& form, std::ostream& out) {
+void PrintText(const Form& form, bool wholeSheet, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
+  if (!wholeSheet) {
+    out << "Таблица результата: " << sheet.RowCount() << " строк, " << sheet.ColCount()
+        << " столбцов (вся таблица: --sheet)\n\n"
+        << form.Memo1.text;
+    if (!form.Memo1.text.empty() && form.Memo1.text.back() != '\n') out << '\n';
+    return;
+  }
   std::vector<std::size_t> widths(static_cast<std::size_t>(sheet.ColCount()), 0);
   for (int c = 0; c < sheet.ColCount(); ++c)
     for (int r = 0; r < sheet.RowCount(); ++r)
@@ -266,7 +287,7 @@ int main(int argc, char** argv) {
   if (options->tsv)
     PrintTsv(form, options->cnf, std::cout);
   else
-    PrintText(form, std::cout);
+    PrintText(form, options->sheet, std::cout);
   const velmor::Workspace& ws = form.ws;
   const bool unproven =
       !options->cnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "engine/limits.h"
 #include "engine/merge_shared_terms.h"
+#include "engine/result_cells.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
-
-namespace {}  // namespace
 
 void TransposeDiffTable(TM& table, int rowCount, int colCount) {
   rowCount = std::max(rowCount, 0);
@@ -23,6 +22,11 @@ void TransposeDiffTable(TM& table, int rowCount, int colCount) {
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) transposed.At(j, i) = table.At(i, j);
   table = std::move(transposed);
+}
+
+void TransposeDiffTable(DiffTable& table, int rowCount, int colCount) {
+  if (std::max(rowCount, 0) == table.Rows() && std::max(colCount, 0) == table.Cols())
+    table.Transpose();
 }
 
 void MergeFirstTerms(Workspace& ws) {
@@ -40,11 +44,11 @@ void MergeFirstTerms(Workspace& ws) {
 
 void ListMergedFunctions(const Workspace& ws, Sheet& result) {
   const int zeros = std::max(ws.zerosCount, 0), ones = std::max(ws.onesCount, 0);
-  const std::int64_t colCount = std::int64_t{ones} + 3 + ws.clauseRows + ws.minRows;
-  CheckResultCells(zeros + 2, colCount, ws.varCount);
   const int last = ones + 2 + ws.clauseRows + ws.minRows;
   result.SetColCount(last + 1);
-  for (int i = 0; i < zeros; ++i) result.SetCell(last, i + 1, FunctionList(ws.zeros[Ix(i)].funcs));
+  std::vector<FuncSet> sets(Ix(zeros));
+  for (int i = 0; i < zeros; ++i) sets[Ix(i)] = ws.zeros[Ix(i)].funcs;
+  result.AddSource(std::make_shared<FunctionLineCells>(Orientation::kCnf, last, std::move(sets)));
 }
 
 }  // namespace velmor::engine

@@ -21,12 +21,15 @@ namespace velmor::engine {
 // colCount rows and rowCount columns, and At(j, i) is the old At(i, j). Records the old table
 // does not hold transpose as inactive ones; negative counts count as 0.
 void TransposeDiffTable(TM& table, int rowCount, int colCount);
+// The same for the computed difference table, whose counts are those of its terms: the table
+// turns over when rowCount and colCount are its counts; other counts leave it as it is.
+void TransposeDiffTable(DiffTable& table, int rowCount, int colCount);
 
 // The merge over the first minimal terms: zeros[i].funcs become the merged sets.
 void MergeFirstTerms(Workspace& ws);
 
 // Sets the column count to O + 3 + clauseRows + minRows and writes the merged function lists in
-// its last column. Throws AppError past the result limits (engine/limits.h) before writing.
+// its last column.
 void ListMergedFunctions(const Workspace& ws, Sheet& result);
 
 }  // namespace velmor::engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/limits.h"
+#include "engine/result_cells.h"
 #include "workspace/index.h"
 #include "workspace/text_int.h"
 
@@ -54,14 +55,9 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
   for (auto& t : ws.ones) t.funcs = 0;
   for (auto& t : ws.zeros) t.funcs = 0;
   result.Clear();
-  ws.diffTable.Reset(0, 0);
+  ws.diffTable.Reset(nullptr);
 
   const std::vector<LineFunctions> read = ReadLines(truthTable, n, m, lines, progress);
-  const auto ones = std::ranges::count_if(read, [](LineFunctions l) { return l.ones != 0; });
-  const auto zeros = std::ranges::count_if(read, [](LineFunctions l) { return l.zeros != 0; });
-  CheckResultCells(ones + 2, zeros + 2, n);
-  ws.diffTable.Reset(static_cast<int>(zeros), static_cast<int>(ones));
-
   for (int r = 0; r < lines; ++r) {
     const LineFunctions l = read[Ix(r)];
     if (l.ones != 0) {
@@ -76,38 +72,20 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
     }
   }
   const int o = ws.onesCount, z = ws.zerosCount;
+  // The table and its cells are computed from the terms when read: nothing grows with O x Z.
+  auto terms = std::make_shared<TermLists>();
+  terms->ones.assign(ws.ones.begin(), ws.ones.begin() + o);
+  terms->zeros.assign(ws.zeros.begin(), ws.zeros.begin() + z);
+  std::shared_ptr<const TermLists> shared = std::move(terms);
+  ws.diffTable.Reset(shared);
 
   result.SetColCount(o + 1);
   result.SetRowCount(z + 1);
-  for (int j = 0; j < o; ++j)
-    result.SetCell(j + 1, 0, ToText(ws.ones[Ix(j)].bits, n, TermStyle::kDiff));
-  for (int i = 0; i < z; ++i) result.SetCell(0, i + 1, ComplementText(ws.zeros[Ix(i)].bits, n));
-
-  const auto total = static_cast<std::uint64_t>(o) * static_cast<std::uint64_t>(z);
-  for (int i = 0; i < z; ++i) {
-    const Tkon& zero = ws.zeros[Ix(i)];
-    for (int j = 0; j < o; ++j) {
-      progress.Tick(kPhase, static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(o), total);
-      const Tkon& one = ws.ones[Ix(j)];
-      Ttabl& rec = ws.diffTable.At(i, j);
-      if ((zero.funcs & one.funcs) == 0) {
-        rec = Ttabl{};
-        continue;
-      }
-      // Both lines hold a literal at every one of the n positions.
-      const std::uint32_t differ = (one.bits.value ^ zero.bits.value) & one.bits.care;
-      rec.lits = Term{differ, one.bits.value & differ};
-      rec.rank = LiteralCount(rec.lits);
-      rec.active = 1;
-      result.SetCell(j + 1, i + 1, ToText(rec.lits, n, TermStyle::kDiff));
-    }
-  }
-
+  result.AddSource(std::make_shared<DiffCells>(shared, n));
   ws.clauseRows = 1;
   result.SetRowCount(z + 2);
-  for (int j = 0; j < o; ++j) result.SetCell(j + 1, z + 1, FunctionList(ws.ones[Ix(j)].funcs));
   result.SetColCount(o + 2);
-  for (int i = 0; i < z; ++i) result.SetCell(o + 1, i + 1, FunctionList(ws.zeros[Ix(i)].funcs));
+  const auto total = static_cast<std::uint64_t>(o) * static_cast<std::uint64_t>(z);
   progress.Report(kPhase, total, total);
 }
 

@@ -25,9 +25,9 @@ namespace velmor::engine {
 // Rebuilds ones, zeros, their counts, diffTable (the Z x O block only) and clauseRows, and the
 // result sheet from empty. Robust to odd sizes left by a failed earlier step (n that does not
 // match lineCount, n < 0, m <= 0): positions beyond n are dropped, so a clause may have no
-// literal. Throws AppError past the result limits (engine/limits.h, texts of n characters)
-// after the counts are reset and before any table is sized; AppError(msg::kCancelled) when
-// `progress` asks to stop.
+// literal. The difference table and the result sheet's cells are computed from the term lists
+// when read (DiffTable, result_cells.h), so nothing grows with O x Z. Throws
+// AppError(msg::kCancelled) when `progress` asks to stop.
 void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
                     ProgressReporter& progress);
 

@@ -5,10 +5,13 @@
 #include <climits>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/limits.h"
+#include "engine/result_cells.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -22,15 +25,22 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
              ? std::numeric_limits<std::uint64_t>::max()
              : a + b;
 }
+// a += b, in place: 64-bit counts saturate, big ones grow.
+void Accumulate(std::uint64_t& a, std::uint64_t b) { a = SaturatingAdd(a, b); }
+void Accumulate(BigCount& a, const BigCount& b) { a += b; }
+
+bool Saturated(std::uint64_t c) { return c == std::numeric_limits<std::uint64_t>::max(); }
 
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
 
 // The products of one column's clauses, as sets of positions (bit p = position p). Reports
-// progress as `done` of `total` (0 of 0: unknown).
-class ProductSearch {
+// progress as `done` of `total` (0 of 0: unknown). Counts products as Count: 64 bits that
+// saturate, or exact big integers where those saturate.
+template <class Count>
+class ProductSearchOf {
  public:
-  ProductSearch(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
-                std::uint64_t done = 0, std::uint64_t total = 0)
+  ProductSearchOf(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
+                  std::uint64_t done = 0, std::uint64_t total = 0)
       : n_(n), progress_(progress), done_(done), total_(total) {
     const int width = std::clamp(n, 0, kMaxVars);
     const std::uint32_t used = (1u << width) - 1u;
@@ -42,23 +52,23 @@ class ProductSearch {
     if (hasProducts_) fewest_.assign(std::size_t{1} << width, -1);
   }
 
-  [[nodiscard]] ProductSummary Summarize() {
-    if (!hasProducts_) return {n_, 0};
+  [[nodiscard]] std::pair<int, Count> Summarize() {
+    if (!hasProducts_) return {n_, Count{0}};
     const int minLits = Fewest(0, 0);
-    std::unordered_map<std::uint32_t, std::uint64_t> layer{{0u, 1u}}, next;
+    std::unordered_map<std::uint32_t, Count> layer{{0u, Count{1}}}, next;
     for (std::size_t i = 0; i < masks_.size(); ++i) {
       next.clear();
       for (const auto& [term, ways] : layer) {
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
           const std::uint32_t grown = term | LowestBit(rest);
-          if (Viable(grown, i + 1, minLits)) next[grown] = SaturatingAdd(next[grown], ways);
+          if (Viable(grown, i + 1, minLits)) Accumulate(next[grown], ways);
         }
       }
       std::swap(layer, next);
     }
-    std::uint64_t count = 0;
-    for (const auto& entry : layer) count = SaturatingAdd(count, entry.second);
+    Count count{0};
+    for (const auto& entry : layer) Accumulate(count, entry.second);
     return {minLits, count};
   }
 
@@ -94,7 +104,195 @@ class ProductSearch {
     }
   }
 
+  // Every distinct product of exactly `minLits` literals once, in the order of its first
+  // occurrence in the listing, with its number of occurrences and the index of its first one.
+  // With Count = std::uint64_t, exact only when the column's count of products fits 64 bits.
+  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits) {
+    std::vector<DistinctProduct> out;
+    if (!hasProducts_) return out;
+    if (masks_.empty()) {
+      if (minLits == 0) out.push_back({Term{}, 0, 1});
+      return out;
+    }
+    std::vector<std::uint32_t> sets;
+    CollectSets(0, 0, 0, minLits, sets);
+    CountCompletions(minLits);
+    for (const std::uint32_t set : sets) {
+      Tick();
+      const auto [first, count] = Locate(set);
+      out.push_back({Term{set, value_ & set}, BigCount(first), BigCount(count)});
+    }
+    std::ranges::sort(out, {}, &DistinctProduct::first);
+    return out;
+  }
+
  private:
+  // Every set of positions with minLits literals that hits every clause, once: at the first
+  // clause the partial set misses, branch on its positions in order, and keep the positions
+  // tried before out of the later branches, so the branches split the sets between them.
+  void CollectSets(std::uint32_t term, std::uint32_t excluded, std::size_t from, int minLits,
+                   std::vector<std::uint32_t>& sets) {
+    Tick();
+    std::size_t i = from;
+    while (i < masks_.size() && (masks_[i] & term) != 0) ++i;
+    if (i == masks_.size()) {
+      sets.push_back(term);
+      return;
+    }
+    std::uint32_t tried = 0;
+    for (std::uint32_t rest = masks_[i] & ~excluded; rest != 0; rest &= rest - 1) {
+      const std::uint32_t bit = LowestBit(rest);
+      const std::uint32_t grown = term | bit;
+      if (Viable(grown, i + 1, minLits)) CollectSets(grown, excluded | tried, i + 1, minLits, sets);
+      tried |= bit;
+    }
+  }
+
+  // The index in the listing of the first product equal to `set`, and how many products are.
+  // Counting is exact in Count; with 64-bit counts, exact when every count of the column fits,
+  // since the inclusion and exclusion below wraps around 2^64 and lands on the true value.
+  std::pair<Count, Count> Locate(std::uint32_t set) {
+    const std::size_t k = masks_.size();
+    const int bits = std::popcount(set);
+    const std::size_t states = std::size_t{1} << bits;
+    const std::size_t words = (states + 63) / 64;
+    CheckCompactWork(static_cast<std::uint64_t>(k + 1) * words);
+    auto pack = [&](std::uint32_t mask) {
+      std::uint32_t packed = 0;
+      int b = 0;
+      for (std::uint32_t s = set; s != 0; s &= s - 1, ++b)
+        if (mask & LowestBit(s)) packed |= 1u << b;
+      return packed;
+    };
+    std::vector<std::uint32_t> packedMask(k);
+    for (std::size_t i = 0; i < k; ++i) packedMask[i] = pack(masks_[i]);
+
+    // The products equal to `set` choose in every clause a position of `set` and together all
+    // of them: by inclusion and exclusion over the positions Q they keep to, the sum of
+    // (-1)^(|set| - |Q|) times the product over the clauses of |clause and Q|. Clauses with
+    // equal positions in `set` are counted together.
+    std::vector<std::uint32_t> sorted = packedMask;
+    std::ranges::sort(sorted);
+    std::vector<std::pair<std::uint32_t, unsigned>> groups;
+    for (const std::uint32_t g : sorted) {
+      if (!groups.empty() && groups.back().first == g)
+        ++groups.back().second;
+      else
+        groups.push_back({g, 1u});
+    }
+    Count count{0};
+    for (std::uint32_t q = 0; q < states; ++q) {
+      Tick();
+      Count term{1};
+      for (const auto& [g, times] : groups) {
+        const auto size = static_cast<unsigned>(std::popcount(g & q));
+        if (size == 0) {
+          term = Count{0};
+          break;
+        }
+        term *= Power(Count{size}, times);
+      }
+      if (term == Count{0}) continue;
+      if ((bits - std::popcount(q)) % 2 == 0)
+        count += term;
+      else
+        count -= term;
+    }
+
+    // can[i]: bit u set when clauses i.. can choose positions of `set` that, with the packed
+    // positions u chosen before, make all of `set`.
+    std::vector<std::uint64_t> can((k + 1) * words, 0);
+    can[k * words + (states - 1) / 64] = std::uint64_t{1} << ((states - 1) % 64);
+    for (std::size_t i = k; i-- > 0;) {
+      Tick();
+      const std::uint64_t* next = &can[(i + 1) * words];
+      std::uint64_t* here = &can[i * words];
+      for (std::uint32_t rest = packedMask[i]; rest != 0; rest &= rest - 1)
+        OrFromSuperset(next, std::countr_zero(rest), words, here);
+    }
+    auto canEnd = [&](std::size_t i, std::uint32_t u) {
+      return (can[i * words + u / 64] >> (u % 64) & 1u) != 0;
+    };
+
+    // The first occurrence: at each clause the first position that can still end at `set`;
+    // every product that the listing has before it branches off at some clause to an earlier
+    // position, and there counts all the ways to end with minLits literals.
+    Count first{0};
+    std::uint32_t term = 0, packed = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
+        const std::uint32_t bit = LowestBit(rest);
+        const std::uint32_t pbit = pack(bit);
+        if ((set & bit) != 0 && canEnd(i + 1, packed | pbit)) {
+          term |= bit;
+          packed |= pbit;
+          break;
+        }
+        Accumulate(first, Completions(i + 1, term | bit));
+      }
+    }
+    return {first, count};
+  }
+
+  // here[u] |= next[u | 2^b] for every state u, on bit sets of `words` words.
+  static void OrFromSuperset(const std::uint64_t* next, int b, std::size_t words,
+                             std::uint64_t* here) {
+    if (b >= 6) {
+      const std::size_t stride = std::size_t{1} << (b - 6);
+      for (std::size_t w = 0; w < words; ++w) here[w] |= (w & stride) ? next[w] : next[w + stride];
+      return;
+    }
+    static constexpr std::uint64_t kWithBit[6] = {0xAAAAAAAAAAAAAAAAu, 0xCCCCCCCCCCCCCCCCu,
+                                                  0xF0F0F0F0F0F0F0F0u, 0xFF00FF00FF00FF00u,
+                                                  0xFFFF0000FFFF0000u, 0xFFFFFFFF00000000u};
+    const std::uint64_t with = kWithBit[b];
+    const unsigned shift = 1u << b;
+    for (std::size_t w = 0; w < words; ++w)
+      here[w] |= (next[w] & with) | ((next[w] >> shift) & ~with);
+  }
+
+  static Count Power(Count base, unsigned times) {
+    Count result{1};
+    for (; times != 0; times >>= 1) {
+      if (times & 1u) result *= base;
+      base *= base;
+    }
+    return result;
+  }
+
+  // The ways for clauses i.. to complete `term`, a partial product of the clauses before i, to
+  // a product of minLits literals; 0 for a term that cannot end so.
+  const Count& Completions(std::size_t i, std::uint32_t term) const {
+    static const Count kNone{0};
+    const auto& layer = completions_[i];
+    const auto it = layer.find(term);
+    return it == layer.end() ? kNone : it->second;
+  }
+
+  // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
+  // literals, with its number of completions; a forward pass finds them, a backward pass counts.
+  void CountCompletions(int minLits) {
+    const std::size_t k = masks_.size();
+    completions_.assign(k + 1, {});
+    completions_[0].emplace(0u, Count{0});
+    for (std::size_t i = 0; i < k; ++i)
+      for (const auto& entry : completions_[i])
+        for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
+          Tick();
+          const std::uint32_t grown = entry.first | LowestBit(rest);
+          if (Viable(grown, i + 1, minLits)) completions_[i + 1].emplace(grown, Count{0});
+        }
+    for (auto& entry : completions_[k]) entry.second = Count{1};
+    for (std::size_t i = k; i-- > 0;)
+      for (auto& entry : completions_[i]) {
+        Tick();
+        Count sum{0};
+        for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1)
+          Accumulate(sum, Completions(i + 1, entry.first | LowestBit(rest)));
+        entry.second = sum;
+      }
+  }
+
   // Whether `term`, a partial product of clauses 0..next-1, can still end with minLits literals.
   bool Viable(std::uint32_t term, std::size_t next, int minLits) {
     return std::popcount(term) + Fewest(term, next) == minLits;
@@ -126,7 +324,26 @@ class ProductSearch {
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
   std::vector<std::int8_t> fewest_;  // -1 = not known yet
+  std::vector<std::unordered_map<std::uint32_t, Count>> completions_;
 };
+
+using ProductSearch = ProductSearchOf<std::uint64_t>;
+
+// The exact number of products of minLits literals, in big integers where 64 bits saturate.
+BigCount ExactCount(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
+                    std::uint64_t done, std::uint64_t total) {
+  const auto [minLits, count] = ProductSearch(clauses, n, progress, done, total).Summarize();
+  if (!Saturated(count)) return count;
+  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Summarize().second;
+}
+
+// `fits`: the column's count of products fits 64 bits.
+std::vector<DistinctProduct> ExactDistinct(std::span<const Ttabl> clauses, int n, int minLits,
+                                           bool fits, ProgressReporter& progress,
+                                           std::uint64_t done = 0, std::uint64_t total = 0) {
+  if (fits) return ProductSearch(clauses, n, progress, done, total).Distinct(minLits);
+  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Distinct(minLits);
+}
 
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
   const auto& list = ws.clauseTable.Column(col);
@@ -139,7 +356,8 @@ std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
 
 ProductSummary SummarizeProducts(std::span<const Ttabl> clauses, int n,
                                  ProgressReporter& progress) {
-  return ProductSearch(clauses, n, progress).Summarize();
+  const auto [minLits, count] = ProductSearch(clauses, n, progress).Summarize();
+  return {minLits, count};
 }
 
 void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
@@ -147,8 +365,14 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
   ProductSearch(clauses, n, progress).Visit(minLits, visit);
 }
 
+std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses, int n,
+                                                     int minLits, ProgressReporter& progress) {
+  const auto [fewest, count] = ProductSearch(clauses, n, progress).Summarize();
+  return ExactDistinct(clauses, n, minLits, !Saturated(count), progress);
+}
+
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
-                   ProgressReporter& progress, ExpansionStats* st) {
+                   ProgressReporter& progress, ExpansionStats* st, std::int64_t fullListLimit) {
   const int cols = std::min(ColumnCount(ws, orientation), static_cast<int>(ws.clauseCount.size()));
   const int rows = RowCount(ws, orientation);
   const int n = ws.varCount;
@@ -160,36 +384,63 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   ws.minTable.Reset(cols);
   ws.minRows = 0;
 
-  std::uint64_t total = 0, most = 0;
+  std::vector<BigCount> counts(Ix(cols), 0);
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Ix(col)] <= 0) continue;
-    const ProductSummary s =
+    const auto [minLits, count] =
         ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols)).Summarize();
-    ws.minLits[Ix(col)] = s.minLits;
-    total = SaturatingAdd(total, s.count);
-    most = std::max(most, s.count);
+    ws.minLits[Ix(col)] = minLits;
+    counts[Ix(col)] =
+        Saturated(count) ? ExactCount(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols))
+                         : BigCount(count);
   }
-  CheckMinimalTerms(total);
-  CheckResultCells(cols + 2,
-                   std::int64_t{rows} + ws.clauseRows + static_cast<std::int64_t>(most) + 2, n);
 
+  const int first = rows + ws.clauseRows + 2;  // position of a column's first minimal term
+  auto cells = std::make_shared<ListCells>(orientation, cols, first, n);
+  result.AddSource(cells);
+  std::uint64_t stored = 0;
+  auto grow = [&](int t) {
+    if (lines.Extent() < first + t) {
+      lines.SetExtent(first + t);
+      ws.minRows = t;
+    }
+  };
   for (int col = 0; col < cols; ++col) {
     if (ws.clauseCount[Ix(col)] <= 0) continue;
     const int minLits = ws.minLits[Ix(col)];
     auto& list = ws.minTable.Column(col);
+    auto& entries = cells->Column(col);
     std::int32_t& count = ws.minCount[Ix(col)];
-    ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
-        .Visit(minLits, [&](Term term) {
-          const int t = ++count;
-          if (lines.Extent() < rows + ws.clauseRows + t + 2) {
-            lines.SetExtent(rows + ws.clauseRows + t + 2);
-            ws.minRows = t;
-          }
-          lines.Write(col, rows + ws.clauseRows + t + 1, ToText(term, n, TermStyle::kList));
-          list.push_back(Ttabl{term, minLits, 1});
-        });
-    if (st != nullptr) st->listed += static_cast<std::uint64_t>(count);
+    if (counts[Ix(col)] <= std::max<std::int64_t>(fullListLimit, 0)) {
+      ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
+          .Visit(minLits, [&](Term term) {
+            CheckMinimalTerms(++stored);
+            const int t = ++count;
+            grow(t);
+            entries.push_back({term, 0});
+            list.push_back(Ttabl{term, minLits, 1});
+          });
+    } else {
+      const bool fits = counts[Ix(col)] < std::numeric_limits<std::uint64_t>::max();
+      const std::vector<DistinctProduct> distinct = ExactDistinct(
+          SurvivingClauses(ws, col), n, minLits, fits, progress, Ix(cols + col), 2 * Ix(cols));
+      std::vector<Repeats> repeats;
+      repeats.reserve(distinct.size());
+      for (const DistinctProduct& d : distinct) {
+        CheckMinimalTerms(++stored);
+        grow(static_cast<int>(list.size()) + 1);
+        entries.push_back({d.term, d.count});
+        list.push_back(Ttabl{d.term, minLits, 1});
+        repeats.push_back({d.first, d.count});
+      }
+      count = counts[Ix(col)] < kMinCountSaturated ? static_cast<std::int32_t>(counts[Ix(col)])
+                                                   : kMinCountSaturated;
+      ws.minTable.SetCompact(col, std::move(repeats));
+      if (st != nullptr) ++st->compactColumns;
+    }
+    if (st != nullptr) st->listed += list.size();
   }
+  result.SourceGrew();
 }
 
 }  // namespace velmor::engine

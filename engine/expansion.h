@@ -16,7 +16,8 @@
 // counted before, by a forward pass over (clause, position set) with weights, without
 // enumerating repeats.
 //
-// Sheet places (sheet_lines.h), R rows: minimal term t = 1..minCount[col] at position
+// Sheet places (sheet_lines.h), R rows: minimal term t = 1..minCount[col] (of a full list) at
+// position
 // R + clauseRows + t + 1 of the column's line, text "1x0"; the extent grows to
 // R + clauseRows + t + 2 whenever a column has more minimal terms than every column before it,
 // and minRows follows it (ends as the largest minCount, 0 when there is none).
@@ -25,7 +26,9 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
+#include "engine/limits.h"
 #include "engine/progress.h"
 #include "engine/sheet_lines.h"
 #include "workspace/sheet.h"
@@ -43,19 +46,39 @@ struct ProductSummary {
 [[nodiscard]] ProductSummary SummarizeProducts(std::span<const Ttabl> clauses, int n,
                                                ProgressReporter& progress);
 
+// A distinct product of a compact list: where it first occurs in the listing, and how often.
+struct DistinctProduct {
+  Term term;
+  BigCount first = 0;  // index of its first occurrence among the products of minLits literals
+  BigCount count = 0;  // its occurrences
+};
+
+// Every distinct product of exactly `minLits` literals once, in the order of first occurrence,
+// without listing the repeats. Throws AppError past kMaxCompactWork (engine/limits.h).
+[[nodiscard]] std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses,
+                                                                   int n, int minLits,
+                                                                   ProgressReporter& progress);
+
 // Calls `visit` with every product of exactly `minLits` literals, in listing order.
 void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
                            const std::function<void(Term)>& visit, ProgressReporter& progress);
 
 struct ExpansionStats {
-  std::uint64_t listed = 0;  // minimal terms listed over all columns
+  std::uint64_t listed = 0;          // minimal terms stored over all columns
+  std::uint64_t compactColumns = 0;  // columns listed compact
 };
 
 // Starts minCount, minTable and minRows afresh (minLits is resized, its entries of columns
 // without clauses keep what they held), then lists every column's minimal terms on the sheet
 // and in minTable (rank = minLits, active = 1). A column without surviving clauses gets
-// nothing. Throws AppError past kMaxMinimalTerms or the result limits before listing anything.
+// nothing. A column with more than `fullListLimit` minimal terms is listed compact: each
+// distinct term once, in the order of its first occurrence, shown as "x01x ×12" and stored once
+// in minTable with its repeats (ColumnLists::SetCompact); minCount stays the full count (up to
+// kMinCountSaturated; ColumnLists::FullCount has it in 64 bits).
+// Counts are exact at any size (big integers where 64 bits would not do). Throws AppError past
+// kMaxMinimalTerms (terms stored) or kMaxCompactWork before storing the term that passes it.
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
-                   ProgressReporter& progress, ExpansionStats* st = nullptr);
+                   ProgressReporter& progress, ExpansionStats* st = nullptr,
+                   std::int64_t fullListLimit = kMaxFullList);
 
 }  // namespace velmor::engine

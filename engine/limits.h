@@ -34,10 +34,25 @@ inline constexpr std::int64_t kLongTextBytes = 32;
 // variables and one function (2048 x 2048 difference cells) fits.
 inline constexpr std::int64_t kMaxResultCells = kMaxResultBytes / ResultCellBytes(0);
 
-// Minimal terms listed in one pass over all columns, each repeat of an equal term counted.
-// The lists of the product expansion repeat terms; with 12 variables a single column can
-// list billions of them, none of which a user could read.
+// Minimal terms stored in one pass over all columns: every term of a full list, each distinct
+// term of a compact one once (32 bytes each with its sheet entry).
 inline constexpr std::int64_t kMaxMinimalTerms = 1'000'000;
+
+// The longest minimal-term list shown in full. The product expansion repeats equal terms, with
+// 12 variables a single column billions of times, none of which a user could read: a longer
+// list is shown compact, each distinct term once with its number of occurrences ("x01x ×12").
+inline constexpr std::int64_t kMaxFullList = 100;
+
+// minCount is a 32-bit count: a (compact) list longer than this keeps it at this value, and the
+// exact length, at any size, is ColumnLists::FullCount.
+inline constexpr std::int32_t kMinCountSaturated = 2'147'483'647;
+
+// Surviving clauses kept over all columns (about 40 bytes each with their rows and sheet entry).
+inline constexpr std::int64_t kMaxSurvivingClauses = 8'000'000;
+
+// Counting the occurrences of a distinct term of a compact list takes a table of (clauses + 1)
+// x 2^(its literals) counts of 8 bytes.
+inline constexpr std::int64_t kMaxCompactWork = 16'000'000;
 
 // Throws unless a sheet of `lines` lines with `extent` positions each, whose longest cell texts
 // have `textLength` characters, stays within kMaxResultCells and kMaxResultBytes. Called
@@ -50,6 +65,20 @@ inline void CheckResultCells(std::int64_t lines, std::int64_t extent, std::int64
   if (lines * extent > kMaxResultBytes / ResultCellBytes(textLength))
     throw AppError("Слишком большая таблица результата: больше " +
                    std::to_string(kMaxResultBytes / 1'000'000) + " МБ памяти");
+}
+
+// Throws unless `count` surviving clauses stay within kMaxSurvivingClauses.
+inline void CheckSurvivingClauses(std::uint64_t count) {
+  if (count > static_cast<std::uint64_t>(kMaxSurvivingClauses))
+    throw AppError("Слишком много оставшихся дизъюнкций: больше " +
+                   std::to_string(kMaxSurvivingClauses));
+}
+
+// Throws unless a count table of `cells` entries stays within kMaxCompactWork.
+inline void CheckCompactWork(std::uint64_t cells) {
+  if (cells > static_cast<std::uint64_t>(kMaxCompactWork))
+    throw AppError("Слишком длинный подсчёт повторов минимального терма: больше " +
+                   std::to_string(kMaxCompactWork) + " счётчиков");
 }
 
 // Throws unless `count` minimal terms stay within kMaxMinimalTerms.

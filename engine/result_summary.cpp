@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/limits.h"
 #include "engine/variant_search.h"
 #include "workspace/index.h"
 #include "workspace/text_int.h"
@@ -168,8 +169,11 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
       }
     }
     lists.Reset(static_cast<int>(kept.size()));
-    for (std::size_t c = 0; c < kept.size(); ++c)
+    for (std::size_t c = 0; c < kept.size(); ++c) {
       lists.Column(static_cast<int>(c)) = ws.minTable.Column(kept[c]);
+      const auto repeats = ws.minTable.RepeatsOf(kept[c]);
+      if (!repeats.empty()) lists.SetCompact(static_cast<int>(c), {repeats.begin(), repeats.end()});
+    }
     VariantSearchResult r = FindBestVariant(lists, counts, funcs, t.n, t.m, progress);
     formulas = DnfFormulas(r.chosen, t.m);
     for (int k = 0; k < t.m; ++k)
@@ -236,8 +240,25 @@ std::string DescribeResult(const Workspace& ws, const Sheet& truthTable, Method 
                            ProgressReporter* progress) {
   const TruthTable t = ReadTruthTable(ws, truthTable);
   ProgressReporter quiet;
-  return method == Method::kDnf ? DescribeDnf(ws, t, progress ? *progress : quiet)
-                                : DescribeCnf(ws, t);
+  return (method == Method::kDnf ? DescribeDnf(ws, t, progress ? *progress : quiet)
+                                 : DescribeCnf(ws, t)) +
+         CompactNote(ws);
+}
+
+int CompactColumns(const Workspace& ws) {
+  int count = 0;
+  for (int c = 0; c < ws.minTable.Cols(); ++c) count += ws.minTable.Compact(c) ? 1 : 0;
+  return count;
+}
+
+std::string CompactNote(const Workspace& ws) {
+  const int compact = CompactColumns(ws);
+  if (compact == 0) return {};
+  return "Списки минимальных термов сокращены в " + std::to_string(compact) +
+         " столбцах: в них больше " + std::to_string(kMaxFullList) +
+         " минимальных термов с повторами, поэтому каждый различный терм показан один раз, в "
+         "порядке первого появления, с числом его повторений (например, «x01x ×12»). Число "
+         "минимальных термов, номера и число вариантов учитывают все повторы.\n";
 }
 
 }  // namespace velmor::engine

@@ -15,6 +15,8 @@
 //     variantCount is 0), every function without a 0 line is the constant 1 and the others get
 //     the terms of the same search (same order, same tie rule) over the one-terms that do have
 //     minimal terms, with those functions only. A function without a 1 line is the constant 0.
+// Compact lists: when some column's minimal-term list is longer than kMaxFullList, a last line
+// says in how many columns each distinct term is shown once with its number of repeats, and why.
 // The check: every shown formula is evaluated on every line of the truth table whose value is
 // specified (the cell read as the engine reads it: TextToIntDef(cell, 3), 1 or 0) and must give
 // that value. The summary states "Проверка по таблице истинности: верно" or lists the lines that
@@ -35,5 +37,11 @@ enum class Method { kDnf, kCnf };
 // when null); throws AppError(msg::kCancelled) when it asks to stop.
 [[nodiscard]] std::string DescribeResult(const Workspace& ws, const Sheet& truthTable,
                                          Method method, ProgressReporter* progress = nullptr);
+
+// The number of columns whose minimal-term list is compact (expansion.h).
+[[nodiscard]] int CompactColumns(const Workspace& ws);
+// A line saying that the lists of that many columns are compact and why; empty when none is.
+// DescribeResult ends with it.
+[[nodiscard]] std::string CompactNote(const Workspace& ws);
 
 }  // namespace velmor::engine

@@ -165,7 +165,8 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
   VariantSearchResult r;
   const std::size_t count = funcs.size();
   r.variantCount = 1;
-  for (const std::int32_t c : minCount) r.variantCount *= std::max(c, 0);
+  for (std::size_t i = 0; i < count; ++i)
+    r.variantCount *= lists.FullCount(static_cast<int>(i), minCount[i]);
   r.bestCost = static_cast<std::int64_t>(count) * m;
   r.costBound = r.bestCost;
   if (r.variantCount != 0) {
@@ -184,8 +185,8 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
     }
     BigCount place = 1;
     for (std::size_t i = 0; i < count; ++i) {
-      r.bestVariant += place * r.picks[i];
-      place *= minCount[i];
+      r.bestVariant += place * lists.FullIndex(static_cast<int>(i), r.picks[i]);
+      place *= lists.FullCount(static_cast<int>(i), minCount[i]);
       r.chosen.terms.push_back(lists.Column(static_cast<int>(i))[Ix(r.picks[i])]);
       r.chosen.sets.push_back(funcs[i]);
     }
@@ -204,7 +205,8 @@ void SearchVariants(Workspace& ws, ProgressReporter& progress, const VariantSear
   for (std::size_t i = 0; i < count; ++i) funcs[i] = ws.ones[i].funcs;
   // The method's starting point stays if the search is cancelled.
   ws.variantCount = 1;
-  for (std::size_t i = 0; i < count; ++i) ws.variantCount *= std::max(ws.minCount[i], 0);
+  for (std::size_t i = 0; i < count; ++i)
+    ws.variantCount *= ws.minTable.FullCount(static_cast<int>(i), ws.minCount[i]);
   ws.bestCost = static_cast<std::int64_t>(count) * ws.funcCount;
   ws.bestVariant = 0;
   ws.chosen = {};

@@ -63,7 +63,8 @@ struct VariantSearchResult {
   BigCount bestVariant = 0;
   std::int64_t bestCost = 0;
   Tpereb chosen;
-  std::vector<std::int32_t> picks;  // picks[i]: index of the chosen term in column i's list
+  std::vector<std::int32_t> picks;  // picks[i]: index of the chosen term in column i's list as
+                                    // stored (an entry of a compact list)
   std::uint64_t examined = 0;       // as VariantSearchStats::visited
   bool stopped = false;             // the user stopped the search
   std::int64_t costBound = 0;       // a lower bound of the least cost; bestCost when proven
@@ -71,8 +72,10 @@ struct VariantSearchResult {
 };
 
 // The search over columns 0..funcs.size()-1: column i lists its minimal terms as the first
-// minCount[i] entries of lists.Column(i) and holds the functions funcs[i].
-// REQUIRES: minCount.size() == funcs.size() <= lists.Cols(), each list at least minCount[i] long.
+// minCount[i] entries of lists.Column(i), or, when the column is compact (ColumnLists), its
+// minCount[i] terms as its distinct entries with their repeats, and holds the functions funcs[i].
+// REQUIRES: minCount.size() == funcs.size() <= lists.Cols(), each full list at least minCount[i]
+// long.
 // Throws AppError(msg::kCancelled) when the progress callback cancels, and AppError past
 // kMaxSearchCells before allocating.
 [[nodiscard]] VariantSearchResult FindBestVariant(const ColumnLists& lists,

@@ -1,17 +1,12 @@
 #include "workspace/sheet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "workspace/app_error.h"
 #include "workspace/index.h"
 
 namespace velmor {
-
-namespace {
-
-const std::string kEmpty;
-
-}  // namespace
 
 Sheet::Sheet(int cols, int rows, int fixedCols, int fixedRows, int defaultWidth, int defaultHeight)
     : colCount_(std::max(1, cols)),
@@ -80,10 +75,16 @@ void Sheet::SetRowHeight(int row, int height) {
   heights_[Ix(row)] = height;
 }
 
-const std::string& Sheet::Cell(int col, int row) const {
-  if (col < 0 || row < 0 || Ix(col) >= cells_.size()) return kEmpty;
-  const auto& column = cells_[Ix(col)];
-  return Ix(row) < column.size() ? column[Ix(row)] : kEmpty;
+std::string Sheet::Cell(int col, int row) const {
+  if (col < 0 || row < 0) return {};
+  if (Ix(col) < cells_.size()) {
+    const auto& column = cells_[Ix(col)];
+    if (Ix(row) < column.size() && !column[Ix(row)].empty()) return column[Ix(row)];
+  }
+  std::string text;
+  for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
+    if ((*it)->Text(col, row, text)) return text;
+  return text;
 }
 
 void Sheet::SetCell(int col, int row, std::string text) {
@@ -101,9 +102,15 @@ void Sheet::SetCell(int col, int row, std::string text) {
   column[Ix(row)] = std::move(text);
 }
 
+void Sheet::AddSource(std::shared_ptr<const CellSource> source) {
+  ++revision_;
+  if (source) sources_.push_back(std::move(source));
+}
+
 void Sheet::Clear() {
   ++revision_;
   cells_.clear();
+  sources_.clear();
 }
 
 void Sheet::SetCol(int col) {

@@ -10,16 +10,33 @@
 // - The current cell is never in a fixed row or column and never beyond the counts.
 // Storage grows with the cells written, not with the counts.
 //
+// Texts can also come from sources: objects that compute a cell's text when it is read, from
+// data they hold, so that a sheet of millions of cells costs only that data. A source counts as
+// having written every cell it gives a text for; a non-empty text written with SetCell takes
+// precedence over every source, and a later source over an earlier one. Clear drops the sources
+// too.
+//
 // Every change of a count, a fixed count, a size or a text raises the revision; moving the
 // current cell and showing or hiding do not. A view compares revisions to know when what it shows
 // is out of date.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velmor {
+
+// Computes cell texts when they are read. Sheets share sources (a copied sheet keeps them), so
+// a source must not change what it gives once it is added, except by giving texts for cells it
+// gave none for before (a phase that fills its source as it goes).
+class CellSource {
+ public:
+  virtual ~CellSource() = default;
+  // Sets `text` and returns true when the source gives a text for (col, row).
+  [[nodiscard]] virtual bool Text(int col, int row, std::string& text) const = 0;
+};
 
 class Sheet {
  public:
@@ -43,8 +60,11 @@ class Sheet {
   [[nodiscard]] int DefaultHeight() const { return defaultHeight_; }
 
   // Empty for a cell never written (also far outside the counts).
-  [[nodiscard]] const std::string& Cell(int col, int row) const;
+  [[nodiscard]] std::string Cell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
+  void AddSource(std::shared_ptr<const CellSource> source);
+  // Raises the revision: for a source that has just given texts for more cells.
+  void SourceGrew() { ++revision_; }
   void Clear();
 
   [[nodiscard]] int Col() const { return col_; }
@@ -63,7 +83,8 @@ class Sheet {
   int defaultWidth_, defaultHeight_;
   int col_ = 0, row_ = 0;
   std::vector<std::vector<std::string>> cells_;  // [column][row], each as long as written
-  std::vector<int> widths_, heights_;            // overrides; 0 = default
+  std::vector<std::shared_ptr<const CellSource>> sources_;  // later ones first when read
+  std::vector<int> widths_, heights_;                       // overrides; 0 = default
   std::uint64_t revision_ = 0;
 };
 

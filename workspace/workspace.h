@@ -17,8 +17,6 @@
 
 namespace velmor {
 
-using BigCount = boost::multiprecision::cpp_int;
-
 struct Workspace {
   std::int32_t step = 0;
   std::int32_t varCount = 0;   // n
@@ -28,7 +26,7 @@ struct Workspace {
   std::vector<Tkon> ones, zeros;  // N entries; the first onesCount / zerosCount are valid
   std::int32_t onesCount = 0, zerosCount = 0;
 
-  TM diffTable;                           // (row, column): the difference clauses of the used block
+  DiffTable diffTable;                    // (row, column): computed from the terms when read
   ColumnLists clauseTable;                // per column: its surviving clauses, in row order
   ColumnLists minTable;                   // per column: its minimal terms, in listing order
   std::vector<std::int32_t> clauseCount;  // per column

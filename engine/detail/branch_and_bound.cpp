@@ -146,6 +146,8 @@ class BranchAndBound {
       for (const int f : bound_.Funcs()) base += share[Ix(f)] = bound_.Share(f);
       for (const std::int32_t c : order_) {
         if (bound_.Assigned(c) >= 0) continue;
+        // A stop ends the search with the best found so far; this node is left unexplored.
+        if (control_.Poll(limit_, rootBound_)) return false;
         viable.clear();
         const auto count = static_cast<std::int32_t>(p_.cols[Ix(c)].picks.size());
         for (std::int32_t pick = 0; pick < count; ++pick) {

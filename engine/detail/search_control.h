@@ -36,6 +36,12 @@ class SearchControl {
     if (progress_.Due()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
     return progress_.StopRequested();
   }
+  // For the work inside one node, which can be long on big groups: reports when due (throws on
+  // cancel); true once the user asked to stop.
+  bool Poll(std::int64_t groupBest, std::int64_t groupBound) {
+    if (progress_.Due()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
+    return progress_.StopRequested();
+  }
   // As Node for a step that takes long (a solver's node or relaxation), counting `nodes` at
   // once, reading the clock every time and never throwing.
   bool NodeQuiet(std::uint64_t nodes, std::int64_t groupBest, std::int64_t groupBound) {

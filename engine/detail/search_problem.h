@@ -29,7 +29,8 @@ using Ids = std::vector<std::int32_t>;
 
 // The candidates of one column.
 struct Column {
-  Ids picks;  // indices into the column's minimal-term list, increasing
+  Ids picks;  // indices into the column's minimal-term list as stored, increasing (a compact
+              // list: its entries, ColumnLists::FullIndex gives the place in the full list)
   Ids terms;  // distinct-term id of each pick
   FuncSet funcs = 0;
 };
@@ -43,8 +44,8 @@ struct SearchProblem {
   std::vector<Ids> sub, sup;
 };
 
-// REQUIRES: minCount.size() == funcs.size() <= lists.Cols(), each list at least minCount[i]
-// long, every minCount[i] >= 1.
+// REQUIRES: minCount.size() == funcs.size() <= lists.Cols(), each list that is not compact at
+// least minCount[i] long, every minCount[i] >= 1.
 [[nodiscard]] SearchProblem MakeSearchProblem(const ColumnLists& lists,
                                               std::span<const std::int32_t> minCount,
                                               std::span<const FuncSet> funcs, bool distinctOnly);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -944,15 +945,12 @@ TEST(Clipboard, RangeTextAndBlocksGoBothWays) {
   EXPECT_THAT(SplitBlock(""), testing::IsEmpty());
 }
 
-// Memory that runs out inside a step (the address-space limit makes the allocation fail where
-// a desktop system would overcommit) ends that step with std::bad_alloc, which the window shows
-// as "Out of memory"; the window then works as before. Run in a child process, whose limit
-// leaves the test program alone; a sanitizer build needs more address space than any limit.
+// Memory that runs out inside a step (std::bad_alloc from anywhere in its phase) ends that step
+// like an error; the window then works as before. The steps no longer hold tables large enough
+// to exhaust a modest address-space limit, so the allocation failure is raised at the phase's
+// first progress report.
 TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
-  // n = 16, m = 1: 1,700 lines at 1 and 1,700 at 0, within the result limits (some 280 MB).
+  // n = 16, m = 1: 1,700 lines at 1 and 1,700 at 0, a step long enough to report progress.
   std::string big = "16\r\n1\r\n";
   for (int r = 0; r < 1 << 16; ++r)
     big += r < 1700 * 29 && r % 29 == 0   ? "1\r\n"
@@ -970,33 +968,19 @@ TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
   fresh.Button1Click();
   fresh.Button1Click();
 
-  // Exits with 0 when all went as it should, else with the number of the check that failed.
-  const auto child = [&] {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    statm >> pages;
-    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-    const rlimit limit{now + (150u << 20), RLIM_INFINITY};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(10);
-    OpenFile(bigFile);
-    bool ranOut = false;
-    try {
-      form_.Button1Click();
-    } catch (const std::bad_alloc&) {
-      ranOut = true;
-    }
-    if (!ranOut) std::_Exit(11);
-    OpenFile(xorFile);
-    form_.Button1Click();
-    form_.Button1Click();
-    if (form_.ws.step != 4 || form_.Memo1.text != fresh.Memo1.text) std::_Exit(12);
-    for (int r = 0; r < fresh.StringGrid2.RowCount(); ++r)
-      if (Row(form_.StringGrid2, r, fresh.StringGrid2.ColCount()) !=
-          Row(fresh.StringGrid2, r, fresh.StringGrid2.ColCount()))
-        std::_Exit(13);
-    std::_Exit(0);
-  };
-  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+  OpenFile(bigFile);
+  host_.onProgress = [](std::string_view) -> engine::ProgressAnswer { throw std::bad_alloc(); };
+  EXPECT_THROW(form_.Button1Click(), std::bad_alloc);
+  EXPECT_EQ(form_.ws.step, 3);
+  host_.onProgress = nullptr;
+  OpenFile(xorFile);
+  form_.Button1Click();
+  form_.Button1Click();
+  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_EQ(form_.Memo1.text, fresh.Memo1.text);
+  for (int r = 0; r < fresh.StringGrid2.RowCount(); ++r)
+    EXPECT_EQ(Row(form_.StringGrid2, r, fresh.StringGrid2.ColCount()),
+              Row(fresh.StringGrid2, r, fresh.StringGrid2.ColCount()));
 }
 
 }  // namespace

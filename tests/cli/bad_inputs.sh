@@ -3,7 +3,7 @@
 # problem, within a time and an address-space limit.
 #   bad_inputs.sh VELMOR_CLI SANITIZED
 # SANITIZED=1 (a sanitizer build, whose shadow memory needs more address space than any limit
-# leaves): no address-space limit, and the rows about memory are left out.
+# leaves): no address-space limit.
 set -uo pipefail
 cli="$1"
 sanitized="${2:-0}"
@@ -12,20 +12,6 @@ trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"  # the row "as another user" reads in here
 
 crlf() { printf '%s\r\n' "$@"; }
-# n = 16, m = 1, the function at 1 on every 29th line and at 0 on the line after it, on the
-# first `pairs` pairs of lines: 2 * pairs terms of 16 characters.
-table16() {
-  awk -v pairs="$1" 'BEGIN {
-    printf "16\r\n1\r\n";
-    for (i = 0; i < 65536; i++) {
-      v = "3";
-      if (i < 29 * pairs && i % 29 == 0) v = "1";
-      else if (i < 29 * pairs && i % 29 == 1) v = "0";
-      printf "%s\r\n", v;
-    }
-  }'
-}
-
 # Each row: name, limit of the address space in KiB, the message expected on stderr; the input
 # is made by make_<name> as $work/<name> (a file or anything else that a path names).
 rows=(
@@ -48,8 +34,6 @@ rows=(
   "dev_zero|300000|Это не обычный файл."
   "unreadable|300000|File access denied."
   "link_loop|300000|File not found."
-  "past_the_limits|300000|Слишком большая таблица результата: больше 400 МБ памяти."
-  "out_of_memory|150000|Out of memory."
 )
 
 make_empty() { : >"$1"; }
@@ -71,8 +55,6 @@ make_fifo() { mkfifo "$1"; }
 make_dev_zero() { ln -s /dev/zero "$1"; }
 make_unreadable() { crlf 2 1 0 1 1 0 >"$1"; chmod 000 "$1"; }
 make_link_loop() { ln -s "$1.b" "$1"; ln -s "$1" "$1.b"; }
-make_past_the_limits() { table16 2200 >"$1"; }  # 2,200 x 2,200 terms of 16 characters
-make_out_of_memory() { table16 1700 >"$1"; }    # within the limits: some 280 MB
 
 # Root reads every file: the unreadable row runs as another user.
 as_reader() {
@@ -87,9 +69,6 @@ failed=0
 passed=0
 for row in "${rows[@]}"; do
   IFS='|' read -r name limit want <<<"$row"
-  if [ "$sanitized" = 1 ] && [[ $name == past_the_limits || $name == out_of_memory ]]; then
-    continue
-  fi
   input="$work/$name"
   "make_$name" "$input"
   ulimit_cmd="ulimit -v $limit;"

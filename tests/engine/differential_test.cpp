@@ -10,8 +10,11 @@
 #include <string>
 
 #include "engine/absorption.h"
+#include "engine/cnf_path.h"
 #include "engine/expansion.h"
 #include "engine/minimize.h"
+#include "engine/result_cells.h"
+#include "engine/variant_search.h"
 #include "tests/reference/literal_model.h"
 
 namespace velmor::engine {
@@ -204,6 +207,144 @@ TEST(Differential, EngineMatchesLiteralModel) {
             << " terms in a level; longest lists: " << longestClauses << " clauses, "
             << longestMinimal << " minimal terms\n";
   EXPECT_LT(skipped, compared / 10);
+}
+
+// A list of the model's as the engine shows it past `limit`: every distinct term once, in the
+// order of its first occurrence, with that occurrence's index and its number of occurrences.
+struct CompactEntry {
+  reference::Bytes lits;
+  BigCount first = 0, count = 0;
+};
+std::vector<CompactEntry> Compacted(const LiteralState& model, int col) {
+  std::vector<CompactEntry> out;
+  for (int t = 0; t < model.minCount[U(col)]; ++t) {
+    const auto& lits = model.minTable[U(t)][U(col)].lits;
+    auto it = std::ranges::find(out, lits, &CompactEntry::lits);
+    if (it == out.end())
+      out.push_back({lits, t, 1});
+    else
+      ++it->count;
+  }
+  return out;
+}
+
+// The same tables with short full lists: every list longer than the limit is compact. Checked
+// against the model: the compact lists, their cells, minCount and minRows, every other cell, and
+// (DNF) the variant search, whose variant count, number, cost and chosen terms must be those of
+// the search over the full lists. Absorbing a second time, on a table absorbed already, must
+// change nothing.
+TEST(Differential, CompactListsMatchLiteralModel) {
+  std::mt19937 rng(20240611);
+  ProgressReporter progress;
+  int compactColumns = 0, fullColumns = 0, repeatedTerms = 0, searches = 0, reabsorbed = 0;
+  for (int index = 0; index < kTables; ++index) {
+    const RandomTable table = MakeTable(rng, index);
+    SCOPED_TRACE(table.name);
+    const std::int64_t limit = index % 4;  // 0 to 3 terms in full
+    Workspace ws;
+    ws.varCount = table.n;
+    ws.funcCount = table.m;
+    ws.lineCount = table.lines;
+    ws.ones.resize(U(table.lines));
+    ws.zeros.resize(U(table.lines));
+    Sheet result(5, 5, 1, 1, 64, 24);
+    ExtractTerms(ws, table.truth, result, progress);
+    LiteralState model = reference::LiteralStart(table.n, table.m, table.lines);
+    reference::LiteralExtract(model, table.truth);
+
+    for (const LiteralMethod method : {LiteralMethod::kDnf, LiteralMethod::kCnf}) {
+      const bool cnf = method == LiteralMethod::kCnf;
+      SCOPED_TRACE(cnf ? "CNF" : "DNF");
+      LiteralState lit = model;
+      if (!reference::LiteralStep3To4(lit, method, kMaxLevelTerms)) continue;
+      const Orientation o = cnf ? Orientation::kCnf : Orientation::kDnf;
+      Workspace real = ws, full = ws;
+      Sheet sheet = result, fullSheet = result;
+      if (cnf) {
+        TransposeDiffTable(real.diffTable, real.zerosCount, real.onesCount);
+        TransposeDiffTable(full.diffTable, full.zerosCount, full.onesCount);
+      }
+      for (auto [w, sh, lim] : {std::tuple{&real, &sheet, limit},
+                                std::tuple{&full, &fullSheet, std::int64_t{1} << 40}}) {
+        AbsorbClauses(*w, o, progress);
+        ListClauses(*w, *sh, o);
+        ListColumnFunctions(*w, *sh, o);
+        ExpandColumns(*w, *sh, o, progress, nullptr, lim);
+      }
+      const int rows = cnf ? real.onesCount : real.zerosCount;
+      const int cols = cnf ? real.zerosCount : real.onesCount;
+      ExpectSameDiffTable(real, lit, rows, cols);
+      ASSERT_EQ(real.minCount, lit.minCount);
+      const int first = rows + real.clauseRows + 2;
+      int longest = 0;
+      for (int c = 0; c < cols; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const int count = lit.minCount[U(c)];
+        const bool compact = count > limit;
+        ASSERT_EQ(real.minTable.Compact(c), compact && count > 0);
+        const auto& list = real.minTable.Column(c);
+        if (!compact || count == 0) {
+          ASSERT_EQ(list.size(), U(count));
+          for (int t = 0; t < count; ++t)
+            ExpectSameRecord(list[U(t)], lit.minTable[U(t)][U(c)], real.varCount, "full");
+          longest = std::max(longest, count);
+          fullColumns += count > 0;
+          continue;
+        }
+        ++compactColumns;
+        const std::vector<CompactEntry> expect = Compacted(lit, c);
+        const auto repeats = real.minTable.RepeatsOf(c);
+        ASSERT_EQ(list.size(), expect.size());
+        ASSERT_EQ(repeats.size(), expect.size());
+        for (std::size_t k = 0; k < expect.size(); ++k) {
+          EXPECT_EQ(reference::TermBytes(list[k].lits, real.varCount), expect[k].lits);
+          EXPECT_EQ(list[k].rank, lit.minLits[U(c)]);
+          EXPECT_EQ(repeats[k].first, expect[k].first);
+          EXPECT_EQ(repeats[k].count, expect[k].count);
+          repeatedTerms += expect[k].count > 1;
+          const int position = first + static_cast<int>(k);
+          const std::string text = CompactEntryText(list[k].lits, real.varCount, repeats[k].count);
+          EXPECT_EQ(cnf ? sheet.Cell(position, c + 1) : sheet.Cell(c + 1, position), text);
+        }
+        longest = std::max(longest, static_cast<int>(expect.size()));
+      }
+      EXPECT_EQ(real.minRows, longest);
+      // Every cell before the minimal terms is the model's.
+      for (int line = 0; line < (cnf ? sheet.RowCount() : sheet.ColCount()); ++line)
+        for (int pos = 0; pos < first; ++pos) {
+          const int c = cnf ? pos : line, r = cnf ? line : pos;
+          ASSERT_EQ(sheet.Cell(c, r), lit.sheet.Cell(c, r)) << c << "," << r;
+        }
+      if (!cnf) {
+        SearchVariants(real, progress);
+        SearchVariants(full, progress);
+        ++searches;
+        EXPECT_EQ(real.variantCount, full.variantCount);
+        EXPECT_EQ(real.bestVariant, full.bestVariant);
+        EXPECT_EQ(real.bestCost, full.bestCost);
+        EXPECT_EQ(real.chosen.terms, full.chosen.terms);
+        EXPECT_EQ(real.chosen.sets, full.chosen.sets);
+      }
+      // Read record by record, a table absorbed already keeps its survivors.
+      Workspace again = real;
+      AbsorbClauses(again, o, progress);
+      ++reabsorbed;
+      EXPECT_EQ(again.clauseCount, real.clauseCount);
+      for (int c = 0; c < cols; ++c)
+        EXPECT_EQ(again.clauseTable.Column(c), real.clauseTable.Column(c));
+      ExpectSameDiffTable(again, lit, rows, cols);
+    }
+  }
+  RecordProperty("compactColumns", compactColumns);
+  RecordProperty("fullColumns", fullColumns);
+  RecordProperty("repeatedCompactTerms", repeatedTerms);
+  RecordProperty("searches", searches);
+  RecordProperty("reabsorbed", reabsorbed);
+  std::cout << "compact columns " << compactColumns
+            << " (distinct terms occurring more than once: " << repeatedTerms << "), full columns "
+            << fullColumns << ", searches " << searches << ", tables absorbed twice " << reabsorbed
+            << "\n";
+  EXPECT_GT(repeatedTerms, 0);
 }
 
 }  // namespace

@@ -510,9 +510,9 @@ TEST(Limits, ResultCellsAndMinimalTerms) {
               ThrowsMessage<AppError>("Слишком много минимальных термов: больше 1000000"));
 }
 
-// 16 variables, one function, 2,200 lines at 1 and 2,200 at 0: within the cell limit, but its
-// terms of 16 characters would take some 440 MB. It is refused before anything is built.
-TEST(Limits, LongTermsAreRefusedBeforeTheDifferenceTableIsBuilt) {
+// 16 variables, one function, 2,200 lines at 1 and 2,200 at 0: 4.8 million difference cells of
+// 16 characters, which as stored texts took some 440 MB. The cells are computed when read.
+TEST(Limits, LongTermsAreComputedWhenRead) {
   constexpr int n = 16, lines = 1 << n;
   Sheet truth(n + 1, lines + 1, n, 1, 20, 20);
   for (int r = 0; r < 2200 * 29; r += 29) {
@@ -527,37 +527,95 @@ TEST(Limits, LongTermsAreRefusedBeforeTheDifferenceTableIsBuilt) {
   ws.zeros.resize(lines);
   Sheet result(5, 5, 1, 1, 64, 24);
   ProgressReporter progress;
-  EXPECT_THAT([&] { ExtractTerms(ws, truth, result, progress); },
-              ThrowsMessage<AppError>("Слишком большая таблица результата: больше 400 МБ памяти"));
-  EXPECT_EQ(ws.diffTable.Rows(), 0);
-  EXPECT_EQ(result.ColCount(), 5);
-  EXPECT_EQ(result.Cell(1, 1), "");
+  ExtractTerms(ws, truth, result, progress);
+  EXPECT_EQ(ws.diffTable.Rows(), 2200);
+  EXPECT_EQ(ws.diffTable.Cols(), 2200);
+  EXPECT_EQ(result.ColCount(), 2202);
+  EXPECT_EQ(result.RowCount(), 2202);
+  // One-term 2199 is line 29 * 2199 = 63771, zero-term 0 is line 1: they differ where
+  // 63771 ^ 1 = 1111100100011010 has a 1, and the cell shows the one-term's digits there.
+  EXPECT_EQ(result.Cell(2200, 0), "1111100100011011");
+  EXPECT_EQ(result.Cell(0, 1), "1111111111111110");
+  EXPECT_EQ(result.Cell(2200, 1), "11111--1---11-1-");
+  EXPECT_EQ(result.Cell(1, 1), "---------------0");
+  EXPECT_EQ(ws.diffTable.At(0, 2199).rank, 9);
+  EXPECT_EQ(result.Cell(2200, 2201), "1");
+  EXPECT_EQ(result.Cell(2201, 2200), "1");
+  EXPECT_EQ(result.Cell(2201, 2201), "");
 }
 
-TEST_F(PhasesTest, DifferenceTableTooLargeIsRefusedBeforeSizing) {
+// A table that as stored texts passed the old cell limit (4098 x 4098 cells): every line is a
+// one-term of f1 and a zero-term of f2, so no pair shares a function and every difference cell
+// is empty.
+TEST_F(PhasesTest, DifferenceTableOfTwelveVariablesIsComputedWhenRead) {
   Load(12, {std::string(4096, '1'), std::string(4096, '0')});
-  EXPECT_THAT([&] { Extract(); },
-              ThrowsMessage<AppError>("Слишком большая таблица результата: больше 5000000 ячеек"));
-  EXPECT_EQ(ws_.onesCount, 0);
-  EXPECT_EQ(ws_.zerosCount, 0);
-  EXPECT_EQ(ws_.diffTable.Rows(), 0);
+  Extract();
+  EXPECT_EQ(ws_.onesCount, 4096);
+  EXPECT_EQ(ws_.zerosCount, 4096);
+  EXPECT_EQ(result_.ColCount(), 4098);
+  EXPECT_EQ(result_.RowCount(), 4098);
+  EXPECT_EQ(result_.Cell(4096, 0), "111111111111");
+  EXPECT_EQ(result_.Cell(0, 4096), "000000000000");
+  EXPECT_EQ(result_.Cell(4096, 4096), "");
+  EXPECT_EQ(ws_.diffTable.At(4095, 4095).active, 0);
+  EXPECT_EQ(result_.Cell(4096, 4097), "1");
+  EXPECT_EQ(result_.Cell(4097, 4096), "2");
 }
 
-TEST_F(PhasesTest, TooManyMinimalTermsAreRefusedBeforeListing) {
+TEST_F(PhasesTest, LongListsAreCompact) {
   // 11111111 against the 28 lines with two zeros: every pair of positions is a clause, and
-  // 8 * 2^21 products have the fewest (7) literals.
+  // 8 * 2^21 products have the fewest (7) literals: 8 distinct terms, each leaving out one
+  // position, 2^21 times each.
   std::string f1(256, '.');
   f1[255] = '1';
   for (int r = 0; r < 256; ++r)
     if (std::popcount(static_cast<unsigned>(r)) == 6) f1[U(r)] = '0';
   Load(8, {f1});
   Extract();
-  EXPECT_THAT([&] { RunDnfPath(ws_, result_, {}, progress_); },
-              ThrowsMessage<AppError>("Слишком много минимальных термов: больше 1000000"));
+  RunDnfPath(ws_, result_, {}, progress_);
   EXPECT_THAT(ws_.clauseCount, ElementsAre(28));
-  EXPECT_THAT(ws_.minCount, ElementsAre(0));
-  EXPECT_EQ(result_.RowCount(), 28 + 29 + 2);
-  EXPECT_EQ(result_.Cell(1, 28 + 29 + 2), "");
+  EXPECT_THAT(ws_.minCount, ElementsAre(8 << 21));
+  EXPECT_EQ(ws_.minRows, 8);
+  EXPECT_EQ(result_.RowCount(), 28 + 29 + 2 + 8);
+  ASSERT_TRUE(ws_.minTable.Compact(0));
+  // The clauses in row order: 00 at positions (0, 1), (0, 2), ... so the first product picks
+  // position 0 seven times and leaves out position 7 at its first chance.
+  std::vector<std::string> cells;
+  for (int t = 0; t < 8; ++t) cells.push_back(result_.Cell(1, 28 + 29 + 2 + t));
+  EXPECT_THAT(cells, ElementsAre("1111111x ×2097152", "111111x1 ×2097152", "11111x11 ×2097152",
+                                 "1111x111 ×2097152", "111x1111 ×2097152", "11x11111 ×2097152",
+                                 "1x111111 ×2097152", "x1111111 ×2097152"));
+  const auto repeats = ws_.minTable.RepeatsOf(0);
+  ASSERT_EQ(repeats.size(), 8u);
+  EXPECT_EQ(repeats[0].first, 0);
+  for (std::size_t k = 1; k < repeats.size(); ++k)
+    EXPECT_LT(repeats[k - 1].first, repeats[k].first);
+  EXPECT_EQ(ws_.variantCount, 8 << 21);
+  EXPECT_EQ(ws_.bestVariant, 0);
+  EXPECT_EQ(ws_.bestCost, 1);
+}
+
+TEST_F(PhasesTest, CompactListsCountPast64Bits) {
+  // The same with 13 variables: 78 clauses, 13 distinct terms of 12 literals, each 2^66 times.
+  constexpr int n = 13;
+  std::string f1(1 << n, '.');
+  f1.back() = '1';
+  for (int r = 0; r < (1 << n); ++r)
+    if (std::popcount(static_cast<unsigned>(r)) == n - 2) f1[U(r)] = '0';
+  Load(n, {f1});
+  Extract();
+  RunDnfPath(ws_, result_, {}, progress_);
+  EXPECT_THAT(ws_.clauseCount, ElementsAre(78));
+  EXPECT_THAT(ws_.minCount, ElementsAre(kMinCountSaturated));
+  const BigCount each = BigCount(1) << 66;
+  EXPECT_EQ(ws_.minTable.FullCount(0, ws_.minCount[0]), 13 * each);
+  EXPECT_EQ(ws_.variantCount, 13 * each);
+  const auto repeats = ws_.minTable.RepeatsOf(0);
+  ASSERT_EQ(repeats.size(), 13u);
+  for (const Repeats& r : repeats) EXPECT_EQ(r.count, each);
+  EXPECT_EQ(result_.Cell(1, 78 + 79 + 2), "111111111111x ×" + each.str());
+  EXPECT_EQ(ws_.bestVariant, 0);
+  EXPECT_EQ(ws_.bestCost, 1);
 }
 
 TEST_F(PhasesTest, ProgressCallbackCancels) {

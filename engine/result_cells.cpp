@@ -1,0 +1,68 @@
+#include "engine/result_cells.h"
+
+#include <cstddef>
+
+namespace velmor::engine {
+
+namespace {
+
+// The line (difference-table column) and the position along it of sheet cell (col, row).
+struct LinePlace {
+  int line, position;
+};
+
+LinePlace Place(Orientation o, int col, int row) {
+  return o == Orientation::kDnf ? LinePlace{col - 1, row} : LinePlace{row - 1, col};
+}
+
+}  // namespace
+
+std::string CompactEntryText(Term term, int n, const BigCount& repeats) {
+  return ToText(term, n, TermStyle::kList) + " ×" + repeats.str();
+}
+
+bool DiffCells::Text(int col, int row, std::string& text) const {
+  const auto o = static_cast<int>(terms_->ones.size()), z = static_cast<int>(terms_->zeros.size());
+  if (col < 0 || row < 0 || col > o + 1 || row > z + 1) return false;
+  const bool oneCol = col >= 1 && col <= o, zeroRow = row >= 1 && row <= z;
+  if (oneCol && row == 0) {
+    text = ToText(terms_->ones[static_cast<std::size_t>(col - 1)].bits, n_, TermStyle::kDiff);
+  } else if (zeroRow && col == 0) {
+    text = ComplementText(terms_->zeros[static_cast<std::size_t>(row - 1)].bits, n_);
+  } else if (oneCol && zeroRow) {
+    const Ttabl rec = DifferenceClause(terms_->ones[static_cast<std::size_t>(col - 1)],
+                                       terms_->zeros[static_cast<std::size_t>(row - 1)]);
+    if (rec.active == 0) return false;
+    text = ToText(rec.lits, n_, TermStyle::kDiff);
+  } else if (oneCol && row == z + 1) {
+    text = FunctionList(terms_->ones[static_cast<std::size_t>(col - 1)].funcs);
+  } else if (zeroRow && col == o + 1) {
+    text = FunctionList(terms_->zeros[static_cast<std::size_t>(row - 1)].funcs);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ListCells::Text(int col, int row, std::string& text) const {
+  const LinePlace p = Place(orientation_, col, row);
+  if (p.line < 0 || static_cast<std::size_t>(p.line) >= lists_.size() || p.position < first_)
+    return false;
+  const auto& list = lists_[static_cast<std::size_t>(p.line)];
+  const auto k = static_cast<std::size_t>(p.position - first_);
+  if (k >= list.size()) return false;
+  const Entry& e = list[k];
+  text = e.repeats == 0 ? ToText(e.term, n_, TermStyle::kList)
+                        : CompactEntryText(e.term, n_, e.repeats);
+  return true;
+}
+
+bool FunctionLineCells::Text(int col, int row, std::string& text) const {
+  const LinePlace p = Place(orientation_, col, row);
+  if (p.position != position_ || p.line < 0 || static_cast<std::size_t>(p.line) >= sets_.size())
+    return false;
+  text = FunctionList(sets_[static_cast<std::size_t>(p.line)]);
+  return true;
+}
+
+}  // namespace velmor::engine

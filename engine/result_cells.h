@@ -1,0 +1,73 @@
+// engine/result_cells.h — the texts of the result sheet, computed from the phases' own data
+// when a cell is read (workspace/sheet.h, CellSource), instead of stored one string per cell.
+//
+// Each phase adds its source to the result sheet when it starts and fills the source's data as
+// it goes, so what a cancelled or refused phase had listed stays on the sheet. The texts are
+// exactly those the phases define (diff_table.h, absorption.h, expansion.h, cnf_path.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/sheet_lines.h"
+#include "workspace/sheet.h"
+#include "workspace/tables.h"
+
+namespace velmor::engine {
+
+// The difference table: one-term headers across row 0, complemented zero-term headers down
+// column 0, the difference cells of every pair that shares a function, and the function lists
+// in row Z + 1 and column O + 1.
+class DiffCells final : public CellSource {
+ public:
+  DiffCells(std::shared_ptr<const TermLists> terms, int n) : terms_(std::move(terms)), n_(n) {}
+  [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
+
+ private:
+  std::shared_ptr<const TermLists> terms_;
+  int n_;
+};
+
+// One list per difference-table column along the column's line (sheet_lines.h): entry k of
+// column c at position first + k, as list text ("x" for an absent position), followed by
+// " ×<count>" for an entry of a compact list.
+class ListCells final : public CellSource {
+ public:
+  struct Entry {
+    Term term;
+    BigCount repeats = 0;  // 0: an entry of a full list, shown without a count
+  };
+  ListCells(Orientation orientation, int columns, int first, int n)
+      : orientation_(orientation),
+        first_(first),
+        n_(n),
+        lists_(static_cast<std::size_t>(columns)) {}
+  [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
+  // Filled by the phase that added the source, before anyone else reads it.
+  [[nodiscard]] std::vector<Entry>& Column(int c) { return lists_[static_cast<std::size_t>(c)]; }
+
+ private:
+  Orientation orientation_;
+  int first_, n_;
+  std::vector<std::vector<Entry>> lists_;
+};
+
+// One function list per difference-table column, at one position of every column's line.
+class FunctionLineCells final : public CellSource {
+ public:
+  FunctionLineCells(Orientation orientation, int position, std::vector<FuncSet> sets)
+      : orientation_(orientation), position_(position), sets_(std::move(sets)) {}
+  [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
+
+ private:
+  Orientation orientation_;
+  int position_;
+  std::vector<FuncSet> sets_;
+};
+
+// The text of an entry of a compact list: the term, a blank, "×" and the count.
+[[nodiscard]] std::string CompactEntryText(Term term, int n, const BigCount& repeats);
+
+}  // namespace velmor::engine
