@@ -45,8 +45,9 @@ class FileHost : public velmor::app::Host {
   }
   bool ExecuteSaveDialog(velmor::app::FileDialogState&) override { return false; }
   bool ExecutePrinterSetup() override { return false; }
-  void PrintTable(const Sheet&, int) override {}
-  void PreviewTable(const Sheet&, int) override {}
+  void PrintTable(const Sheet&, int, std::string_view) override {}
+  void PreviewTable(const Sheet&, int, std::string_view) override {}
+  velmor::app::SaveChoice AskSaveChanges() override { return velmor::app::SaveChoice::kCancel; }
 
  private:
   std::string path_;
