@@ -8,6 +8,7 @@ namespace velmor::qt {
 namespace {
 
 constexpr std::string_view kSearchPhase = "Поиск варианта";
+constexpr std::string_view kOptimumPhase = "Точный минимум";  // also ends with the best so far
 
 }  // namespace
 
@@ -55,7 +56,8 @@ engine::ProgressAnswer WorkDialog::Update(std::string_view phase, std::uint64_t 
   } else {
     bar_->setRange(0, 0);
   }
-  stop_->setEnabled(!stopped_ && phase.starts_with(kSearchPhase));
+  stop_->setEnabled(!stopped_ &&
+                    (phase.starts_with(kSearchPhase) || phase.starts_with(kOptimumPhase)));
   if (!isVisible() && clock_.elapsed() >= delayMs_) show();
   if (cancelled_) return engine::ProgressAnswer::kCancel;
   return stopped_ ? engine::ProgressAnswer::kStop : engine::ProgressAnswer::kGoOn;
