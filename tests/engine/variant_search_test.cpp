@@ -559,10 +559,12 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
     double distinct = 1;
     for (int i = 0; i < ws.onesCount; ++i) {
       std::vector<Ttabl> seen;
-      for (int t = 0; t < ws.minCount[static_cast<std::size_t>(i)]; ++t) {
-        const Ttabl& rec = ws.minTable.Column(i)[static_cast<std::size_t>(t)];
-        if (std::ranges::find(seen, rec) == seen.end()) seen.push_back(rec);
-      }
+      // A compact list holds each distinct term once; a full one every repeat.
+      const auto& column = ws.minTable.Column(i);
+      const std::size_t listed = std::min(
+          column.size(), static_cast<std::size_t>(ws.minCount[static_cast<std::size_t>(i)]));
+      for (std::size_t t = 0; t < listed; ++t)
+        if (std::ranges::find(seen, column[t]) == seen.end()) seen.push_back(column[t]);
       distinct *= static_cast<double>(seen.size());
     }
     if (distinct > 1e6) {
