@@ -324,13 +324,7 @@ void Form::LoadPlaFile() {
       const char v = t.values[Ix(r)][Ix(k)];
       StringGrid1.SetCell(n + k, r + 1, v == '-' ? std::string() : std::string(1, v));
     }
-  ws.step = 2;
-  Button1.enabled = true;
-  StringGrid2.visible = false;
-  RadioGroup1.visible = false;
-  Memo1.visible = false;
-  Memo2.visible = false;
-  FirstFunctionCell();
+  EndOpen();
   // Not a .vlm file: "Сохранить" asks for a name, and the table counts as not saved.
   ws.fileName.clear();
   SaveDialog1.fileName.clear();
@@ -359,13 +353,7 @@ void Form::LoadChosenFile() {
       StringGrid1.SetCell(n + k, r, value == '3' ? std::string() : std::string(1, value));
     }
   }
-  ws.step = 2;
-  Button1.enabled = true;
-  StringGrid2.visible = false;
-  RadioGroup1.visible = false;
-  Memo1.visible = false;
-  Memo2.visible = false;
-  FirstFunctionCell();
+  EndOpen();
   ws.fileName = OpenDialog1.fileName;
   SaveDialog1.fileName = OpenDialog1.fileName;
   MarkSaved();
@@ -484,16 +472,25 @@ void Form::menotherClick() {
 
 void Form::mentableClick() {
   if (ws.step < 3) return;
-  ws.step = 2;
+  ShowTruthTable();
   StringGrid1.visible = true;
+  Button2.enabled = true;
+  menother.enabled = false;
+  mentable.enabled = false;
+}
+
+void Form::ShowTruthTable() {
+  ws.step = 2;
+  Button1.enabled = true;
   StringGrid2.visible = false;
   RadioGroup1.visible = false;
   Memo1.visible = false;
   Memo2.visible = false;
-  Button1.enabled = true;
-  Button2.enabled = true;
-  menother.enabled = false;
-  mentable.enabled = false;
+}
+
+void Form::EndOpen() {
+  ShowTruthTable();
+  FirstFunctionCell();
 }
 
 std::string Form::ResultCellMeaning(int col, int row) const {

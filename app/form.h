@@ -218,6 +218,10 @@ class Form {
   // What is printed after the table: the method's system, then the exact minimum.
   [[nodiscard]] std::string ResultText() const;
   void LoadPlaFile();
+  // Step 2 with Next enabled and the result screen hidden (the end of Open, and the way back
+  // from step 4); EndOpen also puts the current cell on the first function cell.
+  void ShowTruthTable();
+  void EndOpen();
   struct CellChange {
     int col, row;
     std::string before;

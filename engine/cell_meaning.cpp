@@ -83,12 +83,22 @@ std::string CellMeaning(const Workspace& ws, const std::vector<FuncSet>& zeroFun
   if (c == ws.clauseRows)
     return "функции " + owner() + " (после списка дизъюнкций): " + Numbers(funcs);
   const int t = c - ws.clauseRows;  // 1-based place in the minimal-term list
-  const int terms = Ix(line) < ws.minCount.size() ? ws.minCount[Ix(line)] : 0;
   if (t >= 1 && t <= ws.minRows) {
-    if (t > terms) return {};
+    // The rows listed: every minimal term, or in a compact list each distinct one once.
+    const bool known = line < ws.minTable.Cols();
+    const auto rows = known ? ws.minTable.Column(line).size() : std::size_t{0};
+    if (static_cast<std::size_t>(t) > rows) return {};
+    const std::string what = ": произведение выживших дизъюнкций с наименьшим числом литералов";
+    if (ws.minTable.Compact(line)) {
+      const Repeats& r = ws.minTable.RepeatsOf(line)[Ix(t - 1)];
+      const BigCount first = r.first + 1;
+      return "минимальный терм " + owner() + what + "; в полном списке из " +
+             ws.minTable.FullCount(line, 0).str() + " встречается " + r.count.str() +
+             " раз, впервые под номером " + first.str() + " (список сжат: " + std::to_string(rows) +
+             " различных)";
+    }
     return "минимальный терм " + std::to_string(t) + " " + owner() + " (из " +
-           std::to_string(terms) +
-           "): произведение выживших дизъюнкций с наименьшим числом литералов";
+           std::to_string(rows) + ")" + what;
   }
   if (cnf && t == ws.minRows + 1) {
     const FuncSet merged = ws.zeros[Ix(line)].funcs;

@@ -124,23 +124,13 @@ bool MethodSystem(const Workspace& ws, const FunctionTable& t, Method method, Sy
   s.assign(Ix(t.m), {});
   if (method == Method::kDnf) {
     if (ws.variantCount == 0) return false;
-    const std::size_t count = std::min(ws.chosen.terms.size(), ws.chosen.sets.size());
-    for (std::size_t i = 0; i < count; ++i)
-      for (int k = 0; k < t.m; ++k)
-        if (ws.chosen.sets[i] >> k & 1u) s[Ix(k)].push_back(ws.chosen.terms[i].lits);
+    s = DnfTermsByFunction(ws.chosen, t.m);
   } else {
-    const int zeros =
-        std::min({ws.zerosCount, ws.minTable.Cols(), static_cast<int>(ws.zeros.size())});
-    for (int i = 0; i < zeros; ++i) {
-      const auto& list = ws.minTable.Column(i);
-      if (Ix(i) >= ws.minCount.size() || ws.minCount[Ix(i)] < 1 || list.empty() ||
-          list[0].active == 0)
-        continue;
-      const Term sum = list[0].lits;  // digit d: the literal true where the variable is d
-      const Term cube{sum.care, ~sum.value & sum.care};
-      for (int k = 0; k < t.m; ++k)
-        if (ws.zeros[Ix(i)].funcs >> k & 1u) s[Ix(k)].push_back(cube);
-    }
+    s = CnfSumsByFunction(ws, t.m);
+    // A sum's digit d is the literal true where the variable is d: its cube of 0 lines is the
+    // complement.
+    for (auto& sums : s)
+      for (Term& sum : sums) sum = Term{sum.care, ~sum.value & sum.care};
     for (int k = 0; k < t.m; ++k) {
       const bool hasOne = std::ranges::any_of(t.ones, [&](FuncSet f) { return f >> k & 1u; });
       if (!hasOne) s[Ix(k)] = {Term{}};  // shown as the constant 0: the empty sum

@@ -116,11 +116,11 @@ std::string CheckText(const TruthTable& t, const std::vector<Formula>& formulas,
 // The chosen terms that still count each function.
 std::vector<Formula> DnfFormulas(const Tpereb& chosen, int m) {
   std::vector<Formula> formulas(Ix(m));
-  const std::size_t count = std::min(chosen.terms.size(), chosen.sets.size());
-  for (std::size_t i = 0; i < count; ++i)
-    for (int k = 0; k < m; ++k)
-      if (chosen.sets[i] >> k & 1u) formulas[Ix(k)].parts.push_back(chosen.terms[i].lits);
-  for (Formula& f : formulas) f.constant = f.parts.empty();  // value false: the constant 0
+  std::vector<std::vector<Term>> parts = DnfTermsByFunction(chosen, m);
+  for (int k = 0; k < m; ++k) {
+    formulas[Ix(k)].parts = std::move(parts[Ix(k)]);
+    formulas[Ix(k)].constant = formulas[Ix(k)].parts.empty();  // value false: the constant 0
+  }
   return formulas;
 }
 
@@ -203,16 +203,8 @@ std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReport
 
 std::string DescribeCnf(const Workspace& ws, const TruthTable& t) {
   std::vector<Formula> formulas(Ix(t.m));
-  const int zeros =
-      std::min({ws.zerosCount, ws.minTable.Cols(), static_cast<int>(ws.zeros.size())});
-  for (int i = 0; i < zeros; ++i) {
-    const auto& list = ws.minTable.Column(i);
-    if (Ix(i) >= ws.minCount.size() || ws.minCount[Ix(i)] < 1 || list.empty() ||
-        list[0].active == 0)
-      continue;
-    for (int k = 0; k < t.m; ++k)
-      if (ws.zeros[Ix(i)].funcs >> k & 1u) formulas[Ix(k)].parts.push_back(list[0].lits);
-  }
+  std::vector<std::vector<Term>> chosen = CnfSumsByFunction(ws, t.m);
+  for (int k = 0; k < t.m; ++k) formulas[Ix(k)].parts = std::move(chosen[Ix(k)]);
   std::int64_t sums = 0, literals = 0;
   for (int k = 0; k < t.m; ++k) {
     Formula& f = formulas[Ix(k)];
@@ -235,6 +227,30 @@ std::string DescribeCnf(const Workspace& ws, const TruthTable& t) {
 }
 
 }  // namespace
+
+std::vector<std::vector<Term>> DnfTermsByFunction(const Tpereb& chosen, int m) {
+  std::vector<std::vector<Term>> parts(Ix(std::max(m, 0)));
+  const std::size_t count = std::min(chosen.terms.size(), chosen.sets.size());
+  for (std::size_t i = 0; i < count; ++i)
+    for (int k = 0; k < m; ++k)
+      if (chosen.sets[i] >> k & 1u) parts[Ix(k)].push_back(chosen.terms[i].lits);
+  return parts;
+}
+
+std::vector<std::vector<Term>> CnfSumsByFunction(const Workspace& ws, int m) {
+  std::vector<std::vector<Term>> parts(Ix(std::max(m, 0)));
+  const int zeros =
+      std::min({ws.zerosCount, ws.minTable.Cols(), static_cast<int>(ws.zeros.size())});
+  for (int i = 0; i < zeros; ++i) {
+    const auto& list = ws.minTable.Column(i);
+    if (Ix(i) >= ws.minCount.size() || ws.minCount[Ix(i)] < 1 || list.empty() ||
+        list[0].active == 0)
+      continue;
+    for (int k = 0; k < m; ++k)
+      if (ws.zeros[Ix(i)].funcs >> k & 1u) parts[Ix(k)].push_back(list[0].lits);
+  }
+  return parts;
+}
 
 std::string DescribeResult(const Workspace& ws, const Sheet& truthTable, Method method,
                            ProgressReporter* progress) {

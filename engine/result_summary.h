@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/progress.h"
 #include "workspace/sheet.h"
@@ -32,6 +33,13 @@
 namespace velmor::engine {
 
 enum class Method { kDnf, kCnf };
+
+// The method's shown system before the shown-result mends, one list of parts per function:
+// DNF the chosen terms that still count the function after the merge; CNF the first minimal
+// term of every zero-term that still holds the function after the first-term merge (a digit 1
+// is the variable, 0 its complement, as the sum shows it).
+[[nodiscard]] std::vector<std::vector<Term>> DnfTermsByFunction(const Tpereb& chosen, int m);
+[[nodiscard]] std::vector<std::vector<Term>> CnfSumsByFunction(const Workspace& ws, int m);
 
 // UTF-8, lines ended by '\n'. `progress` serves the search of the DNF mend (a default reporter
 // when null); throws AppError(msg::kCancelled) when it asks to stop.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -45,6 +47,21 @@ std::vector<std::string> Row(const Sheet& sheet, int row, int cols) {
   std::vector<std::string> texts;
   for (int c = 0; c < cols; ++c) texts.push_back(sheet.Cell(c, row));
   return texts;
+}
+
+// A fresh form (FormCreate) with the truth table of n variables and m functions laid out.
+void NewTable(Form& form, int n, int m) {
+  form.FormCreate();
+  form.Edit1.text = std::to_string(n);
+  form.Edit2.text = std::to_string(m);
+  form.Button1Click();
+}
+
+// The exclusive or (n = 2, m = 1: 1 at 01 and 10, 0 at 00 and 11) up to its difference table.
+void XorDifferenceTable(Form& form) {
+  NewTable(form, 2, 1);
+  for (int r = 1; r <= 4; ++r) form.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
+  form.Button1Click();
 }
 
 class FormTest : public ::testing::Test {
@@ -520,12 +537,7 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     SCOPED_TRACE(method);
     FakeHost host;
     Form form(host);
-    form.FormCreate();
-    form.Edit1.text = "2";
-    form.Edit2.text = "1";
-    form.Button1Click();
-    for (int r = 1; r <= 4; ++r) form.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
-    form.Button1Click();
+    XorDifferenceTable(form);
     form.RadioGroup1.itemIndex = method;
     form.Button1Click();
     EXPECT_EQ(form.ws.step, 4);
@@ -861,48 +873,65 @@ TEST_F(FormTest, PlaImportAndExport) {
 // cell, and seeded tables where every cell with a text has its line.
 TEST_F(FormTest, ResultCellsExplainThemselves) {
   struct Want {
-    int method, col, row;
+    int col, row;
     const char* meaning;
   };
-  const Want wants[] = {
-      {0, 1, 0, "единичный набор 01 (функции 1)"},
-      {0, 0, 2, "нулевой набор 11 в дополнении: 00 (функции 1)"},
-      {0, 2, 1, "разность единичного набора 10 и нулевого 00 по функции 1"},
-      {0, 3, 2, "функции нулевого набора 11: 1"},
-      {0, 1, 3, "функции единичного набора 01: 1"},
-      {0, 1, 5, "выжившая после поглощения дизъюнкция 2 из 2 единичного набора 01"},
-      {0, 2, 6, "функции единичного набора 10 (после списка дизъюнкций): 1"},
-      {0, 1, 7,
-       "минимальный терм 1 единичного набора 01 (из 1): произведение выживших "
-       "дизъюнкций с наименьшим числом литералов"},
-      {0, 1, 8, ""},
-      {1, 4, 2, "выжившая после поглощения дизъюнкция 1 из 2 нулевого набора 11"},
-      {1, 7, 1,
-       "минимальный терм 1 нулевого набора 00 (из 1): произведение выживших "
-       "дизъюнкций с наименьшим числом литералов"},
-      {1, 8, 2,
-       "функции нулевого набора 11, оставшиеся после слияния по первым минимальным "
-       "термам: 1"},
+  const Want dnf[] = {
+      {1, 0, "единичный набор 01 (функции 1)"},
+      {0, 2, "нулевой набор 11 в дополнении: 00 (функции 1)"},
+      {2, 1, "разность единичного набора 10 и нулевого 00 по функции 1"},
+      {3, 2, "функции нулевого набора 11: 1"},
+      {1, 3, "функции единичного набора 01: 1"},
+      {1, 5, "выжившая после поглощения дизъюнкция 2 из 2 единичного набора 01"},
+      {2, 6, "функции единичного набора 10 (после списка дизъюнкций): 1"},
+      {1, 7,
+       "минимальный терм 1 единичного набора 01 (из 1): произведение выживших дизъюнкций с "
+       "наименьшим числом литералов"},
+      {1, 8, ""},
   };
-  for (const Want& w : wants) {
-    SCOPED_TRACE(std::to_string(w.method) + ": " + std::to_string(w.col) + "," +
-                 std::to_string(w.row));
+  const Want cnf[] = {
+      {4, 2, "выжившая после поглощения дизъюнкция 1 из 2 нулевого набора 11"},
+      {7, 1,
+       "минимальный терм 1 нулевого набора 00 (из 1): произведение выживших дизъюнкций с "
+       "наименьшим числом литералов"},
+      {8, 2,
+       "функции нулевого набора 11, оставшиеся после слияния по первым минимальным термам: 1"},
+  };
+  for (const int method : {0, 1}) {
     FakeHost host;
     Form form(host);
-    form.FormCreate();
-    form.Edit1.text = "2";
-    form.Edit2.text = "1";
+    XorDifferenceTable(form);
+    EXPECT_EQ(form.ResultCellMeaning(1, 1),
+              "разность единичного набора 01 и нулевого 00 по функции 1");
+    EXPECT_EQ(form.ResultCellMeaning(1, 4), "");  // no lists before step 4
+    form.RadioGroup1.itemIndex = method;
     form.Button1Click();
-    for (int r = 1; r <= 4; ++r) form.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
-    form.Button1Click();
-    if (w.method == 0) {
-      EXPECT_EQ(form.ResultCellMeaning(1, 1),
-                "разность единичного набора 01 и нулевого 00 по функции 1");
-      EXPECT_EQ(form.ResultCellMeaning(1, 4), "");  // no lists before step 4
+    for (const Want& w : method == 0 ? std::span<const Want>(dnf) : std::span<const Want>(cnf)) {
+      SCOPED_TRACE(std::to_string(method) + ": " + std::to_string(w.col) + "," +
+                   std::to_string(w.row));
+      EXPECT_EQ(form.ResultCellMeaning(w.col, w.row), w.meaning);
     }
-    form.RadioGroup1.itemIndex = w.method;
+  }
+
+  // A compact list: 11111111 against the 28 lines with two zeros gives 8 distinct minimal terms,
+  // each 2^21 times; each row says how often its term occurs and where first.
+  {
+    FakeHost host;
+    Form form(host);
+    NewTable(form, 8, 1);
+    form.StringGrid1.SetCell(8, 256, "1");
+    for (int r = 0; r < 256; ++r)
+      if (std::popcount(static_cast<unsigned>(r)) == 6) form.StringGrid1.SetCell(8, r + 1, "0");
     form.Button1Click();
-    EXPECT_EQ(form.ResultCellMeaning(w.col, w.row), w.meaning);
+    form.Button1Click();
+    ASSERT_TRUE(form.ws.minTable.Compact(0));
+    const int firstRow = 28 + form.ws.clauseRows + 2;
+    EXPECT_EQ(form.ResultCellMeaning(1, firstRow),
+              "минимальный терм единичного набора 11111111: произведение выживших дизъюнкций с "
+              "наименьшим числом литералов; в полном списке из 16777216 встречается 2097152 "
+              "раз, впервые под номером 1 (список сжат: 8 различных)");
+    EXPECT_NE(form.ResultCellMeaning(1, firstRow + 7), "");
+    EXPECT_EQ(form.ResultCellMeaning(1, firstRow + 8), "");
   }
 
   std::mt19937 rng(3);
@@ -910,11 +939,8 @@ TEST_F(FormTest, ResultCellsExplainThemselves) {
   for (int seed = 0; seed < 200; ++seed) {
     FakeHost host;
     Form form(host);
-    form.FormCreate();
     const int n = 2 + static_cast<int>(rng() % 3), m = 1 + static_cast<int>(rng() % 3);
-    form.Edit1.text = std::to_string(n);
-    form.Edit2.text = std::to_string(m);
-    form.Button1Click();
+    NewTable(form, n, m);
     for (int r = 1; r <= 1 << n; ++r)
       for (int k = 0; k < m; ++k)
         form.StringGrid1.SetCell(n + k, r, std::string(1, "01 "[rng() % 3]));

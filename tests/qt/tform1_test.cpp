@@ -117,6 +117,22 @@ class TForm1Test : public ::testing::Test {
     return view.model()->index(row, col).data().toString().toStdString();
   }
 
+  // A table whose variant search runs a while (n = 8, m = 4, seeded, 30 % unspecified, as the
+  // search benchmark's seed 1), up to its difference table, with the work dialog shown at once.
+  void SearchTableToStep3() {
+    window_.SetProgressDelay(0);
+    TypeSize("8", "4");
+    Click(window_.Button1);
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int r = 1; r <= 256; ++r)
+      for (int k = 0; k < 4; ++k) {
+        const int v = percent(rng);
+        if (v >= 30) form_.StringGrid1.SetCell(8 + k, r, (v - 30) % 2 == 0 ? "1" : "0");
+      }
+    Click(window_.Button1);
+  }
+
   Window window_;
   app::Form& form_ = window_.form();
 };
@@ -317,21 +333,10 @@ TEST_F(TForm1Test, LargeTableUsesUniformSections) {
   EXPECT_EQ(Shown(grid, 65536, 0), "1");
 }
 
-// A variant search (n = 8, m = 4, seeded, 30 % unspecified, as the search benchmark's seed 1)
-// with the work dialog shown at once: "Остановить поиск" is offered while the search runs, and
-// pressing it ends the search with the best variant so far, said so in the result.
+// "Остановить поиск" is offered while the variant search runs, and pressing it ends the search
+// with the best variant so far, said so in the result.
 TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
-  window_.SetProgressDelay(0);
-  TypeSize("8", "4");
-  Click(window_.Button1);
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> percent(0, 99);
-  for (int r = 1; r <= 256; ++r)
-    for (int k = 0; k < 4; ++k) {
-      const int v = percent(rng);
-      if (v >= 30) form_.StringGrid1.SetCell(8 + k, r, (v - 30) % 2 == 0 ? "1" : "0");
-    }
-  Click(window_.Button1);
+  SearchTableToStep3();
   ASSERT_THAT(window_.errors, IsEmpty());
   window_.pressStop = true;
   Click(window_.Button1);
@@ -698,17 +703,7 @@ TEST_F(TForm1FileTest, UnsavedEditsAreNeverLostSilently) {
 // Closing while a phase runs cancels the phase, then asks about the edits, then closes; no
 // "cancelled" box comes in between.
 TEST_F(TForm1Test, ClosingDuringAPhaseCancelsItAndThenCloses) {
-  window_.SetProgressDelay(0);
-  TypeSize("8", "4");
-  Click(window_.Button1);
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> percent(0, 99);
-  for (int r = 1; r <= 256; ++r)
-    for (int k = 0; k < 4; ++k) {
-      const int v = percent(rng);
-      if (v >= 30) form_.StringGrid1.SetCell(8 + k, r, (v - 30) % 2 == 0 ? "1" : "0");
-    }
-  Click(window_.Button1);
+  SearchTableToStep3();
   window_.closeAtReport = true;
   AnswerMessageBox(QStringLiteral("Не сохранять"));
   Click(window_.Button1);
