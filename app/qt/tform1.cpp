@@ -603,7 +603,7 @@ void TForm1::PreviewTable(const Sheet& grid, int n, std::string_view text) {
 }
 
 void TForm1::WorkStarted() {
-  closeRequested_ = false;
+  // A close asked for in an earlier phase of the same handler still stands (Run closes after it).
   progress_ = std::make_unique<WorkDialog>(this, Q(form_.Caption), progressDelayMs_);
   QCoreApplication::instance()->installEventFilter(this);
   // The controls the transition changed before its phase are on screen while it runs.

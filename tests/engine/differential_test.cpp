@@ -4,6 +4,9 @@
 // can leave them (n off by one or two, or negative; m off by one).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "engine/absorption.h"
 #include "engine/cnf_path.h"
 #include "engine/expansion.h"
+#include "engine/limits.h"
 #include "engine/minimize.h"
 #include "engine/result_cells.h"
 #include "engine/variant_search.h"
@@ -23,7 +27,22 @@ namespace {
 using reference::LiteralMethod;
 using reference::LiteralState;
 
-constexpr int kTables = 400;
+// The tables compared: 400 from seed 20240611, or VELMOR_DIFF_TABLES=SEED:COUNT for any other
+// run (the README's long comparison).
+struct TableRun {
+  unsigned seed = 20240611;
+  int tables = 400;
+};
+
+TableRun TablesToRun() {
+  TableRun run;
+  if (const char* text = std::getenv("VELMOR_DIFF_TABLES")) {
+    unsigned seed = 0;
+    int tables = 0;
+    if (std::sscanf(text, "%u:%d", &seed, &tables) == 2 && tables > 0) run = {seed, tables};
+  }
+  return run;
+}
 constexpr std::size_t kMaxLevelTerms = 100'000;  // the literal model gives up beyond this
 
 std::size_t U(int i) { return static_cast<std::size_t>(i); }
@@ -148,10 +167,11 @@ void ExpectSameLists(const Workspace& ws, const LiteralState& model, int cols) {
 }
 
 TEST(Differential, EngineMatchesLiteralModel) {
-  std::mt19937 rng(20240611);
+  const TableRun run = TablesToRun();
+  std::mt19937 rng(run.seed);
   ProgressReporter progress;
-  int compared = 0, skipped = 0, longestClauses = 0, longestMinimal = 0;
-  for (int index = 0; index < kTables; ++index) {
+  int compared = 0, skipped = 0, compact = 0, longestClauses = 0, longestMinimal = 0;
+  for (int index = 0; index < run.tables; ++index) {
     const RandomTable table = MakeTable(rng, index);
     SCOPED_TRACE(table.name);
 
@@ -176,6 +196,12 @@ TEST(Differential, EngineMatchesLiteralModel) {
       LiteralState lit = model;
       if (!reference::LiteralStep3To4(lit, method, kMaxLevelTerms)) {
         ++skipped;
+        continue;
+      }
+      // Past kMaxFullList the engine shows a list compact, which the literal model does not;
+      // such passes are compared by CompactListsMatchLiteralModel (whose limits are lower).
+      if (std::ranges::any_of(lit.minCount, [](int count) { return count > kMaxFullList; })) {
+        ++compact;
         continue;
       }
       ++compared;
@@ -203,9 +229,10 @@ TEST(Differential, EngineMatchesLiteralModel) {
     }
   }
   std::cout << "compared " << compared << " passes, skipped " << skipped
-            << " where the literal model exceeded " << kMaxLevelTerms
-            << " terms in a level; longest lists: " << longestClauses << " clauses, "
-            << longestMinimal << " minimal terms\n";
+            << " where the literal model exceeded " << kMaxLevelTerms << " terms in a level and "
+            << compact << " with a list longer than " << kMaxFullList
+            << " (compact); longest lists: " << longestClauses << " clauses, " << longestMinimal
+            << " minimal terms\n";
   EXPECT_LT(skipped, compared / 10);
 }
 
@@ -234,10 +261,11 @@ std::vector<CompactEntry> Compacted(const LiteralState& model, int col) {
 // the search over the full lists. Absorbing a second time, on a table absorbed already, must
 // change nothing.
 TEST(Differential, CompactListsMatchLiteralModel) {
-  std::mt19937 rng(20240611);
+  const TableRun run = TablesToRun();
+  std::mt19937 rng(run.seed);
   ProgressReporter progress;
   int compactColumns = 0, fullColumns = 0, repeatedTerms = 0, searches = 0, reabsorbed = 0;
-  for (int index = 0; index < kTables; ++index) {
+  for (int index = 0; index < run.tables; ++index) {
     const RandomTable table = MakeTable(rng, index);
     SCOPED_TRACE(table.name);
     const std::int64_t limit = index % 4;  // 0 to 3 terms in full
