@@ -376,12 +376,34 @@ void Form::mensasClick() {
   Action2Execute();
 }
 
-void Form::Button6Click() {
-  if (!host_.ExecutePrinterSetup()) return;
-  host_.PrintTable(StringGrid2, ws.varCount, ResultText());
+std::string ManyPagesQuestion(std::int64_t pages) {
+  const std::int64_t last = pages % 10, lastTwo = pages % 100;
+  const char* word = "страниц";
+  if (last == 1 && lastTwo != 11) {
+    word = "страницу";
+  } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
+    word = "страницы";
+  }
+  return "Результат займёт " + std::to_string(pages) + " " + word + ". Продолжить?";
 }
 
-void Form::menpvClick() { host_.PreviewTable(StringGrid2, ws.varCount, ResultText()); }
+bool Form::ConfirmPageCount(std::string_view text) {
+  const std::int64_t pages = host_.CountPages(StringGrid2, ws.varCount, text);
+  return pages <= kPagesWithoutQuestion || host_.AskManyPages(ManyPagesQuestion(pages));
+}
+
+void Form::Button6Click() {
+  if (!host_.ExecutePrinterSetup()) return;
+  const std::string text = ResultText();
+  if (!ConfirmPageCount(text)) return;
+  host_.PrintTable(StringGrid2, ws.varCount, text);
+}
+
+void Form::menpvClick() {
+  const std::string text = ResultText();
+  if (!ConfirmPageCount(text)) return;
+  host_.PreviewTable(StringGrid2, ws.varCount, text);
+}
 
 void Form::StringGrid1KeyPress(char key) {
   if (key != kEnterChar) return;

@@ -74,6 +74,11 @@ inline constexpr int kVkRight = 39;
 inline constexpr int kVkDown = 40;
 inline constexpr char kEnterChar = '\r';
 
+// Printing or previewing more pages than this asks first, saying how many there would be.
+inline constexpr std::int64_t kPagesWithoutQuestion = 50;
+// "Результат займёт 51 страницу. Продолжить?" (the noun agreeing with the number).
+[[nodiscard]] std::string ManyPagesQuestion(std::int64_t pages);
+
 inline constexpr const char* kFileFilter = "velmor file|*.vlm";
 inline constexpr const char* kFileExtension = ".vlm";
 
@@ -122,8 +127,10 @@ class Form {
   // appended; the name becomes ws.fileName and the table is written.
   void mensasClick();
   // "Печатать": the printer set-up dialog, then the result sheet printed; cancel prints nothing.
+  // More than kPagesWithoutQuestion pages are asked about first (ManyPagesQuestion).
   void Button6Click();
-  // "Предварительный просмотр": the printed page of the result sheet on screen.
+  // "Предварительный просмотр": the printed page of the result sheet on screen, asked about
+  // first as printing is.
   void menpvClick();
   // A character typed in the truth-table sheet (or its cell editor). On Enter the current cell
   // moves to the next function cell: right, else the first function column of the next row,
@@ -217,6 +224,8 @@ class Form {
   void LoadChosenFile();
   // What is printed after the table: the method's system, then the exact minimum.
   [[nodiscard]] std::string ResultText() const;
+  // False when the printout is too long and the user declines it.
+  bool ConfirmPageCount(std::string_view text);
   void LoadPlaFile();
   // Step 2 with Next enabled and the result screen hidden (the end of Open, and the way back
   // from step 4); EndOpen also puts the current cell on the first function cell.

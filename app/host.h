@@ -43,6 +43,19 @@ class Host {
   virtual void PrintTable(const Sheet& grid, int n, std::string_view text) = 0;
   // Shows the same pages on screen before (and instead of) printing them.
   virtual void PreviewTable(const Sheet& grid, int n, std::string_view text) = 0;
+  // How many pages PrintTable or PreviewTable would produce now, on the printer chosen last
+  // (0: the host cannot say, and nothing is asked).
+  virtual std::int64_t CountPages(const Sheet& grid, int n, std::string_view text) {
+    static_cast<void>(grid);
+    static_cast<void>(n);
+    static_cast<void>(text);
+    return 0;
+  }
+  // Asks `question` (whether to produce that many pages); false: nothing is produced.
+  virtual bool AskManyPages(std::string_view question) {
+    static_cast<void>(question);
+    return true;
+  }
 
   // The truth table has edits that were never saved and would be lost: save them first,
   // discard them, or cancel what was about to happen.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,7 @@ constexpr int kTextInset = 7;
 // at least one (a cell that fits nowhere still prints, cut, on a page of its own), at most
 // `count`.
 int CellsPerPage(int origin, int step, int extent, int count) {
+  if (count < 1) return 1;
   if (step <= 0 || extent <= 0) return count;
   const long long fit = (static_cast<long long>(extent) - 1 - origin) / step;
   return static_cast<int>(std::clamp<long long>(fit, 1, count));
@@ -65,14 +67,55 @@ int MmToDots(int dpi, int mm) {
   return static_cast<int>(std::clamp<double>(dots, -kMaxMarginDots, kMaxMarginDots));
 }
 
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Where things go on a page, as PrintTable lays them out.
+struct Layout {
+  int x0, y0, cellWidth, colsPerPage, rowsPerPage, linesPerPage;
+};
+
+Layout LayOut(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
+              std::size_t lines) {
+  Layout l{};
+  l.x0 = MmToDots(canvas.DpiX(), leftMm);
+  l.y0 = MmToDots(canvas.DpiY(), topMm);
+  l.cellWidth = kDotsPerVariable * n;
+  const PageSize page = canvas.PageDots();
+  l.colsPerPage = CellsPerPage(l.x0, l.cellWidth, page.width, grid.ColCount());
+  l.rowsPerPage = CellsPerPage(l.y0, kCellHeight, page.height, grid.RowCount());
+  l.linesPerPage = CellsPerPage(l.y0, kCellHeight, page.height, static_cast<int>(lines));
+  return l;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+
+}  // namespace
+
+std::int64_t PageCount(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
+                       std::string_view text) {
+  const std::size_t lines = SplitLines(text).size();
+  const Layout l = LayOut(canvas, grid, n, leftMm, topMm, lines);
+  const std::int64_t table = std::max<std::int64_t>(
+      1, CeilDiv(grid.RowCount(), l.rowsPerPage) * CeilDiv(grid.ColCount(), l.colsPerPage));
+  return table + CeilDiv(static_cast<std::int64_t>(lines), l.linesPerPage);
+}
+
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
                 std::string_view title, std::string_view text) {
-  const int x0 = MmToDots(canvas.DpiX(), leftMm);
-  const int y0 = MmToDots(canvas.DpiY(), topMm);
-  const int cellWidth = kDotsPerVariable * n;
-  const PageSize page = canvas.PageDots();
-  const int colsPerPage = CellsPerPage(x0, cellWidth, page.width, grid.ColCount());
-  const int rowsPerPage = CellsPerPage(y0, kCellHeight, page.height, grid.RowCount());
+  const std::vector<std::string_view> lines = SplitLines(text);
+  const Layout l = LayOut(canvas, grid, n, leftMm, topMm, lines.size());
+  const int x0 = l.x0, y0 = l.y0, cellWidth = l.cellWidth;
+  const int colsPerPage = l.colsPerPage, rowsPerPage = l.rowsPerPage;
 
   canvas.SetJobTitle(title);
   canvas.BeginDoc();
@@ -84,15 +127,8 @@ void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
       DrawPage(canvas, grid, block, cellWidth, x0, y0, title);
     }
   }
-  if (!text.empty()) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = std::min(text.find('\n', start), text.size());
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    const int linesPerPage =
-        CellsPerPage(y0, kCellHeight, page.height, static_cast<int>(lines.size()));
+  if (!lines.empty()) {
+    const int linesPerPage = l.linesPerPage;
     for (std::size_t first = 0; first < lines.size();
          first += static_cast<std::size_t>(linesPerPage)) {
       canvas.NewPage();

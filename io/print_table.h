@@ -82,4 +82,8 @@ inline constexpr int kMaxMarginDots = 1 << 20;
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
                 std::string_view title, std::string_view text = {});
 
+// The number of pages PrintTable would produce with the same arguments, without drawing.
+[[nodiscard]] std::int64_t PageCount(const Canvas& canvas, const Sheet& grid, int n, int leftMm,
+                                     int topMm, std::string_view text = {});
+
 }  // namespace velmor::io

@@ -113,4 +113,10 @@ void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view te
   io::PrintTable(canvas, grid, n, kMarginMm, kMarginMm, io::kPrintTitle, text);
 }
 
+std::int64_t SheetPageCount(QPrinter& printer, const Sheet& grid, int n, std::string_view text) {
+  printer.setResolution(kRequestedDpi);
+  const QtCanvas canvas(printer);
+  return io::PageCount(canvas, grid, n, kMarginMm, kMarginMm, text);
+}
+
 }  // namespace velmor::qt

@@ -62,5 +62,8 @@ class QtCanvas : public io::Canvas {
 // Throws AppError("There is no default printer currently selected") when `printer` is a native
 // printer and the system has no printer at all, or a PDF printer without a file to write.
 void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text = {});
+// The number of pages PrintSheet would produce on `printer` (asking it for the same 300 dpi).
+[[nodiscard]] std::int64_t SheetPageCount(QPrinter& printer, const Sheet& grid, int n,
+                                          std::string_view text = {});
 
 }  // namespace velmor::qt

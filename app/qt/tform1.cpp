@@ -585,6 +585,21 @@ void TForm1::PrintTable(const Sheet& grid, int n, std::string_view text) {
   PrintSheet(printer_, grid, n, text);
 }
 
+std::int64_t TForm1::CountPages(const Sheet& grid, int n, std::string_view text) {
+  return SheetPageCount(printer_, grid, n, text);
+}
+
+bool TForm1::AskManyPages(std::string_view question) {
+  QMessageBox box(QMessageBox::Question, Q(form_.Caption), Q(std::string(question)),
+                  QMessageBox::NoButton, this);
+  QPushButton* goOn = box.addButton(QStringLiteral("Продолжить"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == goOn;
+}
+
 void TForm1::PreviewTable(const Sheet& grid, int n, std::string_view text) {
   QPrintPreviewDialog box(&printer_, this);
   // An exception must not leave a slot: it is kept and thrown once the dialog is closed.

@@ -134,6 +134,8 @@ class TForm1 : public QMainWindow, private app::Host {
   bool ExecutePrinterSetup() override;
   void PrintTable(const Sheet& grid, int n, std::string_view text) override;
   void PreviewTable(const Sheet& grid, int n, std::string_view text) override;
+  std::int64_t CountPages(const Sheet& grid, int n, std::string_view text) override;
+  bool AskManyPages(std::string_view question) override;
   app::SaveChoice AskSaveChanges() override;
   void WorkStarted() override;
   void WorkFinished() override;

@@ -24,8 +24,8 @@ class FakeHost : public Host {
   std::string printedText;             // the text that came with the last print or preview
   // Answers WorkProgress; unset: go on.
   std::function<engine::ProgressAnswer(std::string_view phase)> onProgress;
-  // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>", "ask",
-  // "work started", "work finished".
+  // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>", "ask", "ask
+  // pages", "work started", "work finished".
   std::vector<std::string> calls;
 
   bool ExecuteOpenDialog(FileDialogState& dialog) override {
@@ -50,6 +50,22 @@ class FakeHost : public Host {
     calls.push_back("print " + std::to_string(n) + " " + std::to_string(grid.ColCount()) + "x" +
                     std::to_string(grid.RowCount()));
     printedText = std::string(text);
+  }
+  // What CountPages answers, and the answers to the question before that many pages.
+  std::int64_t pages = 1;
+  std::deque<bool> manyPagesAnswers;
+  std::string pagesQuestion;
+  std::int64_t CountPages(const Sheet&, int, std::string_view) override { return pages; }
+  bool AskManyPages(std::string_view question) override {
+    calls.push_back("ask pages");
+    pagesQuestion = std::string(question);
+    if (manyPagesAnswers.empty()) {
+      ADD_FAILURE() << "page question not expected";
+      return false;
+    }
+    const bool ok = manyPagesAnswers.front();
+    manyPagesAnswers.pop_front();
+    return ok;
   }
   void PreviewTable(const Sheet& grid, int n, std::string_view text) override {
     static_cast<void>(grid);

@@ -644,6 +644,35 @@ TEST_F(FormTest, PrintAsksForThePrinterFirst) {
   EXPECT_EQ(host_.calls.back(), "preview 3");
 }
 
+// More than 50 pages are asked about before printing or previewing; "no" produces nothing.
+TEST_F(FormTest, ManyPagesAreAskedAboutFirst) {
+  Next("3", "1");
+  host_.pages = 50;
+  host_.printerAnswers = {true, true, true};
+  form_.Button6Click();
+  EXPECT_THAT(host_.calls, ElementsAre("setup", "print 3 5x5"));
+
+  host_.calls.clear();
+  host_.pages = 51;
+  host_.manyPagesAnswers = {false, true, false, true};
+  form_.Button6Click();
+  EXPECT_EQ(host_.pagesQuestion, "Результат займёт 51 страницу. Продолжить?");
+  form_.Button6Click();
+  form_.menpvClick();
+  form_.menpvClick();
+  EXPECT_THAT(host_.calls, ElementsAre("setup", "ask pages", "setup", "ask pages", "print 3 5x5",
+                                       "ask pages", "ask pages", "preview 3"));
+}
+
+TEST(ManyPagesQuestion, TheNounAgreesWithTheNumber) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {51, "51 страницу"},   {52, "52 страницы"},     {54, "54 страницы"},
+      {55, "55 страниц"},    {111, "111 страниц"},    {112, "112 страниц"},
+      {122, "122 страницы"}, {1001, "1001 страницу"}, {60, "60 страниц"}};
+  for (const auto& [pages, words] : cases)
+    EXPECT_EQ(ManyPagesQuestion(pages), std::string("Результат займёт ") + words + ". Продолжить?");
+}
+
 // Edits of the truth table are never lost without a question: closing, Open, and a step 1 -> 2
 // with another n or m ask; cancel leaves everything as it was; a save that fails keeps the edits.
 TEST_F(FormTest, UnsavedEditsAreAskedFor) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,17 @@ TEST(PrintTable, PageCounts) {
     canvas.page = {c.width, c.height};
     PrintTable(canvas, NamedGrid(5, 3), c.n, 16, 16, "T");
     EXPECT_EQ(Pages(canvas.calls).size(), static_cast<std::size_t>(c.pages));
+    // Counted without drawing, with and without text pages after the table.
+    EXPECT_EQ(PageCount(canvas, NamedGrid(5, 3), c.n, 16, 16), c.pages);
+    for (const char* text : {"a\n", "a\nb\n\nc", "1\n2\n3\n4\n5\n6\n7\n"}) {
+      RecordingCanvas withText;
+      withText.dpiX = withText.dpiY = 254;
+      withText.page = canvas.page;
+      PrintTable(withText, NamedGrid(5, 3), c.n, 16, 16, "T", text);
+      EXPECT_EQ(PageCount(withText, NamedGrid(5, 3), c.n, 16, 16, text),
+                static_cast<std::int64_t>(Pages(withText.calls).size()))
+          << text;
+    }
     EXPECT_EQ(CellTexts(canvas.calls).size(), 15u);  // every cell exactly once
   }
 }

@@ -118,6 +118,7 @@ TEST_F(PrintSheetTest, PrintsToPdfSplittingWhatDoesNotFit) {
   for (const PdfCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QString fileName = dir_.filePath(QString::fromUtf8(c.name) + ".pdf");
+    EXPECT_EQ(SheetPageCount(*PdfPrinter(fileName), c.grid, c.n), c.pages);
     PrintSheet(*PdfPrinter(fileName), c.grid, c.n);
     EXPECT_EQ(PdfPageCount(fileName), c.pages);
   }

@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <random>
@@ -938,6 +940,38 @@ TEST_F(TForm1Test, ResultCellSaysWhatItIs) {
 }
 
 // Qt's dialogs speak Russian, the usual shortcuts work, and after Next typing starts at once.
+// A printout of more than 50 pages is asked about first, saying how many; "Отмена" shows nothing.
+TEST_F(TForm1Test, ManyPagesAreAskedAboutBeforeThePreview) {
+  TypeSize("9", "1");
+  Click(window_.Button1);
+  for (int r = 1; r <= 512; ++r)
+    form_.StringGrid1.SetCell(9, r, std::popcount(static_cast<unsigned>(r - 1)) % 2 ? "1" : "0");
+  Click(window_.Button1);  // the difference table of parity: 256 x 256 clauses
+  ASSERT_EQ(form_.ws.step, 3);
+  ASSERT_TRUE(window_.menpv->isEnabled());
+  bool previewed = false;
+  QTimer guard;  // closes a preview, were one shown, so that the test ends either way
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (auto* d = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+      previewed = true;
+      d->reject();
+    }
+  });
+  guard.start(50);
+  QString title, text;
+  AnswerMessageBox(QStringLiteral("Отмена"), &title, &text);
+  window_.menpv->trigger();
+  QTest::qWait(200);
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(title.toStdString(), form_.Caption);
+  const QRegularExpression question(
+      QStringLiteral("^Результат займёт (\\d+) страниц\\S*\\. Продолжить\\?$"));
+  const auto match = question.match(text);
+  ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+  EXPECT_GT(match.captured(1).toInt(), 50);
+  EXPECT_THAT(window_.errors, IsEmpty());
+}
+
 TEST_F(TForm1Test, NativeConventions) {
   EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
             QStringLiteral("Отмена"));
