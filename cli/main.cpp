@@ -21,7 +21,8 @@
 // when the variant is not proven to be the first cheapest one.
 // --optimum: the exact minimum cover of the truth table alone (engine/optimum.h), without the
 // method: text (formulas, counts, proof or bound, check), tsv or pla (engine/optimum_text.h);
-// --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven.
+// --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
+// a table past its limits is an error.
 // pla goes with --optimum only.
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
 #include <unistd.h>
@@ -242,13 +243,17 @@ int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
       });
   const engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
   host.WorkFinished();
+  // A table past the search's limits is an error: its message on stderr, nothing on stdout.
+  if (cover.status == engine::OptimumStatus::kTooLarge) {
+    std::cerr << engine::OptimumText(table, method, cover, params.timeLimit);
+    return 1;
+  }
   if (options.pla)
     engine::WriteOptimumPla(std::cout, table, method, cover);
   else if (options.tsv)
     engine::WriteOptimumTsv(std::cout, table, cover);
   else
     std::cout << engine::OptimumText(table, method, cover, params.timeLimit);
-  if (cover.status == engine::OptimumStatus::kTooLarge) return 1;
   return cover.status == engine::OptimumStatus::kProven ? 0 : 3;
 }
 

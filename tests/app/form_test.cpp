@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1036,6 +1037,85 @@ TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
   for (int r = 0; r < fresh.StringGrid2.RowCount(); ++r)
     EXPECT_EQ(Row(form_.StringGrid2, r, fresh.StringGrid2.ColCount()),
               Row(fresh.StringGrid2, r, fresh.StringGrid2.ColCount()));
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMOR_SHADOW_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define VELMOR_SHADOW_MEMORY 1
+#endif
+#endif
+
+// The same with a real address-space limit: a child process limits itself to 64 MB more than
+// it has, then runs the DNF of "fewer than 6 of 12 inputs are 1" (about 180 MB at its peak).
+// The step must end in std::bad_alloc, not a kill; the limit is lifted again, and the same
+// window then minimizes another table exactly as a fresh window does.
+TEST_F(FormTest, ExhaustedAddressSpaceEndsTheStepAndLeavesTheWindowUsable) {
+#ifdef VELMOR_SHADOW_MEMORY
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit leaves";
+#else
+  std::string big = "12\r\n1\r\n";
+  for (int r = 0; r < 1 << 12; ++r)
+    big += std::popcount(static_cast<unsigned>(r)) < 6 ? "1\r\n" : "0\r\n";
+  const fs::path bigFile = WriteFile("threshold12.vlm", big);
+  const fs::path xorFile = WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
+  FakeHost freshHost;
+  Form fresh(freshHost);
+  fresh.FormCreate();
+  freshHost.openAnswers.push_back(xorFile.string());
+  fresh.Action3Execute();
+  fresh.Button1Click();
+  fresh.Button1Click();
+  const std::string want = fresh.Memo1.text;
+
+  // Exit codes of the child: 0 all as expected, 2 no std::bad_alloc, 3 another error, 4 the
+  // window did not work afterwards.
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    const rlim_t hard = limit.rlim_max;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                     (rlim_t{64} << 20);
+    setrlimit(RLIMIT_AS, &limit);
+    FakeHost host;
+    Form form(host);
+    int code = 2;
+    try {
+      form.FormCreate();
+      host.openAnswers.push_back(bigFile.string());
+      form.Action3Execute();
+      form.Button1Click();
+      form.Button1Click();
+    } catch (const std::bad_alloc&) {
+      code = 0;
+    } catch (...) {
+      code = 3;
+    }
+    limit.rlim_cur = hard;
+    setrlimit(RLIMIT_AS, &limit);
+    if (code == 0) {
+      try {
+        host.openAnswers.push_back(xorFile.string());
+        form.Action3Execute();
+        form.Button1Click();
+        form.Button1Click();
+        if (form.ws.step != 4 || form.Memo1.text != want) code = 4;
+      } catch (...) {
+        code = 4;
+      }
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child was killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"  # the row "as another user" reads in here
 
 crlf() { printf '%s\r\n' "$@"; }
-# Each row: name, limit of the address space in KiB, the message expected on stderr; the input
-# is made by make_<name> as $work/<name> (a file or anything else that a path names).
+# Each row: name, limit of the address space in KiB, the message expected on stderr, and
+# options for velmor-cli after the input; the input is made by make_<name> as $work/<name> (a
+# file or anything else that a path names). Rows named memory_* test the limit itself and are
+# left out of a sanitizer build.
 rows=(
   "empty|300000|'' is not a valid integer value."
   "only_n|300000|'' is not a valid integer value."
@@ -34,6 +36,8 @@ rows=(
   "dev_zero|300000|Это не обычный файл."
   "unreadable|300000|File access denied."
   "link_loop|300000|File not found."
+  "past_optimum_limits|300000|Точный минимум не вычислялся: больше 14 переменных.|--optimum"
+  "memory_exhausted_in_a_step|60000|Out of memory.|"
 )
 
 make_empty() { : >"$1"; }
@@ -55,6 +59,19 @@ make_fifo() { mkfifo "$1"; }
 make_dev_zero() { ln -s /dev/zero "$1"; }
 make_unreadable() { crlf 2 1 0 1 1 0 >"$1"; chmod 000 "$1"; }
 make_link_loop() { ln -s "$1.b" "$1"; ln -s "$1" "$1.b"; }
+# 15 inputs (parity): past the exact minimum's 14, refused before its cube table is built.
+make_past_optimum_limits() {
+  { crlf 15 1; for ((r = 0; r < 1 << 15; r++)); do
+    v=$r p=0; while ((v)); do p=$((p ^ (v & 1))); v=$((v >> 1)); done; crlf $p
+  done; } >"$1"
+}
+# 1 when fewer than 6 of 12 inputs are 1: the DNF pass peaks near 180 MB, far past the limit,
+# and runs out inside its steps, not while reading the file.
+make_memory_exhausted_in_a_step() {
+  { crlf 12 1; for ((r = 0; r < 1 << 12; r++)); do
+    v=$r w=0; while ((v)); do w=$((w + (v & 1))); v=$((v >> 1)); done; crlf $((w < 6 ? 1 : 0))
+  done; } >"$1"
+}
 
 # Root reads every file: the unreadable row runs as another user.
 as_reader() {
@@ -68,14 +85,16 @@ as_reader() {
 failed=0
 passed=0
 for row in "${rows[@]}"; do
-  IFS='|' read -r name limit want <<<"$row"
+  IFS='|' read -r name limit want options <<<"$row"
+  [ "$sanitized" = 1 ] && [[ "$name" == memory_* ]] && continue
   input="$work/$name"
   "make_$name" "$input"
   ulimit_cmd="ulimit -v $limit;"
   [ "$sanitized" = 1 ] && ulimit_cmd=""
   start=$SECONDS
-  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout 30 \"\$0\" \"\$1\" 2>&1 >/dev/null" \
-    "$cli" "$input")"
+  # shellcheck disable=SC2086 # options are words
+  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout 30 \"\$0\" \"\$@\" 2>&1 >/dev/null" \
+    "$cli" "$input" ${options:-})"
   status=$?
   if [ "$status" -eq 1 ] && [ "$got" = "$want" ]; then
     passed=$((passed + 1))
