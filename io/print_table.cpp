@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -99,19 +100,54 @@ Layout LayOut(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int to
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return b <= 0 ? 0 : (a + b - 1) / b; }
 
+constexpr int kPictureGap = 100;
+
+int Scaled(int dots, double scale) { return static_cast<int>(std::lround(dots * scale)); }
+
+// Where each picture goes: its page, counted from the first page of pictures, and its top.
+struct Placed {
+  std::int64_t page;
+  int top;
+};
+
+std::vector<Placed> PlacePictures(std::span<const Picture> pictures, int y0, int pageHeight,
+                                  double scaleY) {
+  std::vector<Placed> placed;
+  std::int64_t page = 0;
+  int top = y0;
+  bool pageEmpty = true;
+  for (const Picture& picture : pictures) {
+    const int height = Scaled(picture.height, scaleY);
+    if (!pageEmpty && pageHeight > 0 && top + height >= pageHeight) {
+      ++page;
+      top = y0;
+    }
+    placed.push_back({page, top});
+    top += height + Scaled(kPictureGap, scaleY);
+    pageEmpty = false;
+  }
+  return placed;
+}
+
+double ScaleX(const Canvas& canvas) { return canvas.DpiX() / static_cast<double>(kPictureDpi); }
+double ScaleY(const Canvas& canvas) { return canvas.DpiY() / static_cast<double>(kPictureDpi); }
+
 }  // namespace
 
 std::int64_t PageCount(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
-                       std::string_view text) {
+                       std::string_view text, std::span<const Picture> pictures) {
   const std::size_t lines = SplitLines(text).size();
   const Layout l = LayOut(canvas, grid, n, leftMm, topMm, lines);
   const std::int64_t table = std::max<std::int64_t>(
       1, CeilDiv(grid.RowCount(), l.rowsPerPage) * CeilDiv(grid.ColCount(), l.colsPerPage));
-  return table + CeilDiv(static_cast<std::int64_t>(lines), l.linesPerPage);
+  const std::vector<Placed> placed =
+      PlacePictures(pictures, l.y0, canvas.PageDots().height, ScaleY(canvas));
+  return table + CeilDiv(static_cast<std::int64_t>(lines), l.linesPerPage) +
+         (placed.empty() ? 0 : placed.back().page + 1);
 }
 
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
-                std::string_view title, std::string_view text) {
+                std::string_view title, std::string_view text, std::span<const Picture> pictures) {
   const std::vector<std::string_view> lines = SplitLines(text);
   const Layout l = LayOut(canvas, grid, n, leftMm, topMm, lines.size());
   const int x0 = l.x0, y0 = l.y0, cellWidth = l.cellWidth;
@@ -141,6 +177,28 @@ void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
       for (std::size_t i = first; i < last; ++i)
         if (!lines[i].empty())
           canvas.TextOut(x0, y0 + static_cast<int>(i - first) * kCellHeight, lines[i]);
+    }
+  }
+  const double sx = ScaleX(canvas), sy = ScaleY(canvas);
+  const std::vector<Placed> placed = PlacePictures(pictures, y0, canvas.PageDots().height, sy);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (i == 0 || placed[i].page != placed[i - 1].page) {
+      canvas.NewPage();
+      canvas.SetPenColor(kBlack);
+      canvas.SetFont(kFontFamily, kTitlePoints, {});
+      canvas.TextOut(x0, y0 - kTitleGap - kTitleDotsPerPoint * canvas.FontSize(), title);
+      canvas.SetFont(kFontFamily, kCellPoints, {});
+    }
+    const Picture& picture = pictures[i];
+    const int top = placed[i].top;
+    for (const Picture::Line& line : picture.lines) {
+      canvas.SetPenColor(line.rgb);
+      canvas.MoveTo(x0 + Scaled(line.x0, sx), top + Scaled(line.y0, sy));
+      canvas.LineTo(x0 + Scaled(line.x1, sx), top + Scaled(line.y1, sy));
+    }
+    for (const Picture::Label& label : picture.labels) {
+      canvas.SetPenColor(label.rgb);
+      canvas.TextOut(x0 + Scaled(label.x, sx), top + Scaled(label.y, sy), label.text);
     }
   }
   canvas.EndDoc();

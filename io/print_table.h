@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "workspace/sheet.h"
 
@@ -55,6 +58,25 @@ class Canvas {
   virtual void LineTo(int x, int y) = 0;  // draws with the pen and moves there
 };
 
+// A drawing printed after the text (a Karnaugh map): lines and texts in dots at kPictureDpi from
+// its top-left corner, within width × height. Texts are in the cells' font, their top-left
+// corner at (x, y).
+inline constexpr int kPictureDpi = 300;
+struct Picture {
+  struct Line {
+    int x0, y0, x1, y1;
+    std::uint32_t rgb = kBlack;
+  };
+  struct Label {
+    int x, y;
+    std::string text;
+    std::uint32_t rgb = kBlack;
+  };
+  int width = 0, height = 0;
+  std::vector<Line> lines;
+  std::vector<Label> labels;
+};
+
 // Millimetres to dots at `dpi`: dpi / 25.4 × mm to the nearest integer, halves to even,
 // limited to ±kMaxMarginDots.
 inline constexpr int kMaxMarginDots = 1 << 20;
@@ -79,11 +101,18 @@ inline constexpr int kMaxMarginDots = 1 << 20;
 // `text` (UTF-8 lines ended by '\n'; nothing when empty) follows on pages of its own after the
 // table, under the same title and margins: one line every 50 dots from (x0, y0), in the cells'
 // font, as many lines per page as end inside it.
+// `pictures` follow on pages of their own after that, under the same title and margins, one
+// under the other from (x0, y0) with 100 dots between them, scaled by DpiX / kPictureDpi
+// across and DpiY / kPictureDpi down; a picture that does not end inside the page starts the
+// next one (on a page of its own, cut, when it fits none). Each line is MoveTo and LineTo
+// with its colour as the pen's, each label TextOut.
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
-                std::string_view title, std::string_view text = {});
+                std::string_view title, std::string_view text = {},
+                std::span<const Picture> pictures = {});
 
 // The number of pages PrintTable would produce with the same arguments, without drawing.
 [[nodiscard]] std::int64_t PageCount(const Canvas& canvas, const Sheet& grid, int n, int leftMm,
-                                     int topMm, std::string_view text = {});
+                                     int topMm, std::string_view text = {},
+                                     std::span<const Picture> pictures = {});
 
 }  // namespace velmor::io

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,58 @@ TEST(PrintTable, TextFollowsOnPagesOfItsOwn) {
                                            "TextOut 160 210 f2 = ¬x2"));
   EXPECT_THAT(texts(pages[2]), ElementsAre("TextOut 160 -40 T", "TextOut 160 210 верно"));
   EXPECT_EQ(canvas.calls.back(), "EndDoc");
+}
+
+// Pictures follow the text on pages of their own, one under the other, scaled from 300 dpi to
+// the canvas's resolution; one that does not end inside the page starts the next.
+TEST(PrintTable, PicturesFollowOnPagesOfTheirOwn) {
+  Picture box;
+  box.width = 200;
+  box.height = 300;
+  box.lines = {{0, 0, 200, 0, 0xFF0000}, {0, 300, 200, 300}};
+  box.labels = {{10, 20, "f1"}};
+  const std::vector<Picture> pictures(3, box);
+  struct Case {
+    int dpi, pageHeight;
+    std::vector<std::size_t> picturesPerPage;
+  };
+  // At 300 dpi the 16-mm margin is 189 dots: two pictures end at 189 + 300 + 100 + 300 = 889.
+  const Case cases[] = {
+      {300, 890, {2, 1}}, {300, 889, {1, 1, 1}}, {600, 1779, {2, 1}}, {300, 100, {1, 1, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " dpi, page " + std::to_string(c.pageHeight));
+    RecordingCanvas canvas;
+    canvas.dpiX = canvas.dpiY = c.dpi;
+    canvas.page = {4960, c.pageHeight};
+    PrintTable(canvas, NamedGrid(1, 1), 2, 16, 16, "T", "", pictures);
+    const auto pages = Pages(canvas.calls);
+    ASSERT_EQ(pages.size(), 1 + c.picturesPerPage.size());
+    EXPECT_EQ(PageCount(canvas, NamedGrid(1, 1), 2, 16, 16, "", pictures),
+              static_cast<std::int64_t>(pages.size()));
+    const int x0 = MmToDots(c.dpi, 16), y0 = MmToDots(c.dpi, 16), k = c.dpi / 300;
+    for (std::size_t p = 0; p < c.picturesPerPage.size(); ++p) {
+      std::vector<std::string> want;
+      for (std::size_t i = 0; i < c.picturesPerPage[p]; ++i) {
+        const int top = y0 + static_cast<int>(i) * 400 * k;
+        want.push_back("TextOut " + std::to_string(x0 + 10 * k) + " " +
+                       std::to_string(top + 20 * k) + " f1");
+      }
+      std::vector<std::string> got;
+      for (const std::string& call : pages[p + 1])
+        if (call.rfind("TextOut ", 0) == 0 && call.substr(call.rfind(' ') + 1) == "f1")
+          got.push_back(call);
+      EXPECT_EQ(got, want) << "page " << p + 2;
+    }
+  }
+  // Each line in its colour, from its start to its end.
+  RecordingCanvas canvas;
+  canvas.dpiX = canvas.dpiY = 300;
+  PrintTable(canvas, NamedGrid(1, 1), 2, 16, 16, "T", "", std::span(pictures).first(1));
+  const auto last = Pages(canvas.calls).back();
+  ASSERT_EQ(last.back(), "EndDoc");
+  EXPECT_THAT(std::vector<std::string>(last.end() - 9, last.end() - 1),
+              ElementsAre("Pen FF0000", "MoveTo 189 189", "LineTo 389 189", "Pen 000000",
+                          "MoveTo 189 489", "LineTo 389 489", "Pen 000000", "TextOut 199 209 f1"));
 }
 
 }  // namespace
