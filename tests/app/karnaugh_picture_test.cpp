@@ -69,8 +69,9 @@ TEST(KarnaughPicture, CellsTermsAndLegend) {
   for (const auto& l : wrap) {
     EXPECT_FALSE(l.x0 == l.x1 && (l.x0 == left || l.x0 == left + 4 * kKarnaughCell));
   }
-  EXPECT_TRUE(std::ranges::any_of(
-      wrap, [&](const auto& l) { return l.x0 == left && l.y0 != l.y1 ? false : l.x0 == left; }));
+  // ... and the left piece's top and bottom run from the map's left edge.
+  EXPECT_EQ(
+      std::ranges::count_if(wrap, [&](const auto& l) { return l.y0 == l.y1 && l.x0 == left; }), 2);
   // The legend numbers the terms in their colours and marks the highlighted one.
   std::vector<std::string> legend;
   for (const auto& l : p.labels)
