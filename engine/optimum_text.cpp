@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/detail/prime_cubes.h"
+#include "engine/result_export.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -320,10 +321,12 @@ std::string OptimumText(const FunctionTable& table, Method method, const Optimum
 }
 
 std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method method,
-                            ProgressReporter& progress, const OptimumParams& ps) {
+                            ProgressReporter& progress, const OptimumParams& ps,
+                            OptimumCover* found) {
   const Words words{method == Method::kDnf};
   const FunctionTable table = ReadFunctionTable(ws, truthTable);
   const OptimumCover cover = FindOptimum(table, method, progress, ps);
+  if (found != nullptr) *found = cover;
   std::ostringstream out;
   out << OptimumText(table, method, cover, ps.timeLimit);
   if (cover.status == OptimumStatus::kTooLarge) return out.str();
@@ -383,29 +386,10 @@ void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const Optimu
 
 void WriteOptimumPla(std::ostream& out, const FunctionTable& table, Method method,
                      const OptimumCover& cover) {
-  const bool dnf = method == Method::kDnf;
-  const auto& stated = dnf ? table.zeros : table.ones;  // the other side, line by line
-  std::int64_t lines = cover.TermCount();
-  for (const FuncSet s : stated) lines += s != 0 ? 1 : 0;
-  out << ".i " << table.n << "\n.o " << table.m << "\n.ilb";
-  for (int p = 0; p < table.n; ++p) out << ' ' << VarName(table.n, p);
-  out << "\n.ob";
-  for (int k = 0; k < table.m; ++k) out << " f" << k + 1;
-  out << "\n.type fr\n.p " << lines << '\n';
-  const char mark = dnf ? '1' : '0', other = dnf ? '0' : '1';
-  for (const CoverTerm& t : cover.terms) {
-    out << ToText(t.cube, table.n, TermStyle::kDiff) << ' ';
-    for (int k = 0; k < table.m; ++k) out << ((t.funcs >> k & 1u) ? mark : '~');
-    out << '\n';
-  }
-  for (std::size_t line = 0; line < stated.size(); ++line) {
-    if (stated[line] == 0) continue;
-    out << ToText(LineTerm(static_cast<std::uint32_t>(line), table.n), table.n, TermStyle::kDiff)
-        << ' ';
-    for (int k = 0; k < table.m; ++k) out << ((stated[line] >> k & 1u) ? other : '~');
-    out << '\n';
-  }
-  out << ".e\n";
+  SystemNames names;
+  for (int p = 0; p < table.n; ++p) names.vars.push_back(VarName(table.n, p));
+  for (int k = 0; k < table.m; ++k) names.funcs.push_back("f" + std::to_string(k + 1));
+  WriteCoverPla(out, table, method, cover.terms, names);
 }
 
 }  // namespace velmor::engine

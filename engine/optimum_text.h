@@ -28,12 +28,13 @@
 namespace velmor::engine {
 
 // Runs FindOptimum on the truth table (and, for the sharing lines, on each function alone
-// within a quarter of the time limit) and describes it. UTF-8, lines ended by '\n'. Never
-// throws for a stop or a cancel of the progress callback: the search then ends with the best
-// cover found.
+// within a quarter of the time limit) and describes it; `found`, when given, receives the
+// system's cover. UTF-8, lines ended by '\n'. Never throws for a stop or a cancel of the
+// progress callback: the search then ends with the best cover found.
 [[nodiscard]] std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable,
                                           Method method, ProgressReporter& progress,
-                                          const OptimumParams& ps = {});
+                                          const OptimumParams& ps = {},
+                                          OptimumCover* found = nullptr);
 
 // The cover's formulas, one line per function "f1 = …", as in the text above.
 [[nodiscard]] std::string OptimumFormulas(const FunctionTable& table, Method method,
@@ -50,13 +51,8 @@ namespace velmor::engine {
 // "13" for f1 and f3; for CNF the cube of the sum's 0 lines).
 void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const OptimumCover& cover);
 
-// A PLA file of type fr: ".i n", ".o m", ".ilb x<n> … x1", ".ob f1 … f<m>", ".type fr", ".p P",
-// one line per term (the cube, x<n> first, '-' for no literal; one output column per function),
-// then one line per truth-table line with a value the cover does not state, ".e". DNF: a term has
-// '1' in the columns of its functions and '~' (no meaning) elsewhere, and the 0 lines of the
-// table follow with '0' where a function is 0: ON-set = the cover, OFF-set = the table's 0
-// lines. CNF: the cover is the OFF-set (each term is the cube of one sum's 0 lines, '0' in its
-// functions' columns) and the table's 1 lines follow with '1'.
+// The cover as a PLA file (WriteCoverPla, result_export.h) named ".ilb x<n> … x1", ".ob f1 …
+// f<m>".
 void WriteOptimumPla(std::ostream& out, const FunctionTable& table, Method method,
                      const OptimumCover& cover);
 
