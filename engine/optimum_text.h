@@ -1,7 +1,8 @@
 // engine/optimum_text.h — the exact minimum beside the method's result, in words, and the same
 // cover as tab-separated lines or a PLA file.
 //
-// DescribeOptimum, after a step 3 to 4 pass:
+// DescribeOptimum, after a step 3 to 4 pass, with the truth table's names (ReadNames in
+// shown_system.h; the layout's "x<n>" … "f<m>" unless a PLA gave others):
 //   "Точный минимум ДНФ (…):" and one formula per function, written as the method's are
 //   (DNF "x2·¬x1 ∨ …", CNF "(x2 ∨ x1)·…"; no term is the constant 0, no sum the constant 1);
 //   the counts (distinct terms, their literals, connections) and whether the minimum is proven,
@@ -22,6 +23,7 @@
 #include "engine/optimum.h"
 #include "engine/progress.h"
 #include "engine/result_summary.h"
+#include "engine/shown_system.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -36,14 +38,21 @@ namespace velmor::engine {
                                           const OptimumParams& ps = {},
                                           OptimumCover* found = nullptr);
 
-// The cover's formulas, one line per function "f1 = …", as in the text above.
+// The cover's formulas, one line per function "f1 = …", as in the text above; with `names`
+// (shown_system.h) instead of the layout's.
 [[nodiscard]] std::string OptimumFormulas(const FunctionTable& table, Method method,
                                           const OptimumCover& cover);
+[[nodiscard]] std::string OptimumFormulas(const FunctionTable& table, Method method,
+                                          const OptimumCover& cover, const SystemNames& names);
 // The first part of the text above: the title, the formulas, the counts with the proof or the
 // bound (`timeLimit` is named when it stopped the search), and the check; or the refusal.
 [[nodiscard]] std::string OptimumText(const FunctionTable& table, Method method,
                                       const OptimumCover& cover,
                                       std::chrono::duration<double> timeLimit);
+[[nodiscard]] std::string OptimumText(const FunctionTable& table, Method method,
+                                      const OptimumCover& cover,
+                                      std::chrono::duration<double> timeLimit,
+                                      const SystemNames& names);
 
 // "status<TAB>proven|timeLimit|stopped|tooLarge", "terms<TAB>T", "literals<TAB>L",
 // "connections<TAB>C", "termBound<TAB>B", "matches<TAB>yes|no", then one

@@ -31,10 +31,7 @@ SystemNames PlaNames(const SystemNames& names, int n, int m) {
   if (std::ranges::all_of(names.vars, fits) && std::ranges::all_of(names.funcs, fits) &&
       static_cast<int>(names.vars.size()) == n && static_cast<int>(names.funcs.size()) == m)
     return names;
-  SystemNames plain;
-  for (int p = 0; p < n; ++p) plain.vars.push_back("x" + std::to_string(n - p));
-  for (int k = 0; k < m; ++k) plain.funcs.push_back("f" + std::to_string(k + 1));
-  return plain;
+  return LayoutNames(n, m);
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ ShownSystem ShowSystem(const Workspace& ws, const Sheet& truthTable, Method meth
 
 SystemNames ReadNames(const Workspace& ws, const Sheet& truthTable) {
   const int n = std::clamp(ws.varCount, 0, kMaxVars), m = std::clamp(ws.funcCount, 0, kMaxFuncs);
+  const SystemNames layout = LayoutNames(n, m);
   SystemNames names;
   // A header row of another shape is not this table's (a layout that failed part way).
   const bool laidOut = truthTable.ColCount() == n + m && truthTable.FixedCols() == n;
@@ -111,8 +112,15 @@ SystemNames ReadNames(const Workspace& ws, const Sheet& truthTable) {
     std::string cell = laidOut ? truthTable.Cell(col, 0) : std::string();
     return cell.empty() ? fallback : cell;
   };
-  for (int p = 0; p < n; ++p) names.vars.push_back(header(p, "x" + std::to_string(n - p)));
-  for (int k = 0; k < m; ++k) names.funcs.push_back(header(n + k, "f" + std::to_string(k + 1)));
+  for (int p = 0; p < n; ++p) names.vars.push_back(header(p, layout.vars[Ix(p)]));
+  for (int k = 0; k < m; ++k) names.funcs.push_back(header(n + k, layout.funcs[Ix(k)]));
+  return names;
+}
+
+SystemNames LayoutNames(int n, int m) {
+  SystemNames names;
+  for (int p = 0; p < n; ++p) names.vars.push_back("x" + std::to_string(n - p));
+  for (int k = 0; k < m; ++k) names.funcs.push_back("f" + std::to_string(k + 1));
   return names;
 }
 

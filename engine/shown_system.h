@@ -63,6 +63,8 @@ struct ShownSystem {
                                      ProgressReporter& progress);
 
 [[nodiscard]] SystemNames ReadNames(const Workspace& ws, const Sheet& truthTable);
+// "x<n>" … "x1", "f1" … "f<m>".
+[[nodiscard]] SystemNames LayoutNames(int n, int m);
 
 // The formula's value on a full line term.
 [[nodiscard]] bool Evaluate(const ShownFormula& f, Method method, Term line);

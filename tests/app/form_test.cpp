@@ -980,6 +980,8 @@ TEST_F(FormTest, OptimumExportAndImportedNames) {
   EXPECT_THAT(back.values, ElementsAre("00", "10", "10", "01", "10", "01", "01", "11"));
   EXPECT_THAT(form_.Memo1.text, HasSubstr("\nsum = "));
   EXPECT_THAT(form_.Memo1.text, HasSubstr("\ncout = "));
+  EXPECT_THAT(form_.Memo2.text, HasSubstr("\nsum = "));
+  EXPECT_THAT(form_.Memo2.text, testing::Not(HasSubstr("x3")));
   EXPECT_THAT(form_.ResultExport(engine::ExportFormat::kVerilog),
               HasSubstr("input wire a, input wire b, input wire cin, output wire sum"));
   EXPECT_THAT(form_.ResultExport(engine::ExportFormat::kPla),
