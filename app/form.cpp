@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstddef>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,7 @@ void Form::TruthTableStep() {
   Button2.enabled = true;
   menother.enabled = false;
   mentable.enabled = false;
+  DropResult();
   try {
     engine::ReadProblemSize(ws, Edit1.text, Edit2.text);
     engine::SizeTermLists(ws);
@@ -160,6 +162,7 @@ void Form::DifferenceTableStep() {
   Memo2.text.clear();
   menother.enabled = false;
   mentable.enabled = true;
+  DropResult();
   listed_ = false;
   zeroFuncs_.clear();
   WorkScope work(host_);
@@ -178,6 +181,7 @@ void Form::MinimizeStep() {
   menother.caption = method == engine::Method::kCnf ? "Другой способ: ДНФ" : "Другой способ: КНФ";
   menother.enabled = true;
   mentable.enabled = true;
+  DropResult();
   const auto clausesListed = [this] { RadioGroup1.visible = false; };
   WorkScope work(host_);
   if (method == engine::Method::kCnf)
@@ -186,11 +190,24 @@ void Form::MinimizeStep() {
     engine::RunDnfPath(ws, StringGrid2, clausesListed, work.Progress());
   listed_ = true;
   listedCnf_ = method == engine::Method::kCnf;
-  Memo1.text = engine::DescribeResult(ws, StringGrid1, method, &work.Progress());
+  shown_ = engine::ShowSystem(ws, StringGrid1, method, work.Progress());
+  names_ = engine::ReadNames(ws, StringGrid1);
+  Memo1.text = engine::DescribeShown(ws, StringGrid1, *shown_, names_);
   Memo1.visible = true;
+  menexportres.enabled = true;
   // Beside the method's result, the exact minimum of the same table (a stop ends it early).
-  Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress());
+  engine::OptimumCover cover;
+  Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), {}, &cover);
   Memo2.visible = true;
+  menexportopt.enabled = cover.status != engine::OptimumStatus::kTooLarge;
+  optimum_ = std::move(cover);
+}
+
+void Form::DropResult() {
+  shown_.reset();
+  optimum_.reset();
+  menexportres.enabled = false;
+  menexportopt.enabled = false;
 }
 
 void Form::Button2Click() {
@@ -303,6 +320,44 @@ void Form::ExportPla() {
     for (const std::string& name : *names)
       if (name.empty() || name.find_first_of(" \t") != std::string::npos) names->clear();
   io::SaveTextFile(PlaDialog.fileName, io::WritePla(t));
+}
+
+std::string Form::ResultExport(engine::ExportFormat format) const {
+  if (!shown_ || !menexportres.enabled) throw AppError("Нет результата для экспорта");
+  std::ostringstream out;
+  engine::WriteExport(out, format,
+                      {ws, StringGrid1, StringGrid2, *shown_, names_,
+                       optimum_ && menexportopt.enabled ? &*optimum_ : nullptr});
+  return out.str();
+}
+
+std::string Form::OptimumExport() const {
+  if (!optimum_ || !menexportopt.enabled) throw AppError("Точный минимум не вычислен");
+  std::ostringstream out;
+  engine::WriteOptimumPla(out, engine::ReadFunctionTable(ws, StringGrid1), shown_->method,
+                          *optimum_);
+  return out.str();
+}
+
+void Form::ExportResult() {
+  if (ws.step != 4 || !menexportres.enabled) return;
+  if (!host_.ExecuteSaveDialog(ExportDialog)) return;
+  std::optional<engine::ExportFormat> format = engine::ExportFormatOfFile(ExportDialog.fileName);
+  if (!format) {
+    static constexpr engine::ExportFormat kByFilter[] = {
+        engine::ExportFormat::kText, engine::ExportFormat::kLatex, engine::ExportFormat::kVerilog,
+        engine::ExportFormat::kJson, engine::ExportFormat::kPla};
+    format = kByFilter[std::clamp(ExportDialog.filterIndex, 1, 5) - 1];
+    ExportDialog.fileName += engine::ExportExtension(*format);
+  }
+  io::SaveTextFile(ExportDialog.fileName, ResultExport(*format));
+}
+
+void Form::ExportOptimum() {
+  if (ws.step != 4 || !menexportopt.enabled) return;
+  if (!host_.ExecuteSaveDialog(OptimumDialog)) return;
+  if (!IsPla(OptimumDialog.fileName)) OptimumDialog.fileName += ".pla";
+  io::SaveTextFile(OptimumDialog.fileName, OptimumExport());
 }
 
 void Form::LoadPlaFile() {
@@ -503,6 +558,7 @@ void Form::mentableClick() {
 
 void Form::ShowTruthTable() {
   ws.step = 2;
+  DropResult();
   Button1.enabled = true;
   StringGrid2.visible = false;
   RadioGroup1.visible = false;

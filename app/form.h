@@ -19,11 +19,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/host.h"
+#include "engine/optimum.h"
+#include "engine/result_export.h"
+#include "engine/shown_system.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -117,6 +121,19 @@ class Form {
   // "Экспорт PLA…": the truth table written as a PLA file (".type fr"; ".pla" added to a name
   // without it).
   void ExportPla();
+  // "Экспорт…" (step 4, once the method's result is shown): the result written in the format of
+  // the name's extension (.txt, .tex, .v, .json, .pla, any case); a name without one of them
+  // takes the format of the filter chosen in ExportDialog and gets its extension. Cancel writes
+  // nothing; a failed write throws and leaves any earlier file as it was.
+  void ExportResult();
+  // "Экспорт минимума (PLA)…": the exact minimum's cover as a PLA file (".pla" added to a name
+  // without it); enabled once the minimum was searched (not when the table was too large).
+  void ExportOptimum();
+  // The texts these write: the method's result as engine::WriteExport gives it (the JSON with
+  // the exact minimum), the minimum as engine::WriteOptimumPla. Throw AppError while the item
+  // is disabled.
+  [[nodiscard]] std::string ResultExport(engine::ExportFormat format) const;
+  [[nodiscard]] std::string OptimumExport() const;
   // Open without the dialog: a file named on the command line, dropped on the window, or chosen
   // from "Недавние файлы" (index into recentFiles). Asks about unsaved edits first.
   void OpenNamedFile(const std::string& path);
@@ -209,6 +226,11 @@ class Form {
   FileDialogState PlaDialog{"PLA|*.pla", {}};
   MenuItemState menimport{"Импорт PLA…", true};
   MenuItemState menexport{"Экспорт PLA…"};  // enabled from the first truth table on
+  // The result's exports, enabled at step 4 while the result they write is shown.
+  FileDialogState ExportDialog{"Текст|*.txt|LaTeX|*.tex|Verilog|*.v|JSON|*.json|PLA|*.pla", {}};
+  MenuItemState menexportres{"Экспорт…"};
+  MenuItemState menexportopt{"Экспорт минимума (PLA)…"};
+  FileDialogState OptimumDialog{"PLA|*.pla", {}};
 
   Workspace ws;
 
@@ -238,6 +260,8 @@ class Form {
   std::vector<std::vector<CellChange>> undo_;  // the latest last
   int editCol_ = -1, editRow_ = -1;            // the cell whose edit undo_.back() holds
   void RememberFile(const std::string& path);
+  // Forgets the shown result and disables its exports.
+  void DropResult();
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened
@@ -245,6 +269,10 @@ class Form {
   std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;              // the last step 3 -> 4 finished its lists
   bool listedCnf_ = false;           // ... in the CNF orientation
+  // What Memo1 and Memo2 show, for the exports.
+  std::optional<engine::ShownSystem> shown_;
+  engine::SystemNames names_;
+  std::optional<engine::OptimumCover> optimum_;
 };
 
 }  // namespace velmor::app

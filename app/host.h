@@ -16,11 +16,13 @@
 
 namespace velmor::app {
 
-// A common file dialog: the file-type filter ("description|pattern") and the name it offers
-// (set by the caller) or returns (set by the dialog when confirmed).
+// A common file dialog: the file-type filter ("description|pattern", pairs joined by '|'), the
+// name it offers (set by the caller) or returns (set by the dialog when confirmed), and the
+// filter pair selected, counted from 1 (set by the caller, and by the dialog when confirmed).
 struct FileDialogState {
   std::string filter;
   std::string fileName;  // UTF-8
+  int filterIndex = 1;
 };
 
 // The answer to "save the edits first?".

@@ -1,7 +1,7 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
-//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--sheet] [--time-limit SEC]
-//              [--optimum]
+//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] [--sheet]
+//              [--time-limit SEC] [--optimum]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -14,6 +14,9 @@
 // has none, and its merged function list).
 // text: the size of the result sheet (with --sheet: the whole sheet as an aligned table) and the
 // minimized system in words.
+// latex, verilog, json, pla: the result as the window's "Экспорт…" writes it in that format
+// (engine/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
+// the exact minimum the window computes beside it), the method's cover as a PLA file.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
 // shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
 // search after SEC seconds (counted from the start) with the best variant found so far, as the
@@ -22,8 +25,8 @@
 // --optimum: the exact minimum cover of the truth table alone (engine/optimum.h), without the
 // method: text (formulas, counts, proof or bound, check), tsv or pla (engine/optimum_text.h);
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
-// a table past its limits is an error.
-// pla goes with --optimum only.
+// a table past its limits is an error (its message on stderr, nothing on stdout).
+// latex, verilog and json go without --optimum only.
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
 #include <unistd.h>
 
@@ -41,6 +44,7 @@
 #include "app/host.h"
 #include "engine/limits.h"
 #include "engine/optimum_text.h"
+#include "engine/result_export.h"
 #include "engine/result_summary.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
@@ -52,8 +56,8 @@ using velmor::app::FileDialogState;
 using velmor::app::Form;
 
 constexpr const char* kUsage =
-    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|pla] [--sheet] "
-    "[--time-limit SEC] [--optimum]\n";
+    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] "
+    "[--sheet] [--time-limit SEC] [--optimum]\n";
 
 // Answers the open dialog with the file named on the command line; every other dialog is
 // cancelled and nothing prints.
@@ -104,6 +108,7 @@ struct Options {
   bool cnf = false;
   bool tsv = false;
   bool pla = false;
+  std::optional<velmor::engine::ExportFormat> exported;  // latex, verilog, json, pla
   bool optimum = false;
   bool sheet = false;  // text: the whole sheet, not only its size
   double timeLimit = 0;
@@ -124,9 +129,12 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       options.cnf = *v == "cnf";
     } else if (arg == "--format") {
       const auto v = value();
-      if (!v || (*v != "text" && *v != "tsv" && *v != "pla")) return std::nullopt;
+      if (!v) return std::nullopt;
+      const auto exported = velmor::engine::ExportFormatNamed(*v);
+      if (*v != "tsv" && !exported) return std::nullopt;
       options.tsv = *v == "tsv";
       options.pla = *v == "pla";
+      options.exported = exported == velmor::engine::ExportFormat::kText ? std::nullopt : exported;
     } else if (arg == "--optimum") {
       options.optimum = true;
     } else if (arg == "--sheet") {
@@ -147,7 +155,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!haveFile || (options.pla && !options.optimum)) return std::nullopt;
+  if (!haveFile || (options.optimum && options.exported && !options.pla)) return std::nullopt;
   return options;
 }
 
@@ -282,6 +290,7 @@ int main(int argc, char** argv) {
     form.Button1Click();
     form.RadioGroup1.itemIndex = options->cnf ? 1 : 0;
     form.Button1Click();
+    if (options->exported) std::cout << form.ResultExport(*options->exported);
   } catch (const std::bad_alloc&) {
     std::cerr << velmor::app::WithFullStop(velmor::msg::kOutOfMemory) << '\n';
     return 1;
@@ -291,7 +300,7 @@ int main(int argc, char** argv) {
   }
   if (options->tsv)
     PrintTsv(form, options->cnf, std::cout);
-  else
+  else if (!options->exported)
     PrintText(form, options->sheet, std::cout);
   const velmor::Workspace& ws = form.ws;
   const bool unproven =

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "engine/detail/prime_cubes.h"
+#include "engine/result_export.h"
+#include "engine/shown_system.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -52,38 +54,37 @@ std::string Seconds(double s) {
   return text.str();
 }
 
-std::string VarName(int n, int p) { return "x" + std::to_string(n - p); }
-
 // DNF: the product of the cube's literals. CNF: the sum that is 0 exactly on the cube.
-std::string PartText(Term cube, int n, Method method, bool bracket) {
+std::string PartText(Term cube, const SystemNames& names, Method method, bool bracket) {
   const bool dnf = method == Method::kDnf;
+  const int n = static_cast<int>(names.vars.size());
   std::string text;
   for (int p = 0; p < n; ++p) {
     const int v = cube.At(p);
     if (v == kAbsent) continue;
     if (!text.empty()) text += dnf ? "·" : " ∨ ";
     const bool plain = dnf ? v == 1 : v == 0;
-    text += (plain ? "" : "¬") + VarName(n, p);
+    text += (plain ? "" : "¬") + names.vars[Ix(p)];
   }
   if (text.empty()) return dnf ? "1" : "0";
   if (!dnf && bracket && LiteralCount(cube) > 1) text = "(" + text + ")";
   return text;
 }
 
-std::string FormulaText(const std::vector<Term>& parts, int n, Method method) {
+std::string FormulaText(const std::vector<Term>& parts, const SystemNames& names, Method method) {
   if (parts.empty()) return method == Method::kDnf ? "0" : "1";
   std::string text;
   for (const Term t : parts) {
     if (!text.empty()) text += method == Method::kDnf ? " ∨ " : "·";
-    text += PartText(t, n, method, parts.size() > 1);
+    text += PartText(t, names, method, parts.size() > 1);
   }
   return text;
 }
 
-std::string FunctionNames(FuncSet s) {
+std::string FunctionNames(FuncSet s, const SystemNames& names) {
   std::string text;
   for (; s != 0; s &= s - 1)
-    text += (text.empty() ? "f" : ", f") + std::to_string(std::countr_zero(s) + 1);
+    text += (text.empty() ? "" : ", ") + names.funcs[Ix(std::countr_zero(s))];
   return text;
 }
 
@@ -164,7 +165,8 @@ bool Implicant(Term cube, FuncSet funcs, const FunctionTable& w) {
 
 // Lines about the method's terms: not prime for the functions that use them, or not needed by a
 // function.
-std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w, Method method) {
+std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w, Method method,
+                                        const SystemNames& names) {
   const Words words{method == Method::kDnf};
   std::map<std::pair<std::uint32_t, std::uint32_t>, FuncSet> users;  // cube -> its functions
   std::vector<Term> order;
@@ -186,12 +188,12 @@ std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w,
       wider.Set(p, kAbsent);
       if (Implicant(wider, funcs, w)) grown = wider;
     }
-    const std::string text = PartText(t, w.n, method, true);
+    const std::string text = PartText(t, names, method, true);
     if (!(grown == t))
-      lines.push_back("Метод: " + noun + " " + text + " (" + FunctionNames(funcs) + ") не " +
+      lines.push_back("Метод: " + noun + " " + text + " (" + FunctionNames(funcs, names) + ") не " +
                       (feminine ? "простая" : "простой") + ": " +
-                      PartText(grown, w.n, method, true) + " — тоже " + words.Prime() + " " +
-                      FunctionNames(funcs) + ", с меньшим числом литералов.");
+                      PartText(grown, names, method, true) + " — тоже " + words.Prime() + " " +
+                      FunctionNames(funcs, names) + ", с меньшим числом литералов.");
     FuncSet unneeded = 0;
     for (FuncSet f = funcs; f != 0; f &= f - 1) {
       const int k = std::countr_zero(f);
@@ -206,7 +208,7 @@ std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w,
     }
     if (unneeded != 0)
       lines.push_back("Метод: " + noun + " " + text + " не " + (feminine ? "нужна" : "нужен") +
-                      " в " + FunctionNames(unneeded) + ": " +
+                      " в " + FunctionNames(unneeded, names) + ": " +
                       (FlagCount(unneeded) > 1 ? "каждая из них верна" : "функция верна") +
                       " и без " + (feminine ? "неё" : "него") + ".");
   }
@@ -217,7 +219,7 @@ std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w,
 // that shares terms with others.
 std::vector<std::string> SharingFindings(const OptimumCover& joint,
                                          const std::vector<OptimumCover>& alone, int m,
-                                         const Words& words) {
+                                         const Words& words, const SystemNames& names) {
   std::vector<std::string> lines;
   if (m < 2) return lines;
   std::int64_t apart = 0;
@@ -251,10 +253,10 @@ std::vector<std::string> SharingFindings(const OptimumCover& joint,
       }
     }
     if (shared == 0) continue;
-    std::string line = "f" + std::to_string(k + 1) + ": " + std::to_string(shared) + " из " +
-                       words.OfTerms(own) + " общие (с " + FunctionNames(partners) + ")";
+    std::string line = names.funcs[Ix(k)] + ": " + std::to_string(shared) + " из " +
+                       words.OfTerms(own) + " общие (с " + FunctionNames(partners, names) + ")";
     if (proven)
-      line += "; одна f" + std::to_string(k + 1) + " — " + words.Terms(alone[Ix(k)].TermCount());
+      line += "; одна " + names.funcs[Ix(k)] + " — " + words.Terms(alone[Ix(k)].TermCount());
     lines.push_back(line + ".");
   }
   return lines;
@@ -282,16 +284,26 @@ std::string CountsText(std::int64_t terms, std::int64_t literals, std::int64_t c
 
 }  // namespace
 
-std::string OptimumFormulas(const FunctionTable& table, Method method, const OptimumCover& cover) {
+std::string OptimumFormulas(const FunctionTable& table, Method method, const OptimumCover& cover,
+                            const SystemNames& names) {
   const System s = CoverSystem(cover, table.m);
   std::string text;
   for (int k = 0; k < table.m; ++k)
-    text += "f" + std::to_string(k + 1) + " = " + FormulaText(s[Ix(k)], table.n, method) + "\n";
+    text += names.funcs[Ix(k)] + " = " + FormulaText(s[Ix(k)], names, method) + "\n";
   return text;
+}
+
+std::string OptimumFormulas(const FunctionTable& table, Method method, const OptimumCover& cover) {
+  return OptimumFormulas(table, method, cover, LayoutNames(table.n, table.m));
 }
 
 std::string OptimumText(const FunctionTable& table, Method method, const OptimumCover& cover,
                         std::chrono::duration<double> timeLimit) {
+  return OptimumText(table, method, cover, timeLimit, LayoutNames(table.n, table.m));
+}
+
+std::string OptimumText(const FunctionTable& table, Method method, const OptimumCover& cover,
+                        std::chrono::duration<double> timeLimit, const SystemNames& names) {
   const Words words{method == Method::kDnf};
   std::ostringstream out;
   if (cover.status == OptimumStatus::kTooLarge) {
@@ -301,7 +313,7 @@ std::string OptimumText(const FunctionTable& table, Method method, const Optimum
   out << (words.dnf
               ? "Точный минимум ДНФ (простые импликанты, наименьшее общее покрытие):\n"
               : "Точный минимум КНФ (простые импликенты, наименьшее общее покрытие нулей):\n");
-  out << OptimumFormulas(table, method, cover);
+  out << OptimumFormulas(table, method, cover, names);
   out << (words.dnf ? "Термов: " : "Сумм: ") << cover.TermCount()
       << ", литералов: " << cover.LiteralCount() << ", связей «" << words.Term()
       << " — функция»: " << cover.ConnectionCount();
@@ -320,12 +332,15 @@ std::string OptimumText(const FunctionTable& table, Method method, const Optimum
 }
 
 std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method method,
-                            ProgressReporter& progress, const OptimumParams& ps) {
+                            ProgressReporter& progress, const OptimumParams& ps,
+                            OptimumCover* found) {
   const Words words{method == Method::kDnf};
   const FunctionTable table = ReadFunctionTable(ws, truthTable);
+  const SystemNames names = ReadNames(ws, truthTable);
   const OptimumCover cover = FindOptimum(table, method, progress, ps);
+  if (found != nullptr) *found = cover;
   std::ostringstream out;
-  out << OptimumText(table, method, cover, ps.timeLimit);
+  out << OptimumText(table, method, cover, ps.timeLimit, names);
   if (cover.status == OptimumStatus::kTooLarge) return out.str();
   const Counts mine{cover.TermCount(), cover.LiteralCount(), cover.ConnectionCount()};
   System methodSystem;
@@ -354,12 +369,12 @@ std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method
     }
   }
   if (!alone.empty())
-    for (const std::string& line : SharingFindings(cover, alone, table.m, words))
+    for (const std::string& line : SharingFindings(cover, alone, table.m, words, names))
       out << line << "\n";
   if (compared) {
     FunctionTable w = table;
     if (method == Method::kCnf) std::swap(w.ones, w.zeros);
-    const auto findings = MethodFindings(methodSystem, w, method);
+    const auto findings = MethodFindings(methodSystem, w, method, names);
     for (std::size_t i = 0; i < findings.size() && i < kListedFindings; ++i)
       out << findings[i] << "\n";
     if (findings.size() > kListedFindings)
@@ -383,29 +398,7 @@ void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const Optimu
 
 void WriteOptimumPla(std::ostream& out, const FunctionTable& table, Method method,
                      const OptimumCover& cover) {
-  const bool dnf = method == Method::kDnf;
-  const auto& stated = dnf ? table.zeros : table.ones;  // the other side, line by line
-  std::int64_t lines = cover.TermCount();
-  for (const FuncSet s : stated) lines += s != 0 ? 1 : 0;
-  out << ".i " << table.n << "\n.o " << table.m << "\n.ilb";
-  for (int p = 0; p < table.n; ++p) out << ' ' << VarName(table.n, p);
-  out << "\n.ob";
-  for (int k = 0; k < table.m; ++k) out << " f" << k + 1;
-  out << "\n.type fr\n.p " << lines << '\n';
-  const char mark = dnf ? '1' : '0', other = dnf ? '0' : '1';
-  for (const CoverTerm& t : cover.terms) {
-    out << ToText(t.cube, table.n, TermStyle::kDiff) << ' ';
-    for (int k = 0; k < table.m; ++k) out << ((t.funcs >> k & 1u) ? mark : '~');
-    out << '\n';
-  }
-  for (std::size_t line = 0; line < stated.size(); ++line) {
-    if (stated[line] == 0) continue;
-    out << ToText(LineTerm(static_cast<std::uint32_t>(line), table.n), table.n, TermStyle::kDiff)
-        << ' ';
-    for (int k = 0; k < table.m; ++k) out << ((stated[line] >> k & 1u) ? other : '~');
-    out << '\n';
-  }
-  out << ".e\n";
+  WriteCoverPla(out, table, method, cover.terms, LayoutNames(table.n, table.m));
 }
 
 }  // namespace velmor::engine

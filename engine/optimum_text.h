@@ -1,7 +1,8 @@
 // engine/optimum_text.h — the exact minimum beside the method's result, in words, and the same
 // cover as tab-separated lines or a PLA file.
 //
-// DescribeOptimum, after a step 3 to 4 pass:
+// DescribeOptimum, after a step 3 to 4 pass, with the truth table's names (ReadNames in
+// shown_system.h; the layout's "x<n>" … "f<m>" unless a PLA gave others):
 //   "Точный минимум ДНФ (…):" and one formula per function, written as the method's are
 //   (DNF "x2·¬x1 ∨ …", CNF "(x2 ∨ x1)·…"; no term is the constant 0, no sum the constant 1);
 //   the counts (distinct terms, their literals, connections) and whether the minimum is proven,
@@ -22,27 +23,36 @@
 #include "engine/optimum.h"
 #include "engine/progress.h"
 #include "engine/result_summary.h"
+#include "engine/shown_system.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
 namespace velmor::engine {
 
 // Runs FindOptimum on the truth table (and, for the sharing lines, on each function alone
-// within a quarter of the time limit) and describes it. UTF-8, lines ended by '\n'. Never
-// throws for a stop or a cancel of the progress callback: the search then ends with the best
-// cover found.
+// within a quarter of the time limit) and describes it; `found`, when given, receives the
+// system's cover. UTF-8, lines ended by '\n'. Never throws for a stop or a cancel of the
+// progress callback: the search then ends with the best cover found.
 [[nodiscard]] std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable,
                                           Method method, ProgressReporter& progress,
-                                          const OptimumParams& ps = {});
+                                          const OptimumParams& ps = {},
+                                          OptimumCover* found = nullptr);
 
-// The cover's formulas, one line per function "f1 = …", as in the text above.
+// The cover's formulas, one line per function "f1 = …", as in the text above; with `names`
+// (shown_system.h) instead of the layout's.
 [[nodiscard]] std::string OptimumFormulas(const FunctionTable& table, Method method,
                                           const OptimumCover& cover);
+[[nodiscard]] std::string OptimumFormulas(const FunctionTable& table, Method method,
+                                          const OptimumCover& cover, const SystemNames& names);
 // The first part of the text above: the title, the formulas, the counts with the proof or the
 // bound (`timeLimit` is named when it stopped the search), and the check; or the refusal.
 [[nodiscard]] std::string OptimumText(const FunctionTable& table, Method method,
                                       const OptimumCover& cover,
                                       std::chrono::duration<double> timeLimit);
+[[nodiscard]] std::string OptimumText(const FunctionTable& table, Method method,
+                                      const OptimumCover& cover,
+                                      std::chrono::duration<double> timeLimit,
+                                      const SystemNames& names);
 
 // "status<TAB>proven|timeLimit|stopped|tooLarge", "terms<TAB>T", "literals<TAB>L",
 // "connections<TAB>C", "termBound<TAB>B", "matches<TAB>yes|no", then one
@@ -50,13 +60,8 @@ namespace velmor::engine {
 // "13" for f1 and f3; for CNF the cube of the sum's 0 lines).
 void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const OptimumCover& cover);
 
-// A PLA file of type fr: ".i n", ".o m", ".ilb x<n> … x1", ".ob f1 … f<m>", ".type fr", ".p P",
-// one line per term (the cube, x<n> first, '-' for no literal; one output column per function),
-// then one line per truth-table line with a value the cover does not state, ".e". DNF: a term has
-// '1' in the columns of its functions and '~' (no meaning) elsewhere, and the 0 lines of the
-// table follow with '0' where a function is 0: ON-set = the cover, OFF-set = the table's 0
-// lines. CNF: the cover is the OFF-set (each term is the cube of one sum's 0 lines, '0' in its
-// functions' columns) and the table's 1 lines follow with '1'.
+// The cover as a PLA file (WriteCoverPla, result_export.h) named ".ilb x<n> … x1", ".ob f1 …
+// f<m>".
 void WriteOptimumPla(std::ostream& out, const FunctionTable& table, Method method,
                      const OptimumCover& cover);
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/limits.h"
+#include "engine/result_export.h"
+#include "engine/shown_system.h"
 #include "engine/variant_search.h"
 #include "workspace/index.h"
 #include "workspace/text_int.h"
@@ -20,9 +22,7 @@ constexpr int kListedOneTerms = 8;
 // The truth table as the engine reads it: values 1, 0, or -1 for unspecified.
 struct TruthTable {
   int n = 0, m = 0, lines = 0;
-  std::vector<std::string> vars, funcs;
   std::vector<std::vector<std::int8_t>> values;  // [function][line]
-  std::vector<bool> hasOne, hasZero;             // per function
 };
 
 TruthTable ReadTruthTable(const Workspace& ws, const Sheet& sheet) {
@@ -30,64 +30,17 @@ TruthTable ReadTruthTable(const Workspace& ws, const Sheet& sheet) {
   t.n = std::max(ws.varCount, 0);
   t.m = std::max(ws.funcCount, 0);
   t.lines = std::max(ws.lineCount, 0);
-  // Names come from the workspace's counts: the header cells may hold texts of another pass.
-  for (int p = 0; p < t.n; ++p) t.vars.push_back("x" + std::to_string(t.n - p));
   t.values.assign(Ix(t.m), std::vector<std::int8_t>(Ix(t.lines), -1));
-  t.hasOne.assign(Ix(t.m), false);
-  t.hasZero.assign(Ix(t.m), false);
-  for (int k = 0; k < t.m; ++k) {
-    t.funcs.push_back("f" + std::to_string(k + 1));
+  for (int k = 0; k < t.m; ++k)
     for (int r = 0; r < t.lines; ++r) {
       const std::int32_t v = TextToIntDef(sheet.Cell(t.n + k, r + 1), 3);
-      if (v != 0 && v != 1) continue;
-      t.values[Ix(k)][Ix(r)] = static_cast<std::int8_t>(v);
-      (v == 1 ? t.hasOne : t.hasZero)[Ix(k)] = true;
+      if (v == 0 || v == 1) t.values[Ix(k)][Ix(r)] = static_cast<std::int8_t>(v);
     }
-  }
   return t;
 }
 
-// One function's shown formula: a constant, or DNF terms / CNF sums (packed like terms).
-struct Formula {
-  bool constant = false;
-  bool value = false;
-  std::vector<Term> parts;
-};
-
-bool Evaluate(const Formula& f, Method method, Term line) {
-  if (f.constant) return f.value;
-  if (method == Method::kDnf)
-    return std::ranges::any_of(f.parts, [&](Term t) { return IsContainedIn(t, line); });
-  // A sum is 1 when one of its literals is: a position where the line has the term's digit.
-  return std::ranges::all_of(f.parts,
-                             [&](Term s) { return (~(line.value ^ s.value) & s.care) != 0; });
-}
-
-std::string Literal(const TruthTable& t, int p, int digit) {
-  return (digit == 1 ? "" : "¬") + t.vars[Ix(p)];
-}
-
-std::string FormulaText(const TruthTable& t, const Formula& f, Method method) {
-  if (f.constant) return f.value ? "1" : "0";
-  std::string text;
-  for (const Term part : f.parts) {
-    std::string piece;
-    for (int p = 0; p < t.n; ++p) {
-      if (part.At(p) == kAbsent) continue;
-      if (!piece.empty()) piece += method == Method::kDnf ? "·" : " ∨ ";
-      piece += Literal(t, p, part.At(p));
-    }
-    if (piece.empty()) piece = method == Method::kDnf ? "1" : "0";
-    if (method == Method::kCnf && f.parts.size() > 1 && LiteralCount(part) > 1)
-      piece = "(" + piece + ")";
-    if (!text.empty()) text += method == Method::kDnf ? " ∨ " : "·";
-    text += piece;
-  }
-  return text;
-}
-
 // Evaluates every formula on every specified line; the verdict, and the failures one by one.
-std::string CheckText(const TruthTable& t, const std::vector<Formula>& formulas, Method method) {
+std::string CheckText(const TruthTable& t, const ShownSystem& s, const SystemNames& names) {
   std::ostringstream failures;
   int failed = 0;
   for (int r = 0; r < t.lines; ++r) {
@@ -95,12 +48,12 @@ std::string CheckText(const TruthTable& t, const std::vector<Formula>& formulas,
     for (int k = 0; k < t.m; ++k) {
       const int want = t.values[Ix(k)][Ix(r)];
       if (want < 0) continue;
-      const int got = Evaluate(formulas[Ix(k)], method, line) ? 1 : 0;
+      const int got = Evaluate(s.formulas[Ix(k)], s.method, line) ? 1 : 0;
       if (got == want) continue;
       if (++failed > kListedFailures) continue;
-      failures << "  " << t.funcs[Ix(k)] << ", строка " << r + 1 << " (";
+      failures << "  " << names.funcs[Ix(k)] << ", строка " << r + 1 << " (";
       for (int p = 0; p < t.n; ++p)
-        failures << (p ? ", " : "") << t.vars[Ix(p)] << "=" << line.At(p);
+        failures << (p ? ", " : "") << names.vars[Ix(p)] << "=" << line.At(p);
       failures << "): в таблице " << want << ", по формуле " << got << "\n";
     }
   }
@@ -111,17 +64,6 @@ std::string CheckText(const TruthTable& t, const std::vector<Formula>& formulas,
   if (failed > kListedFailures)
     text += "  … и ещё " + std::to_string(failed - kListedFailures) + "\n";
   return text;
-}
-
-// The chosen terms that still count each function.
-std::vector<Formula> DnfFormulas(const Tpereb& chosen, int m) {
-  std::vector<Formula> formulas(Ix(m));
-  std::vector<std::vector<Term>> parts = DnfTermsByFunction(chosen, m);
-  for (int k = 0; k < m; ++k) {
-    formulas[Ix(k)].parts = std::move(parts[Ix(k)]);
-    formulas[Ix(k)].constant = formulas[Ix(k)].parts.empty();  // value false: the constant 0
-  }
-  return formulas;
 }
 
 // What a stopped search leaves unproven, in words; empty when nothing is.
@@ -138,92 +80,34 @@ std::string StopNote(bool stopped, std::int64_t cost, std::int64_t bound, bool f
          "дешёвым.\n";
 }
 
-std::string DescribeDnf(const Workspace& ws, const TruthTable& t, ProgressReporter& progress) {
-  std::ostringstream out;
-  std::vector<Formula> formulas;
-  std::int64_t cost = ws.bestCost;
-  std::string variants = "Вариантов: " + ws.variantCount.str() +
-                         ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n" +
-                         StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost);
-
-  if (ws.variantCount == 0) {
-    // Mend: the one-terms without minimal terms hold only functions without a 0 line; those
-    // functions are the constant 1, the others are searched over the remaining one-terms.
-    FuncSet constantOne = 0;
-    for (int k = 0; k < t.m; ++k)
-      if (!t.hasZero[Ix(k)] && t.hasOne[Ix(k)]) constantOne |= FuncSet{1} << k;
-    ColumnLists lists;
-    std::vector<std::int32_t> counts;
-    std::vector<FuncSet> funcs;
-    std::vector<std::string> lacking;
-    std::vector<int> kept;
-    const auto ones = std::min({static_cast<std::size_t>(std::max(ws.onesCount, 0)), ws.ones.size(),
-                                ws.minCount.size(), static_cast<std::size_t>(ws.minTable.Cols())});
-    for (int i = 0; i < static_cast<int>(ones); ++i) {
-      if (ws.minCount[Ix(i)] > 0) {
-        kept.push_back(i);
-        counts.push_back(ws.minCount[Ix(i)]);
-        funcs.push_back(ws.ones[Ix(i)].funcs & ~constantOne);
-      } else {
-        lacking.push_back(ToText(ws.ones[Ix(i)].bits, t.n, TermStyle::kList));
-      }
-    }
-    lists.Reset(static_cast<int>(kept.size()));
-    for (std::size_t c = 0; c < kept.size(); ++c) {
-      lists.Column(static_cast<int>(c)) = ws.minTable.Column(kept[c]);
-      const auto repeats = ws.minTable.RepeatsOf(kept[c]);
-      if (!repeats.empty()) lists.SetCompact(static_cast<int>(c), {repeats.begin(), repeats.end()});
-    }
-    VariantSearchResult r = FindBestVariant(lists, counts, funcs, t.n, t.m, progress);
-    formulas = DnfFormulas(r.chosen, t.m);
-    for (int k = 0; k < t.m; ++k)
-      if (constantOne >> k & 1u) formulas[Ix(k)] = {true, true, {}};
-    cost = r.bestCost;
-    std::string names;
-    for (std::size_t j = 0; j < lacking.size() && j < kListedOneTerms; ++j)
-      names += (j ? ", " : "") + lacking[j];
-    if (lacking.size() > kListedOneTerms) names += " …";
-    variants = "Вариантов: 0 — у единичных наборов " + names +
-               " нет минимальных термов (ни одна их функция не принимает значение 0).\n"
-               "Показан результат, в котором функции без нулевых значений равны 1, а термы "
-               "остальных выбраны тем же поиском по прочим наборам: вариантов " +
-               r.variantCount.str() + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
-               StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost);
-  } else {
-    formulas = DnfFormulas(ws.chosen, t.m);
-  }
-
-  out << "Минимальная ДНФ системы:\n";
-  for (int k = 0; k < t.m; ++k)
-    out << t.funcs[Ix(k)] << " = " << FormulaText(t, formulas[Ix(k)], Method::kDnf) << "\n";
-  out << "Стоимость (пар «терм — функция»): " << cost << "\n" << variants;
-  out << CheckText(t, formulas, Method::kDnf);
-  return out.str();
+std::string Variants(const Workspace& ws, const ShownSystem& s) {
+  if (!s.mended)
+    return "Вариантов: " + ws.variantCount.str() +
+           ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n" +
+           StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost);
+  const VariantSearchResult& r = s.mendSearch;
+  std::string names;
+  for (std::size_t j = 0; j < s.lacking.size() && j < kListedOneTerms; ++j)
+    names += (j ? ", " : "") + s.lacking[j];
+  if (s.lacking.size() > kListedOneTerms) names += " …";
+  return "Вариантов: 0 — у единичных наборов " + names +
+         " нет минимальных термов (ни одна их функция не принимает значение 0).\n"
+         "Показан результат, в котором функции без нулевых значений равны 1, а термы "
+         "остальных выбраны тем же поиском по прочим наборам: вариантов " +
+         r.variantCount.str() + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
+         StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost);
 }
 
-std::string DescribeCnf(const Workspace& ws, const TruthTable& t) {
-  std::vector<Formula> formulas(Ix(t.m));
-  std::vector<std::vector<Term>> chosen = CnfSumsByFunction(ws, t.m);
-  for (int k = 0; k < t.m; ++k) formulas[Ix(k)].parts = std::move(chosen[Ix(k)]);
+std::string Counts(const Workspace& ws, const ShownSystem& s) {
+  if (s.method == Method::kDnf)
+    return "Стоимость (пар «терм — функция»): " + std::to_string(s.cost) + "\n" + Variants(ws, s);
   std::int64_t sums = 0, literals = 0;
-  for (int k = 0; k < t.m; ++k) {
-    Formula& f = formulas[Ix(k)];
-    if (!t.hasOne[Ix(k)]) {
-      f = {true, false, {}};  // mend: a function without a 1 line is the constant 0
-    } else if (f.parts.empty()) {
-      f = {true, true, {}};
-    }
+  for (const ShownFormula& f : s.formulas) {
     if (f.constant) continue;
     sums += static_cast<std::int64_t>(f.parts.size());
-    for (const Term s : f.parts) literals += LiteralCount(s);
+    for (const Term sum : f.parts) literals += LiteralCount(sum);
   }
-  std::ostringstream out;
-  out << "Минимальная КНФ системы:\n";
-  for (int k = 0; k < t.m; ++k)
-    out << t.funcs[Ix(k)] << " = " << FormulaText(t, formulas[Ix(k)], Method::kCnf) << "\n";
-  out << "Сумм: " << sums << ", литералов в них: " << literals << "\n";
-  out << CheckText(t, formulas, Method::kCnf);
-  return out.str();
+  return "Сумм: " + std::to_string(sums) + ", литералов в них: " + std::to_string(literals) + "\n";
 }
 
 }  // namespace
@@ -254,11 +138,17 @@ std::vector<std::vector<Term>> CnfSumsByFunction(const Workspace& ws, int m) {
 
 std::string DescribeResult(const Workspace& ws, const Sheet& truthTable, Method method,
                            ProgressReporter* progress) {
-  const TruthTable t = ReadTruthTable(ws, truthTable);
   ProgressReporter quiet;
-  return (method == Method::kDnf ? DescribeDnf(ws, t, progress ? *progress : quiet)
-                                 : DescribeCnf(ws, t)) +
-         CompactNote(ws);
+  const ShownSystem s = ShowSystem(ws, truthTable, method, progress ? *progress : quiet);
+  return DescribeShown(ws, truthTable, s, ReadNames(ws, truthTable));
+}
+
+std::string DescribeShown(const Workspace& ws, const Sheet& truthTable, const ShownSystem& s,
+                          const SystemNames& names) {
+  std::ostringstream out;
+  WriteSystemText(out, s, names);
+  out << Counts(ws, s) << CheckText(ReadTruthTable(ws, truthTable), s, names) << CompactNote(ws);
+  return out.str();
 }
 
 int CompactColumns(const Workspace& ws) {

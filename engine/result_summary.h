@@ -1,7 +1,8 @@
 // engine/result_summary.h — the minimized system in words, for the window and the CLI.
 //
-// After a step 3 to 4 pass, one line per function, named "f1" ... "f<m>" over the variables
-// "x<n>" ... "x1" of the workspace's counts, then the counts, then the check:
+// After a step 3 to 4 pass, one line per function, named by the truth table's header cells
+// ("f1" ... "f<m>" over "x<n>" ... "x1" as laid out, or an imported PLA's names; ReadNames in
+// shown_system.h), then the counts, then the check:
 //   DNF  "f1 = x2·¬x1 ∨ ¬x2·x1": the chosen terms that still count the function after the merge;
 //        a literal 1 is the variable, 0 its complement; no term at all is the constant 0.
 //        Then the cost (bestCost), the number of variants (exact) and how many were examined.
@@ -9,7 +10,7 @@
 //        the first-term merge, made of the zero-term's first minimal term: a digit 1 is the
 //        variable, 0 its complement; no sum at all is the constant 1. Then the number of sums
 //        and of their literals, over all functions.
-// Shown-result mends (the workspace is never changed):
+// Shown-result mends (applied by ShowSystem, shown_system.h; the workspace is never changed):
 //   - CNF: a function without a 1 line is the constant 0.
 //   - DNF: when some one-term has no minimal term (none of its functions has a 0 line, so
 //     variantCount is 0), every function without a 0 line is the constant 1 and the others get
@@ -41,10 +42,17 @@ enum class Method { kDnf, kCnf };
 [[nodiscard]] std::vector<std::vector<Term>> DnfTermsByFunction(const Tpereb& chosen, int m);
 [[nodiscard]] std::vector<std::vector<Term>> CnfSumsByFunction(const Workspace& ws, int m);
 
+struct ShownSystem;
+struct SystemNames;
+
 // UTF-8, lines ended by '\n'. `progress` serves the search of the DNF mend (a default reporter
 // when null); throws AppError(msg::kCancelled) when it asks to stop.
 [[nodiscard]] std::string DescribeResult(const Workspace& ws, const Sheet& truthTable,
                                          Method method, ProgressReporter* progress = nullptr);
+
+// The same text for a system already shown (shown_system.h), written with `names`.
+[[nodiscard]] std::string DescribeShown(const Workspace& ws, const Sheet& truthTable,
+                                        const ShownSystem& s, const SystemNames& names);
 
 // The number of columns whose minimal-term list is compact (expansion.h).
 [[nodiscard]] int CompactColumns(const Workspace& ws);

@@ -191,6 +191,8 @@ TForm1::TForm1(QWidget* parent)
   menf->addSeparator();
   menimport = menf->addAction(Q(form_.menimport.caption));
   menexport = menf->addAction(Q(form_.menexport.caption));
+  menexportres = menf->addAction(Q(form_.menexportres.caption));
+  menexportopt = menf->addAction(Q(form_.menexportopt.caption));
   menrecent = menf->addMenu(Q(form_.menrecent.caption));
   mene = menuBar()->addMenu(Q(form_.mene.caption));
   mencopy = mene->addAction(Q(form_.mencopy.caption));
@@ -227,6 +229,10 @@ TForm1::TForm1(QWidget* parent)
   connect(mentable, &QAction::triggered, this, [this] { Run([this] { form_.mentableClick(); }); });
   connect(menimport, &QAction::triggered, this, [this] { Run([this] { form_.ImportPla(); }); });
   connect(menexport, &QAction::triggered, this, [this] { Run([this] { form_.ExportPla(); }); });
+  connect(menexportres, &QAction::triggered, this,
+          [this] { Run([this] { form_.ExportResult(); }); });
+  connect(menexportopt, &QAction::triggered, this,
+          [this] { Run([this] { form_.ExportOptimum(); }); });
   connect(mencopy, &QAction::triggered, this, &TForm1::CopySelection);
   connect(menpaste, &QAction::triggered, this, [this] {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
@@ -339,6 +345,8 @@ void TForm1::Reload(bool sheets) {
   Apply(menpv, form_.menpv);
   Apply(menimport, form_.menimport);
   Apply(menexport, form_.menexport);
+  Apply(menexportres, form_.menexportres);
+  Apply(menexportopt, form_.menexportopt);
   menrecent->setTitle(Q(form_.menrecent.caption));
   menrecent->setEnabled(!form_.recentFiles.empty());
   if (shownRecent_ != form_.recentFiles) {
@@ -565,14 +573,19 @@ bool TForm1::ExecuteOpenDialog(app::FileDialogState& dialog) {
 }
 
 bool TForm1::ExecuteSaveDialog(app::FileDialogState& dialog) {
-  // No default suffix and no overwrite question: the form applies its own ".vlm" rule.
+  // No default suffix and no overwrite question: the form applies its own name rule.
+  const QStringList filters = QtFilter(dialog.filter).split(QStringLiteral(";;"));
   QFileDialog box(this, QString(), QString(), QtFilter(dialog.filter));
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
   box.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.filterIndex >= 1 && dialog.filterIndex <= filters.size())
+    box.selectNameFilter(filters[dialog.filterIndex - 1]);
   if (!dialog.fileName.empty()) box.selectFile(Q(dialog.fileName));
   if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
   dialog.fileName = box.selectedFiles().constFirst().toStdString();
+  const auto chosen = filters.indexOf(box.selectedNameFilter());
+  if (chosen >= 0) dialog.filterIndex = static_cast<int>(chosen) + 1;
   return true;
 }
 

@@ -86,6 +86,8 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* menpv;
   QAction* menimport;
   QAction* menexport;
+  QAction* menexportres;
+  QAction* menexportopt;
   QMenu* menrecent;
   QMenu* mene;
   QAction* mencopy;

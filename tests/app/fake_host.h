@@ -19,6 +19,9 @@ class FakeHost : public Host {
  public:
   // nullopt: the user cancels the dialog.
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+  // The filter pair the user picks in the next confirmed save dialog (1 = the first); none
+  // left: the one offered.
+  std::deque<int> saveFilters;
   std::deque<bool> printerAnswers;
   std::deque<SaveChoice> saveChoices;  // answers to "save the edits first?"
   std::string printedText;             // the text that came with the last print or preview
@@ -34,7 +37,12 @@ class FakeHost : public Host {
   }
   bool ExecuteSaveDialog(FileDialogState& dialog) override {
     calls.push_back("save " + dialog.fileName);
-    return Answer(saveAnswers, dialog);
+    if (!Answer(saveAnswers, dialog)) return false;
+    if (!saveFilters.empty()) {
+      dialog.filterIndex = saveFilters.front();
+      saveFilters.pop_front();
+    }
+    return true;
   }
   bool ExecutePrinterSetup() override {
     calls.push_back("setup");

@@ -105,14 +105,21 @@ const FormulaCase kFormulaCases[] = {
     {"shared term", 2, {"0001", "0111"}, Method::kDnf, {"f1 = x2·x1", "f2 = x1 ∨ x2"}},
 };
 
-// The names follow the workspace's counts, whatever the header cells hold (a pass that failed
-// before writing its headers leaves those of an earlier table).
-TEST(DescribeResult, NamesComeFromTheCountsNotTheHeaderCells) {
-  Pass pass(2, {"0110"}, Method::kDnf);
-  pass.truth.SetCell(0, 0, "x7");
-  pass.truth.SetCell(1, 0, "f3");
-  pass.truth.SetCell(2, 0, "x2");
-  EXPECT_THAT(pass.Text(), HasSubstr("f1 = ¬x2·x1 ∨ x2·¬x1\n"));
+// The names are the truth table's headers (an imported PLA's names) while the sheet is laid out
+// for the workspace's counts; a header row of another shape gives the layout's names.
+TEST(DescribeResult, NamesComeFromTheHeadersOfTheLaidOutTable) {
+  {
+    Pass pass(2, {"0110"}, Method::kDnf);
+    pass.truth.SetCell(0, 0, "a");
+    pass.truth.SetCell(2, 0, "sum");
+    EXPECT_THAT(pass.Text(), HasSubstr("sum = ¬a·x1 ∨ a·¬x1\n"));
+  }
+  {
+    Pass pass(2, {"0110"}, Method::kDnf);
+    pass.truth.SetCell(0, 0, "x7");
+    pass.truth.SetColCount(4);
+    EXPECT_THAT(pass.Text(), HasSubstr("f1 = ¬x2·x1 ∨ x2·¬x1\n"));
+  }
 }
 
 TEST(DescribeResult, Formulas) {

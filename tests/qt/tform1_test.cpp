@@ -382,6 +382,29 @@ class TForm1PrintTest : public TForm1Test {
   QTemporaryDir dir_;
 };
 
+// "Экспорт…" in the File menu, enabled at step 4, writes the format of the filter chosen in the
+// real save dialog.
+TEST_F(TForm1PrintTest, ExportWritesTheFormatOfTheChosenFilter) {
+  EXPECT_TRUE(window_.menf->actions().contains(window_.menexportres));
+  EXPECT_FALSE(window_.menexportres->isEnabled());
+  Click(window_.Button1);
+  ASSERT_TRUE(window_.menexportres->isEnabled());
+  EXPECT_TRUE(window_.menexportopt->isEnabled());
+  const QString base = dir_.filePath(QStringLiteral("system"));
+  AnswerNextDialog([&](QDialog& dialog) {
+    auto* box = qobject_cast<QFileDialog*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    box->selectNameFilter(QStringLiteral("Verilog (*.v)"));
+    box->selectFile(base);
+    dialog.accept();
+  });
+  window_.menexportres->trigger();
+  EXPECT_THAT(window_.errors, IsEmpty());
+  QFile out(base + QStringLiteral(".v"));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_EQ(out.readAll().toStdString(), form_.ResultExport(engine::ExportFormat::kVerilog));
+}
+
 TEST_F(TForm1PrintTest, CancellingThePrintDialogPrintsNothing) {
   bool asked = false;
   AnswerNextDialog([&](QDialog& dialog) {

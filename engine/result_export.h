@@ -1,0 +1,62 @@
+// engine/result_export.h — the method's result written out as a file: plain text, LaTeX,
+// Verilog, JSON, or a PLA cover; the window's "Экспорт…" and velmor-cli --format use it.
+//
+// Every format writes the shown system (shown_system.h) with the truth table's names:
+//   text     the title ("Минимальная ДНФ системы:" / "Минимальная КНФ системы:") and one line
+//            per function "f1 = x2·¬x1 ∨ ¬x2·x1", exactly as the result text starts.
+//   latex    export_latex.h      verilog  export_verilog.h      json  export_json.h
+//   pla      the cover (CoverOf) as WriteCoverPla writes it, over the truth table's values.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/optimum.h"
+#include "engine/shown_system.h"
+#include "workspace/sheet.h"
+#include "workspace/workspace.h"
+
+namespace velmor::engine {
+
+enum class ExportFormat { kText, kLatex, kVerilog, kJson, kPla };
+
+// "text", "latex", "verilog", "json", "pla"; nullopt for anything else.
+[[nodiscard]] std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+// By a file name's extension, case-insensitive: .txt, .tex, .v, .json, .pla; nullopt otherwise.
+[[nodiscard]] std::optional<ExportFormat> ExportFormatOfFile(std::string_view fileName);
+// ".txt", ".tex", ".v", ".json", ".pla".
+[[nodiscard]] const char* ExportExtension(ExportFormat format);
+
+// What an export reads. `optimum`: the exact minimum when it was computed (JSON only).
+struct ExportSource {
+  const Workspace& ws;
+  const Sheet& truthTable;
+  const Sheet& resultSheet;
+  const ShownSystem& system;
+  const SystemNames& names;
+  const OptimumCover* optimum = nullptr;
+};
+
+void WriteExport(std::ostream& out, ExportFormat format, const ExportSource& source);
+
+// One function's formula as the result text writes it ("x2·¬x1 ∨ ¬x2·x1", "(x2 ∨ x1)·¬x3",
+// "0", "1").
+[[nodiscard]] std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k);
+// The plain-text export: the title line and "name = formula" per function.
+void WriteSystemText(std::ostream& out, const ShownSystem& s, const SystemNames& names);
+
+// A PLA file of type fr: ".i n", ".o m", ".ilb" and ".ob" with `names` (the layout's names
+// "x<n>" … "f<m>" instead when any name is empty or holds a blank), ".type fr", ".p P", one line
+// per cover term (the cube, x<n> first, '-' for no literal), then one line per truth-table line
+// with a value the cover does not state, ".e". DNF: a term has '1' in the columns of its
+// functions and '~' (no meaning) elsewhere, and the table's 0 lines follow with '0' where a
+// function is 0: ON-set = the cover, OFF-set = the table's 0 lines. CNF: the cover is the
+// OFF-set (each term the cube of one sum's 0 lines, '0' in its functions' columns) and the
+// table's 1 lines follow with '1'.
+void WriteCoverPla(std::ostream& out, const FunctionTable& table, Method method,
+                   const std::vector<CoverTerm>& cover, const SystemNames& names);
+
+}  // namespace velmor::engine
