@@ -332,7 +332,7 @@ std::string Form::ResultExport(engine::ExportFormat format) const {
 }
 
 std::string Form::OptimumExport() const {
-  if (!optimum_ || !menexportopt.enabled) throw AppError("Точный минимум не вычислен");
+  if (!optimum_ || !shown_ || !menexportopt.enabled) throw AppError("Точный минимум не вычислен");
   std::ostringstream out;
   engine::WriteOptimumPla(out, engine::ReadFunctionTable(ws, StringGrid1), shown_->method,
                           *optimum_);
