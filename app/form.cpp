@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/clipboard.h"
+#include "app/karnaugh_picture.h"
 #include "engine/cell_meaning.h"
+#include "engine/karnaugh.h"
 #include "engine/minimize.h"
 #include "engine/optimum_text.h"
 #include "engine/progress.h"
@@ -195,6 +197,11 @@ void Form::MinimizeStep() {
   Memo1.text = engine::DescribeShown(ws, StringGrid1, *shown_, names_);
   Memo1.visible = true;
   menexportres.enabled = true;
+  Karnaugh1.functions = names_.funcs;
+  Karnaugh1.function = std::clamp(Karnaugh1.function, 0, std::max(ws.funcCount - 1, 0));
+  Karnaugh1.term = -1;
+  Karnaugh1.visible =
+      ws.varCount >= 1 && ws.varCount <= engine::kKarnaughMaxVars && ws.funcCount >= 1;
   // Beside the method's result, the exact minimum of the same table (a stop ends it early).
   engine::OptimumCover cover;
   Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), {}, &cover);
@@ -204,6 +211,8 @@ void Form::MinimizeStep() {
 }
 
 void Form::DropResult() {
+  Karnaugh1.visible = false;
+  Karnaugh1.term = -1;
   shown_.reset();
   optimum_.reset();
   menexportres.enabled = false;
@@ -442,22 +451,24 @@ std::string ManyPagesQuestion(std::int64_t pages) {
   return "Результат займёт " + std::to_string(pages) + " " + word + ". Продолжить?";
 }
 
-bool Form::ConfirmPageCount(std::string_view text) {
-  const std::int64_t pages = host_.CountPages(StringGrid2, ws.varCount, text);
+bool Form::ConfirmPageCount(std::string_view text, std::span<const io::Picture> pictures) {
+  const std::int64_t pages = host_.CountPages(StringGrid2, ws.varCount, text, pictures);
   return pages <= kPagesWithoutQuestion || host_.AskManyPages(ManyPagesQuestion(pages));
 }
 
 void Form::Button6Click() {
   if (!host_.ExecutePrinterSetup()) return;
   const std::string text = ResultText();
-  if (!ConfirmPageCount(text)) return;
-  host_.PrintTable(StringGrid2, ws.varCount, text);
+  const std::vector<io::Picture> pictures = KarnaughPictures();
+  if (!ConfirmPageCount(text, pictures)) return;
+  host_.PrintTable(StringGrid2, ws.varCount, text, pictures);
 }
 
 void Form::menpvClick() {
   const std::string text = ResultText();
-  if (!ConfirmPageCount(text)) return;
-  host_.PreviewTable(StringGrid2, ws.varCount, text);
+  const std::vector<io::Picture> pictures = KarnaughPictures();
+  if (!ConfirmPageCount(text, pictures)) return;
+  host_.PreviewTable(StringGrid2, ws.varCount, text, pictures);
 }
 
 void Form::StringGrid1KeyPress(char key) {
@@ -530,6 +541,51 @@ void Form::menundoClick() {
     StringGrid1.SetCell(it->col, it->row, it->before);
   undo_.pop_back();
   editCol_ = editRow_ = -1;
+}
+
+void Form::KarnaughFunctionChange(int function) {
+  if (!Karnaugh1.visible || function < 0 || function >= ws.funcCount) return;
+  Karnaugh1.function = function;
+  Karnaugh1.term = -1;
+}
+
+void Form::Memo1Click(int line, std::size_t byte) {
+  if (!Karnaugh1.visible || !shown_) return;
+  Karnaugh1.term = -1;
+  const std::optional<engine::FormulaPlace> place =
+      engine::FormulaPlaceAt(Memo1.text, *shown_, line, byte);
+  if (!place) return;
+  Karnaugh1.function = place->function;
+  Karnaugh1.term = place->part;
+}
+
+io::Picture Form::MapPicture(int function, int term) const {
+  const engine::FunctionTable table = engine::ReadFunctionTable(ws, StringGrid1);
+  const engine::KarnaughMap map = engine::BuildKarnaugh(table, function);
+  const engine::ShownFormula& formula = shown_->formulas[static_cast<std::size_t>(function)];
+  std::vector<KarnaughTerm> terms;
+  const bool cnf = shown_->method == engine::Method::kCnf;
+  for (const Term part : formula.parts)
+    terms.push_back(
+        {cnf ? engine::SumZeroCube(part) : part, engine::PartText(*shown_, names_, part)});
+  // A constant formula covers the whole map (DNF 1, CNF 0) or nothing.
+  if (formula.constant && formula.value != cnf)
+    terms.push_back({Term{}, formula.value ? "1" : "0"});
+  return app::KarnaughPicture(map, names_.funcs[static_cast<std::size_t>(function)], names_.vars,
+                              terms, term);
+}
+
+io::Picture Form::KarnaughPicture() const {
+  if (!Karnaugh1.visible || !shown_) return {};
+  return MapPicture(Karnaugh1.function, Karnaugh1.term);
+}
+
+std::vector<io::Picture> Form::KarnaughPictures() const {
+  std::vector<io::Picture> pictures;
+  if (!Karnaugh1.visible || !shown_) return pictures;
+  for (int k = 0; k < ws.funcCount; ++k)
+    pictures.push_back(MapPicture(k, k == Karnaugh1.function ? Karnaugh1.term : -1));
+  return pictures;
 }
 
 std::string Form::ResultText() const {

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "engine/optimum.h"
 #include "engine/result_export.h"
 #include "engine/shown_system.h"
+#include "io/print_table.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -66,6 +68,15 @@ struct MenuItemState {
 // The read-only text area below the result sheet that shows the minimized system at step 4.
 struct MemoState {
   std::string text;  // UTF-8, lines ended by '\n'
+  bool visible = false;
+};
+
+// The Karnaugh map beside the result at step 4, for tables of up to six variables: the function
+// chosen from the list, and the term of its formula that is highlighted (-1: none).
+struct KarnaughState {
+  std::vector<std::string> functions;  // the functions' names, in order
+  int function = 0;
+  int term = -1;
   bool visible = false;
 };
 
@@ -143,7 +154,8 @@ class Form {
   // "Сохранить как": asks for a name; a name without ".vlm" anywhere (case-sensitive) gets it
   // appended; the name becomes ws.fileName and the table is written.
   void mensasClick();
-  // "Печатать": the printer set-up dialog, then the result sheet printed; cancel prints nothing.
+  // "Печатать": the printer set-up dialog, then the result sheet printed, after it the result
+  // texts and the Karnaugh map of every function (while the map is shown); cancel prints nothing.
   // More than kPagesWithoutQuestion pages are asked about first (ManyPagesQuestion).
   void Button6Click();
   // "Предварительный просмотр": the printed page of the result sheet on screen, asked about
@@ -176,6 +188,16 @@ class Form {
   // Step 4: back to the truth table (step 2), with Next and Back enabled; nothing is lost.
   void mentableClick();
 
+  // The Karnaugh map: another function chosen (its term highlight is dropped), and a click into
+  // Memo1 at a line (from 0) and a byte of it: on a term of a formula, that term's function is
+  // shown with the term highlighted; anywhere else the highlight goes.
+  void KarnaughFunctionChange(int function);
+  void Memo1Click(int line, std::size_t byte);
+  // The picture of the map as Karnaugh1 chooses it (empty while it is hidden), and of every
+  // function's map, as printed after the result text.
+  [[nodiscard]] io::Picture KarnaughPicture() const;
+  [[nodiscard]] std::vector<io::Picture> KarnaughPictures() const;
+
   // What the result sheet's cell (col, row) is and where it came from, in one line (empty for a
   // cell that holds nothing): the difference table after step 2 -> 3, the lists after a
   // finished step 3 -> 4.
@@ -191,8 +213,9 @@ class Form {
   EditState Edit1, Edit2;        // n, m
   ButtonState Button1, Button2;  // Next, Back
   RadioGroupState RadioGroup1;
-  MemoState Memo1;    // the method's minimized system
-  MemoState Memo2;    // beside it: the exact minimum of the same table, compared with the method's
+  MemoState Memo1;  // the method's minimized system
+  MemoState Memo2;  // beside it: the exact minimum of the same table, compared with the method's
+  KarnaughState Karnaugh1;
   Sheet StringGrid1;  // truth-table sheet: 1 fixed row, n fixed columns after step 1 -> 2
   Sheet StringGrid2;  // result sheet: 1 fixed row, 1 fixed column, read-only
 
@@ -247,7 +270,7 @@ class Form {
   // What is printed after the table: the method's system, then the exact minimum.
   [[nodiscard]] std::string ResultText() const;
   // False when the printout is too long and the user declines it.
-  bool ConfirmPageCount(std::string_view text);
+  bool ConfirmPageCount(std::string_view text, std::span<const io::Picture> pictures);
   void LoadPlaFile();
   // Step 2 with Next enabled and the result screen hidden (the end of Open, and the way back
   // from step 4); EndOpen also puts the current cell on the first function cell.
@@ -262,6 +285,7 @@ class Form {
   void RememberFile(const std::string& path);
   // Forgets the shown result and disables its exports.
   void DropResult();
+  [[nodiscard]] io::Picture MapPicture(int function, int term) const;
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/progress.h"
+#include "io/print_table.h"
 #include "workspace/sheet.h"
 
 namespace velmor::app {
@@ -42,15 +44,19 @@ class Host {
   virtual bool ExecutePrinterSetup() = 0;
   // Prints `grid` on the printer chosen last, one cell width per `n`, and then `text` (the
   // minimized system; nothing when empty) on a page of its own (see io/print_table.h).
-  virtual void PrintTable(const Sheet& grid, int n, std::string_view text) = 0;
+  virtual void PrintTable(const Sheet& grid, int n, std::string_view text,
+                          std::span<const io::Picture> pictures) = 0;
   // Shows the same pages on screen before (and instead of) printing them.
-  virtual void PreviewTable(const Sheet& grid, int n, std::string_view text) = 0;
+  virtual void PreviewTable(const Sheet& grid, int n, std::string_view text,
+                            std::span<const io::Picture> pictures) = 0;
   // How many pages PrintTable or PreviewTable would produce now, on the printer chosen last
   // (0: the host cannot say, and nothing is asked).
-  virtual std::int64_t CountPages(const Sheet& grid, int n, std::string_view text) {
+  virtual std::int64_t CountPages(const Sheet& grid, int n, std::string_view text,
+                                  std::span<const io::Picture> pictures) {
     static_cast<void>(grid);
     static_cast<void>(n);
     static_cast<void>(text);
+    static_cast<void>(pictures);
     return 0;
   }
   // Asks `question` (whether to produce that many pages); false: nothing is produced.

@@ -35,6 +35,7 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,10 @@ class BatchHost : public velmor::app::Host {
   }
   bool ExecuteSaveDialog(FileDialogState&) override { return false; }
   bool ExecutePrinterSetup() override { return false; }
-  void PrintTable(const Sheet&, int, std::string_view) override {}
-  void PreviewTable(const Sheet&, int, std::string_view) override {}
+  void PrintTable(const Sheet&, int, std::string_view,
+                  std::span<const velmor::io::Picture>) override {}
+  void PreviewTable(const Sheet&, int, std::string_view,
+                    std::span<const velmor::io::Picture>) override {}
   // Nothing is ever edited here; were it asked, nothing would be saved behind the user's back.
   velmor::app::SaveChoice AskSaveChanges() override { return velmor::app::SaveChoice::kCancel; }
 

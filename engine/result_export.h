@@ -45,6 +45,22 @@ void WriteExport(std::ostream& out, ExportFormat format, const ExportSource& sou
 // One function's formula as the result text writes it ("x2·¬x1 ∨ ¬x2·x1", "(x2 ∨ x1)·¬x3",
 // "0", "1").
 [[nodiscard]] std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k);
+// One part of it: a DNF term "x2·¬x1" (the empty term "1"), a CNF sum "x2 ∨ ¬x1" (the empty
+// sum "0"), without the parentheses the formula puts around a sum of several literals.
+[[nodiscard]] std::string PartText(const ShownSystem& s, const SystemNames& names, Term part);
+
+// Where a place in the result text falls: the formula of `function` and its part `part` (the
+// index into its parts, or 0 for a constant formula's "0" or "1").
+struct FormulaPlace {
+  int function = 0, part = 0;
+};
+// `line` counts the text's lines from 0, `byte` the bytes of that line; the formulas are the m
+// lines after the title line "Минимальная ДНФ системы:" / "Минимальная КНФ системы:", each
+// "name = formula". nullopt outside a part (the name, a separator, another line).
+[[nodiscard]] std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text,
+                                                         const ShownSystem& s, int line,
+                                                         std::size_t byte);
+
 // The plain-text export: the title line and "name = formula" per function.
 void WriteSystemText(std::ostream& out, const ShownSystem& s, const SystemNames& names);
 

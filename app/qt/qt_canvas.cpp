@@ -103,20 +103,22 @@ void QtCanvas::LineTo(int x, int y) {
   penPos_ = to;
 }
 
-void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text) {
+void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text,
+                std::span<const io::Picture> pictures) {
   if (printer.outputFormat() == QPrinter::NativeFormat &&
       QPrinterInfo::availablePrinters().isEmpty()) {
     throw AppError(msg::kNoPrinter);
   }
   printer.setResolution(kRequestedDpi);
   QtCanvas canvas(printer);
-  io::PrintTable(canvas, grid, n, kMarginMm, kMarginMm, io::kPrintTitle, text);
+  io::PrintTable(canvas, grid, n, kMarginMm, kMarginMm, io::kPrintTitle, text, pictures);
 }
 
-std::int64_t SheetPageCount(QPrinter& printer, const Sheet& grid, int n, std::string_view text) {
+std::int64_t SheetPageCount(QPrinter& printer, const Sheet& grid, int n, std::string_view text,
+                            std::span<const io::Picture> pictures) {
   printer.setResolution(kRequestedDpi);
   const QtCanvas canvas(printer);
-  return io::PageCount(canvas, grid, n, kMarginMm, kMarginMm, text);
+  return io::PageCount(canvas, grid, n, kMarginMm, kMarginMm, text, pictures);
 }
 
 }  // namespace velmor::qt

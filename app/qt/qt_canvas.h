@@ -61,9 +61,11 @@ class QtCanvas : public io::Canvas {
 // after asking the printer for 300 dpi; works for native printers, PDF files and print previews.
 // Throws AppError("There is no default printer currently selected") when `printer` is a native
 // printer and the system has no printer at all, or a PDF printer without a file to write.
-void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text = {});
+void PrintSheet(QPrinter& printer, const Sheet& grid, int n, std::string_view text = {},
+                std::span<const io::Picture> pictures = {});
 // The number of pages PrintSheet would produce on `printer` (asking it for the same 300 dpi).
 [[nodiscard]] std::int64_t SheetPageCount(QPrinter& printer, const Sheet& grid, int n,
-                                          std::string_view text = {});
+                                          std::string_view text = {},
+                                          std::span<const io::Picture> pictures = {});
 
 }  // namespace velmor::qt

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -122,13 +124,28 @@ TForm1::TForm1(QWidget* parent)
   Edit2 = new QLineEdit(client);
   StringGrid1 = new SheetView(client);
   resultPanel = new QSplitter(Qt::Vertical, client);
-  StringGrid2 = new SheetView(resultPanel);
+  resultTop = new QSplitter(Qt::Horizontal, resultPanel);
+  StringGrid2 = new SheetView(resultTop);
   resultTexts = new QSplitter(Qt::Horizontal, resultPanel);
   Memo1 = new QPlainTextEdit(resultTexts);
   Memo2 = new QPlainTextEdit(resultTexts);
+  karnaughPanel = new QWidget(resultTop);
+  KarnaughFunctions = new QComboBox(karnaughPanel);
+  Karnaugh1 = new KarnaughView(karnaughPanel);
+  auto* mapLayout = new QVBoxLayout(karnaughPanel);
+  mapLayout->setContentsMargins(0, 0, 0, 0);
+  mapLayout->setSpacing(2);
+  mapLayout->addWidget(KarnaughFunctions);
+  mapLayout->addWidget(Karnaugh1, 1);
+  KarnaughFunctions->setToolTip(QStringLiteral("Карта Карно функции"));
   resultTexts->addWidget(Memo1);
   resultTexts->addWidget(Memo2);
-  resultPanel->addWidget(StringGrid2);
+  resultTop->addWidget(StringGrid2);
+  resultTop->addWidget(karnaughPanel);
+  resultTop->setChildrenCollapsible(false);
+  resultTop->setStretchFactor(0, 1);
+  resultTop->setStretchFactor(1, 0);
+  resultPanel->addWidget(resultTop);
   resultPanel->addWidget(resultTexts);
   resultPanel->setChildrenCollapsible(false);
   resultTexts->setChildrenCollapsible(false);
@@ -217,6 +234,19 @@ TForm1::TForm1(QWidget* parent)
   }
   setTabOrder(previous, Memo1);
   setTabOrder(Memo1, Memo2);
+  setTabOrder(Memo2, KarnaughFunctions);
+  // The map follows the function chosen, and a term of the method's system clicked (or reached
+  // with the keys) in its text.
+  connect(KarnaughFunctions, &QComboBox::activated, this,
+          [this](int index) { Run([this, index] { form_.KarnaughFunctionChange(index); }); });
+  connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+    if (reloading_ || busy_) return;
+    const QTextCursor cursor = Memo1->textCursor();
+    const int line = cursor.blockNumber();
+    const auto byte = static_cast<std::size_t>(
+        cursor.block().text().left(cursor.positionInBlock()).toUtf8().size());
+    Run([this, line, byte] { form_.Memo1Click(line, byte); });
+  });
 
   connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { form_.Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { Run([this] { form_.Button2Click(); }); });
@@ -331,10 +361,23 @@ void TForm1::Reload(bool sheets) {
   RadioGroup1->setTitle(Q(choice.caption));
   if (QAbstractButton* item = methods_->button(choice.itemIndex)) item->setChecked(true);
   Show(RadioGroup1, choice.visible);
+  reloading_ = true;
   if (Memo1->toPlainText().toStdString() != form_.Memo1.text)
     Memo1->setPlainText(Q(form_.Memo1.text));
   if (Memo2->toPlainText().toStdString() != form_.Memo2.text)
     Memo2->setPlainText(Q(form_.Memo2.text));
+  reloading_ = false;
+  const app::KarnaughState& map = form_.Karnaugh1;
+  QStringList functions;
+  for (const std::string& name : map.functions) functions << Q(name);
+  QStringList listed;
+  for (int i = 0; i < KarnaughFunctions->count(); ++i) listed << KarnaughFunctions->itemText(i);
+  if (listed != functions) {
+    KarnaughFunctions->clear();
+    KarnaughFunctions->addItems(functions);
+  }
+  KarnaughFunctions->setCurrentIndex(map.function);
+  Karnaugh1->SetPicture(form_.KarnaughPicture());
 
   menf->setTitle(Q(form_.menf.caption));
   Apply(menn, form_.menn);
@@ -377,9 +420,11 @@ void TForm1::Reload(bool sheets) {
   Show(StringGrid2, form_.StringGrid2.visible);
   Show(Memo1, form_.Memo1.visible);
   Show(Memo2, form_.Memo2.visible);
+  Show(karnaughPanel, form_.Karnaugh1.visible);
   Show(resultTexts, form_.Memo1.visible || form_.Memo2.visible);
   if (!form_.StringGrid2.visible) statusBar()->clearMessage();
   // Empty, the panel would still take the clicks meant for the number fields below it.
+  Show(resultTop, form_.StringGrid2.visible || form_.Karnaugh1.visible);
   Show(resultPanel, form_.StringGrid2.visible || form_.Memo1.visible);
   PlaceResultPanel();
   // Typing starts at once on the truth table when it comes on screen.
@@ -393,8 +438,10 @@ void TForm1::PlaceResultPanel() {
     resultShown_ = false;
     resultPanel->setGeometry(kStringGrid2);
     // A hidden child is not laid out by the splitter: it is given the sheet's place itself.
-    if (!StringGrid2->isVisibleTo(resultPanel))
+    if (!StringGrid2->isVisibleTo(resultPanel)) {
+      resultTop->setGeometry(QRect({0, 0}, kStringGrid2.size()));
       StringGrid2->setGeometry(QRect({0, 0}, kStringGrid2.size()));
+    }
     return;
   }
   const QWidget* client = centralWidget();
@@ -419,13 +466,19 @@ void TForm1::PlaceResultPanel() {
     int widest = 0;
     for (const QString& line : Memo1->toPlainText().split(u'\n'))
       widest = std::max(widest, Memo1->fontMetrics().horizontalAdvance(line));
-    const int texts = resultTexts->width() - resultTexts->handleWidth();
+    // The map, when shown, takes a third of the width (at least 180, at most 420 pixels).
+    const int map =
+        form_.Karnaugh1.visible
+            ? std::clamp((resultTexts->width() - 2 * resultTexts->handleWidth()) / 3, 180, 420)
+            : 0;
+    const int texts = resultTexts->width() - resultTexts->handleWidth() -
+                      (map > 0 ? map + resultTexts->handleWidth() : 0);
     const int left =
         form_.Memo2.visible
             ? std::min(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
                        texts * 2 / 3)
             : texts;
-    resultTexts->setSizes({left, texts - left});
+    resultTexts->setSizes({left, texts - left, map});
   });
 }
 
@@ -594,12 +647,14 @@ bool TForm1::ExecutePrinterSetup() {
   return box.exec() == QDialog::Accepted;
 }
 
-void TForm1::PrintTable(const Sheet& grid, int n, std::string_view text) {
-  PrintSheet(printer_, grid, n, text);
+void TForm1::PrintTable(const Sheet& grid, int n, std::string_view text,
+                        std::span<const io::Picture> pictures) {
+  PrintSheet(printer_, grid, n, text, pictures);
 }
 
-std::int64_t TForm1::CountPages(const Sheet& grid, int n, std::string_view text) {
-  return SheetPageCount(printer_, grid, n, text);
+std::int64_t TForm1::CountPages(const Sheet& grid, int n, std::string_view text,
+                                std::span<const io::Picture> pictures) {
+  return SheetPageCount(printer_, grid, n, text, pictures);
 }
 
 bool TForm1::AskManyPages(std::string_view question) {
@@ -613,13 +668,14 @@ bool TForm1::AskManyPages(std::string_view question) {
   return box.clickedButton() == goOn;
 }
 
-void TForm1::PreviewTable(const Sheet& grid, int n, std::string_view text) {
+void TForm1::PreviewTable(const Sheet& grid, int n, std::string_view text,
+                          std::span<const io::Picture> pictures) {
   QPrintPreviewDialog box(&printer_, this);
   // An exception must not leave a slot: it is kept and thrown once the dialog is closed.
   std::string error;
   connect(&box, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* printer) {
     try {
-      PrintSheet(*printer, grid, n, text);
+      PrintSheet(*printer, grid, n, text, pictures);
     } catch (const std::bad_alloc&) {
       error = msg::kOutOfMemory;
     } catch (const std::exception& e) {

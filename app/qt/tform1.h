@@ -17,6 +17,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 
 #include "app/form.h"
 #include "app/host.h"
+#include "app/qt/karnaugh_view.h"
 #include "app/qt/sheet_model.h"
 #include "app/qt/sheet_view.h"
 #include "app/qt/work_dialog.h"
@@ -96,8 +98,12 @@ class TForm1 : public QMainWindow, private app::Host {
   QMenu* menm;
   QAction* menother;
   QAction* mentable;
-  QSplitter* resultPanel;  // holds StringGrid2 and, under it, resultTexts
+  QSplitter* resultPanel;  // holds resultTop and, under it, resultTexts
+  QSplitter* resultTop;    // StringGrid2 and, beside it at step 4, the Karnaugh map
   QSplitter* resultTexts;  // Memo1 and Memo2 side by side
+  QWidget* karnaughPanel;  // the function's list over the map
+  QComboBox* KarnaughFunctions;
+  KarnaughView* Karnaugh1;
 
  protected:
   // The error box: an error icon, the window's caption as its title, one OK button.
@@ -134,9 +140,12 @@ class TForm1 : public QMainWindow, private app::Host {
   bool ExecuteOpenDialog(app::FileDialogState& dialog) override;
   bool ExecuteSaveDialog(app::FileDialogState& dialog) override;
   bool ExecutePrinterSetup() override;
-  void PrintTable(const Sheet& grid, int n, std::string_view text) override;
-  void PreviewTable(const Sheet& grid, int n, std::string_view text) override;
-  std::int64_t CountPages(const Sheet& grid, int n, std::string_view text) override;
+  void PrintTable(const Sheet& grid, int n, std::string_view text,
+                  std::span<const io::Picture> pictures) override;
+  void PreviewTable(const Sheet& grid, int n, std::string_view text,
+                    std::span<const io::Picture> pictures) override;
+  std::int64_t CountPages(const Sheet& grid, int n, std::string_view text,
+                          std::span<const io::Picture> pictures) override;
   bool AskManyPages(std::string_view question) override;
   app::SaveChoice AskSaveChanges() override;
   void WorkStarted() override;
@@ -149,6 +158,7 @@ class TForm1 : public QMainWindow, private app::Host {
   QPrinter printer_;
   std::unique_ptr<WorkDialog> progress_;
   bool busy_ = false;
+  bool reloading_ = false;  // the texts are being set: their cursor moves are not the user's
   bool closeRequested_ = false;
   bool placed_ = false;
   bool resultShown_ = false;  // Memo1 was shown at the last Reload

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,10 @@ class FakeHost : public Host {
     printerAnswers.pop_front();
     return ok;
   }
-  void PrintTable(const Sheet& grid, int n, std::string_view text) override {
+  std::size_t printedPictures = 0;  // how many pictures came with the last print or preview
+  void PrintTable(const Sheet& grid, int n, std::string_view text,
+                  std::span<const io::Picture> pictures) override {
+    printedPictures = pictures.size();
     calls.push_back("print " + std::to_string(n) + " " + std::to_string(grid.ColCount()) + "x" +
                     std::to_string(grid.RowCount()));
     printedText = std::string(text);
@@ -63,7 +67,10 @@ class FakeHost : public Host {
   std::int64_t pages = 1;
   std::deque<bool> manyPagesAnswers;
   std::string pagesQuestion;
-  std::int64_t CountPages(const Sheet&, int, std::string_view) override { return pages; }
+  std::int64_t CountPages(const Sheet&, int, std::string_view,
+                          std::span<const io::Picture>) override {
+    return pages;
+  }
   bool AskManyPages(std::string_view question) override {
     calls.push_back("ask pages");
     pagesQuestion = std::string(question);
@@ -75,7 +82,9 @@ class FakeHost : public Host {
     manyPagesAnswers.pop_front();
     return ok;
   }
-  void PreviewTable(const Sheet& grid, int n, std::string_view text) override {
+  void PreviewTable(const Sheet& grid, int n, std::string_view text,
+                    std::span<const io::Picture> pictures) override {
+    printedPictures = pictures.size();
     static_cast<void>(grid);
     calls.push_back("preview " + std::to_string(n));
     printedText = std::string(text);

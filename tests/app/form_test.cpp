@@ -20,12 +20,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/clipboard.h"
+#include "app/karnaugh_picture.h"
+#include "engine/karnaugh.h"
 #include "engine/optimum_text.h"
 #include "engine/result_summary.h"
 #include "io/pla.h"
+#include "io/print_table.h"
 #include "tests/app/fake_host.h"
 #include "workspace/app_error.h"
 
@@ -1118,6 +1122,111 @@ TEST(Clipboard, RangeTextAndBlocksGoBothWays) {
               ElementsAre(ElementsAre("-1", "", "1-"), ElementsAre("", "12", "")));
   EXPECT_THAT(SplitBlock("a\r\nb"), ElementsAre(ElementsAre("a"), ElementsAre("b")));
   EXPECT_THAT(SplitBlock(""), testing::IsEmpty());
+}
+
+// At step 4 the Karnaugh map shows the function chosen, with the term clicked in the result text
+// highlighted; every function's map is printed after the texts; past six variables there is none.
+TEST_F(FormTest, KarnaughMapFollowsTheChosenFunctionAndTerm) {
+  Next("3", "2");  // a full adder: f1 the sum, f2 the carry
+  std::vector<std::string> values;
+  for (unsigned line = 0; line < 8; ++line) {
+    values.push_back(std::popcount(line) % 2 ? "1" : "0");
+    values.push_back(std::popcount(line) >= 2 ? "1" : "0");
+  }
+  Fill(values);
+  form_.Button1Click();
+  form_.Button1Click();
+  ASSERT_EQ(form_.ws.step, 4);
+  ASSERT_TRUE(form_.Karnaugh1.visible);
+  EXPECT_THAT(form_.Karnaugh1.functions, ElementsAre("f1", "f2"));
+  EXPECT_EQ(form_.Karnaugh1.term, -1);
+
+  // The line of a function's formula, its number, and the byte where its second part starts.
+  auto formula = [&](const std::string& name, std::string_view separator) {
+    std::istringstream in(form_.Memo1.text);
+    std::string line;
+    for (int i = 0; std::getline(in, line); ++i)
+      if (line.rfind(name + " = ", 0) == 0)
+        return std::tuple(line, i, line.find(separator) + separator.size());
+    ADD_FAILURE() << "no formula of " << name;
+    return std::tuple(std::string(), -1, std::size_t{0});
+  };
+  auto marked = [](const io::Picture& p) {
+    std::vector<std::string> out;
+    for (const auto& label : p.labels)
+      if (label.text.rfind("* ", 0) == 0) out.push_back(label.text);
+    return out;
+  };
+  const auto [carry, carryLine, second] = formula("f2", " ∨ ");
+  form_.Memo1Click(carryLine, second + 1);
+  EXPECT_EQ(form_.Karnaugh1.function, 1);
+  EXPECT_EQ(form_.Karnaugh1.term, 1);
+  const std::size_t end = carry.find(" ∨ ", second);
+  EXPECT_THAT(marked(form_.KarnaughPicture()),
+              ElementsAre("* 2. " + carry.substr(second, end - second)));
+  form_.Memo1Click(carryLine, 1);  // on the name
+  EXPECT_EQ(form_.Karnaugh1.term, -1);
+  EXPECT_THAT(marked(form_.KarnaughPicture()), testing::IsEmpty());
+  form_.Memo1Click(carryLine, second + 1);
+  form_.KarnaughFunctionChange(0);
+  EXPECT_EQ(form_.Karnaugh1.function, 0);
+  EXPECT_EQ(form_.Karnaugh1.term, -1);
+
+  host_.printerAnswers = {true};
+  form_.Button6Click();
+  EXPECT_EQ(host_.printedPictures, 2u);
+
+  // CNF: a sum is drawn over the cells where it is 0, none of which is a 1 of its function.
+  form_.menotherClick();
+  ASSERT_TRUE(form_.Karnaugh1.visible);
+  const auto [sum, sumLine, secondSum] = formula("f1", "·");
+  form_.Memo1Click(sumLine, secondSum + 2);
+  ASSERT_EQ(form_.Karnaugh1.term, 1);
+  std::string piece = sum.substr(secondSum, sum.find("·", secondSum) - secondSum);
+  if (piece.front() == '(') piece = piece.substr(1, piece.size() - 2);
+  ASSERT_THAT(marked(form_.KarnaughPicture()), ElementsAre("* 2. " + piece));
+  // The lines where the sum is 0: none of its literals is 1. The function is never 1 there.
+  auto sumIsZero = [&](std::uint32_t line) {
+    for (int p = 0; p < 3; ++p) {
+      const std::string var = "x" + std::to_string(3 - p);
+      const int bit = static_cast<int>(line >> (2 - p) & 1u);
+      if (piece.find("¬" + var) != std::string::npos
+              ? bit == 0
+              : piece.find(var) != std::string::npos && bit == 1)
+        return false;
+    }
+    return true;
+  };
+  const engine::FunctionTable table = engine::ReadFunctionTable(form_.ws, form_.StringGrid1);
+  for (std::uint32_t line = 0; line < 8; ++line)
+    if (sumIsZero(line)) {
+      EXPECT_EQ(table.ones[line] & 1, 0u) << line;
+    }
+  // Every red side runs through a cell where the sum is 0 (its middle lies inside the cell: the
+  // sides are set in from the grid lines).
+  const engine::KarnaughMap map = engine::BuildKarnaugh(table, 0);
+  const io::Picture picture = form_.KarnaughPicture();
+  const int left = picture.lines.front().x0, top = picture.lines.front().y0;
+  int red = 0;
+  for (const io::Picture::Line& l : picture.lines) {
+    if (l.rgb != kHighlight) continue;
+    ++red;
+    const int col = ((l.x0 + l.x1) / 2 - left) / kKarnaughCell;
+    const int row = ((l.y0 + l.y1) / 2 - top) / kKarnaughCell;
+    ASSERT_TRUE(col >= 0 && col < map.cols && row >= 0 && row < map.rows);
+    EXPECT_TRUE(sumIsZero(map.Line(row, col))) << row << "," << col;
+  }
+  EXPECT_GT(red, 0);
+
+  host_.saveChoices = {SaveChoice::kDiscard};  // the adder's edits
+  NewTable(form_, 7, 1);
+  form_.StringGrid1.SetCell(7, 1, "1");
+  form_.StringGrid1.SetCell(7, 2, "0");
+  form_.Button1Click();
+  form_.Button1Click();
+  ASSERT_EQ(form_.ws.step, 4);
+  EXPECT_FALSE(form_.Karnaugh1.visible);
+  EXPECT_TRUE(form_.KarnaughPictures().empty());
 }
 
 // Memory that runs out inside a step (std::bad_alloc from anywhere in its phase) ends that step

@@ -599,5 +599,60 @@ TEST(ExportFormats, NamesAndExtensions) {
   EXPECT_EQ(ExportFormatNamed("tsv"), std::nullopt);
 }
 
+// A place in the result text names the formula and the part under it; the separators, the name
+// and other lines name none. CNF splits only outside parentheses.
+TEST(FormulaPlaceAt, FindsThePartUnderAPlace) {
+  auto term = [](int x2, int x1) {
+    Term t;
+    t.Set(0, x2);
+    t.Set(1, x1);
+    return t;
+  };
+  ShownSystem dnf;
+  dnf.n = 2;
+  dnf.m = 2;
+  dnf.formulas = {{false, false, {term(1, 0), term(0, 1)}}, {true, true, {}}};
+  const std::string dnfText =
+      "Минимальная ДНФ системы:\nf1 = x2·¬x1 ∨ ¬x2·x1\nf2 = 1\nСтоимость: 4\n";
+  ShownSystem cnf = dnf;
+  cnf.method = Method::kCnf;
+  cnf.formulas = {{false, false, {term(1, 1), term(0, kAbsent)}}, {true, false, {}}};
+  const std::string cnfText = "Минимальная КНФ системы:\nf1 = (x2 ∨ x1)·¬x2\nf2 = 0\n";
+  struct Case {
+    const ShownSystem* s;
+    const std::string* text;
+    int line;
+    std::string_view before;  // the place is just after this prefix of the line
+    int function, part;       // part -1: no place
+  };
+  const Case cases[] = {
+      {&dnf, &dnfText, 1, "f1 = ", 0, 0},
+      {&dnf, &dnfText, 1, "f1 = x2·¬", 0, 0},
+      {&dnf, &dnfText, 1, "f1 = x2·¬x1 ", 0, -1},  // the separator
+      {&dnf, &dnfText, 1, "f1 = x2·¬x1 ∨ ", 0, 1},
+      {&dnf, &dnfText, 1, "f1 = x2·¬x1 ∨ ¬x2·x", 0, 1},
+      {&dnf, &dnfText, 1, "f", 0, -1},  // the name
+      {&dnf, &dnfText, 2, "f2 = ", 1, 0},
+      {&dnf, &dnfText, 0, "Мини", 0, -1},
+      {&dnf, &dnfText, 3, "Стоимость: ", 0, -1},
+      {&cnf, &cnfText, 1, "f1 = (x2 ∨ x", 0, 0},
+      {&cnf, &cnfText, 1, "f1 = (x2 ∨ x1)", 0, -1},
+      {&cnf, &cnfText, 1, "f1 = (x2 ∨ x1)·", 0, 1},
+      {&cnf, &cnfText, 2, "f2 = ", 1, 0},
+      {&dnf, &cnfText, 1, "f1 = ", 0, -1},  // the text of the other method
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + std::string(c.before));
+    const auto place = FormulaPlaceAt(*c.text, *c.s, c.line, c.before.size());
+    if (c.part < 0) {
+      EXPECT_FALSE(place.has_value());
+      continue;
+    }
+    ASSERT_TRUE(place.has_value());
+    EXPECT_EQ(place->function, c.function);
+    EXPECT_EQ(place->part, c.part);
+  }
+}
+
 }  // namespace
 }  // namespace velmor::engine

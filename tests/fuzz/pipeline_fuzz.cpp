@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,10 @@ class FileHost : public velmor::app::Host {
   }
   bool ExecuteSaveDialog(velmor::app::FileDialogState&) override { return false; }
   bool ExecutePrinterSetup() override { return false; }
-  void PrintTable(const Sheet&, int, std::string_view) override {}
-  void PreviewTable(const Sheet&, int, std::string_view) override {}
+  void PrintTable(const Sheet&, int, std::string_view,
+                  std::span<const velmor::io::Picture>) override {}
+  void PreviewTable(const Sheet&, int, std::string_view,
+                    std::span<const velmor::io::Picture>) override {}
   velmor::app::SaveChoice AskSaveChanges() override { return velmor::app::SaveChoice::kCancel; }
 
  private:

@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -36,6 +37,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "app/karnaugh_picture.h"
 
 namespace velmor::qt {
 namespace {
@@ -994,6 +997,51 @@ TEST_F(TForm1Test, ManyPagesAreAskedAboutBeforeThePreview) {
   ASSERT_TRUE(match.hasMatch()) << text.toStdString();
   EXPECT_GT(match.captured(1).toInt(), 50);
   EXPECT_THAT(window_.errors, IsEmpty());
+}
+
+// The Karnaugh map beside the result sheet: a term clicked in the method's system is highlighted
+// on the map of its function, and another function is chosen from the list.
+TEST_F(TForm1Test, KarnaughMapFollowsClicksAndTheFunctionList) {
+  OpenExample(window_, "seven_segment.vlm");
+  Click(window_.Button1);
+  Click(window_.Button1);
+  ASSERT_THAT(window_.errors, IsEmpty());
+  QApplication::processEvents();
+  ASSERT_TRUE(window_.Karnaugh1->isVisible());
+  EXPECT_EQ(window_.KarnaughFunctions->count(), 7);
+  EXPECT_GT(window_.Karnaugh1->Scale(), 0.2);  // cells of 20 pixels at least
+  EXPECT_LE(window_.Karnaugh1->mapTo(&window_, QPoint(0, window_.Karnaugh1->height())).y(),
+            window_.Memo1->mapTo(&window_, QPoint(0, 0)).y());  // beside the sheet, above the text
+
+  // Click on the third term of f3's formula.
+  const QString text = window_.Memo1->toPlainText();
+  const qsizetype lineStart = text.indexOf(QStringLiteral("\nf3 = ")) + 1;
+  qsizetype place = lineStart;
+  for (int i = 0; i < 2; ++i) place = text.indexOf(QStringLiteral(" ∨ "), place) + 3;
+  QTextCursor cursor(window_.Memo1->document());
+  cursor.setPosition(static_cast<int>(place) + 1);
+  window_.Memo1->ensureCursorVisible();
+  const QRect at = window_.Memo1->cursorRect(cursor);
+  QTest::mouseClick(window_.Memo1->viewport(), Qt::LeftButton, {}, at.center());
+  EXPECT_EQ(form_.Karnaugh1.function, 2);
+  EXPECT_EQ(form_.Karnaugh1.term, 2);
+  EXPECT_EQ(window_.KarnaughFunctions->currentIndex(), 2);
+  auto highlighted = [&] {
+    return std::ranges::count_if(
+        window_.Karnaugh1->Picture().lines,
+        [](const io::Picture::Line& l) { return l.rgb == app::kHighlight; });
+  };
+  EXPECT_GT(highlighted(), 0);
+
+  // The next function, chosen with the keyboard in the list.
+  window_.KarnaughFunctions->setFocus();
+  QTest::keyClick(window_.KarnaughFunctions, Qt::Key_Down);
+  EXPECT_EQ(form_.Karnaugh1.function, 3);
+  EXPECT_EQ(form_.Karnaugh1.term, -1);
+  EXPECT_EQ(highlighted(), 0);
+
+  window_.mentable->trigger();
+  EXPECT_FALSE(window_.Karnaugh1->isVisible());
 }
 
 TEST_F(TForm1Test, NativeConventions) {
