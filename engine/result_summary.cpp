@@ -80,9 +80,20 @@ std::string StopNote(bool stopped, std::int64_t cost, std::int64_t bound, bool f
          "дешёвым.\n";
 }
 
+// A count as the text shows it: whole up to kShownDigits digits; longer, its first and last
+// digits and how many there are (the tsv and JSON outputs keep every digit).
+constexpr std::size_t kShownDigits = 40;
+std::string CountText(const std::string& digits) {
+  if (digits.size() <= kShownDigits) return digits;
+  const std::size_t n = digits.size();
+  const char* noun = n % 10 == 1 && n % 100 != 11 ? " цифры)" : " цифр)";
+  return digits.substr(0, 12) + "…" + digits.substr(n - 6) + " (число из " + std::to_string(n) +
+         noun;
+}
+
 std::string Variants(const Workspace& ws, const ShownSystem& s) {
   if (!s.mended)
-    return "Вариантов: " + ws.variantCount.str() +
+    return "Вариантов: " + CountText(ws.variantCount.str()) +
            ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n" +
            StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost);
   const VariantSearchResult& r = s.mendSearch;
@@ -94,7 +105,7 @@ std::string Variants(const Workspace& ws, const ShownSystem& s) {
          " нет минимальных термов (ни одна их функция не принимает значение 0).\n"
          "Показан результат, в котором функции без нулевых значений равны 1, а термы "
          "остальных выбраны тем же поиском по прочим наборам: вариантов " +
-         r.variantCount.str() + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
+         CountText(r.variantCount.str()) + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
          StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost);
 }
 

@@ -68,6 +68,22 @@ TEST(DescribeResult, XorInFull) {
             "Проверка по таблице истинности: верно\n");
 }
 
+// A count of more than 40 digits is shown by its ends and its length; up to 40, whole.
+TEST(DescribeResult, LongVariantCountsAreShortened) {
+  Pass pass(2, {"0110"}, Method::kDnf);
+  const std::string digits40(40, '7');
+  pass.ws.variantCount = BigCount(digits40);
+  EXPECT_THAT(pass.Text(), testing::HasSubstr("Вариантов: " + digits40 + ", рассмотрено"));
+  for (const auto& [length, noun] : {std::pair{41, "цифры"}, std::pair{45, "цифр"}}) {
+    const std::string digits =
+        "123456789012" + std::string(static_cast<std::size_t>(length) - 18, '0') + "654321";
+    pass.ws.variantCount = BigCount(digits);
+    EXPECT_THAT(pass.Text(),
+                testing::HasSubstr("Вариантов: 123456789012…654321 (число из " +
+                                   std::to_string(length) + " " + noun + "), рассмотрено"));
+  }
+}
+
 struct FormulaCase {
   const char* name;
   int n;
