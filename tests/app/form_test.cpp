@@ -1229,6 +1229,15 @@ TEST_F(FormTest, KarnaughMapFollowsTheChosenFunctionAndTerm) {
   EXPECT_TRUE(form_.KarnaughPictures().empty());
 }
 
+// A new window opens `file` and runs its DNF to step 4.
+void OpenAndMinimize(Form& form, FakeHost& host, const fs::path& file) {
+  form.FormCreate();
+  host.openAnswers.push_back(file.string());
+  form.Action3Execute();
+  form.Button1Click();
+  form.Button1Click();
+}
+
 // Memory that runs out inside a step (std::bad_alloc from anywhere in its phase) ends that step
 // like an error; the window then works as before. The steps no longer hold tables large enough
 // to exhaust a modest address-space limit, so the allocation failure is raised at the phase's
@@ -1246,11 +1255,7 @@ TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
   // The result of the small table in a window that never ran out.
   FakeHost freshHost;
   Form fresh(freshHost);
-  fresh.FormCreate();
-  freshHost.openAnswers.push_back(xorFile.string());
-  fresh.Action3Execute();
-  fresh.Button1Click();
-  fresh.Button1Click();
+  OpenAndMinimize(fresh, freshHost, xorFile);
 
   OpenFile(bigFile);
   host_.onProgress = [](std::string_view) -> engine::ProgressAnswer { throw std::bad_alloc(); };
@@ -1290,11 +1295,7 @@ TEST_F(FormTest, ExhaustedAddressSpaceEndsTheStepAndLeavesTheWindowUsable) {
   const fs::path xorFile = WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
   FakeHost freshHost;
   Form fresh(freshHost);
-  fresh.FormCreate();
-  freshHost.openAnswers.push_back(xorFile.string());
-  fresh.Action3Execute();
-  fresh.Button1Click();
-  fresh.Button1Click();
+  OpenAndMinimize(fresh, freshHost, xorFile);
   const std::string want = fresh.Memo1.text;
 
   // Exit codes of the child: 0 all as expected, 2 no std::bad_alloc, 3 another error, 4 the
@@ -1314,11 +1315,7 @@ TEST_F(FormTest, ExhaustedAddressSpaceEndsTheStepAndLeavesTheWindowUsable) {
     Form form(host);
     int code = 2;
     try {
-      form.FormCreate();
-      host.openAnswers.push_back(bigFile.string());
-      form.Action3Execute();
-      form.Button1Click();
-      form.Button1Click();
+      OpenAndMinimize(form, host, bigFile);
     } catch (const std::bad_alloc&) {
       code = 0;
     } catch (...) {
