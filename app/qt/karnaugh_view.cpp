@@ -30,6 +30,7 @@ KarnaughView::KarnaughView(QWidget* parent) : QWidget(parent) {
 
 void KarnaughView::SetPicture(io::Picture picture) {
   picture_ = std::move(picture);
+  FitHeight();
   updateGeometry();
   update();
 }
@@ -37,8 +38,16 @@ void KarnaughView::SetPicture(io::Picture picture) {
 double KarnaughView::Scale() const {
   if (picture_.width <= 0 || picture_.height <= 0) return 0;
   const double across = (width() - 2.0 * kMargin) / picture_.width;
-  const double down = (height() - 2.0 * kMargin) / picture_.height;
-  return std::max(0.0, std::min({across, down, kLargest}));
+  return std::max(0.0, std::min(across, kLargest));
+}
+
+void KarnaughView::FitHeight() {
+  setMinimumHeight(static_cast<int>(picture_.height * Scale()) + 2 * kMargin);
+}
+
+void KarnaughView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitHeight();
 }
 
 QSize KarnaughView::sizeHint() const {
@@ -46,7 +55,7 @@ QSize KarnaughView::sizeHint() const {
           static_cast<int>(picture_.height * 0.35) + 2 * kMargin};
 }
 
-QSize KarnaughView::minimumSizeHint() const { return {80, 80}; }
+QSize KarnaughView::minimumSizeHint() const { return {80, minimumHeight()}; }
 
 void KarnaughView::paintEvent(QPaintEvent*) {
   const double scale = Scale();

@@ -1,5 +1,6 @@
 // app/qt/karnaugh_view.h — draws a picture of the printout (a Karnaugh map) on screen, scaled
-// to fit the widget and never beyond half its printed size.
+// to the widget's width and never beyond half its printed size; the widget asks for the height
+// that takes (it sits in a scroll area, so a long legend scrolls instead of shrinking the map).
 #pragma once
 
 #include <QWidget>
@@ -16,7 +17,7 @@ class KarnaughView : public QWidget {
 
   void SetPicture(io::Picture picture);
   [[nodiscard]] const io::Picture& Picture() const { return picture_; }
-  // Screen pixels per picture dot as last drawn (0 before the first paint).
+  // Screen pixels per picture dot at the widget's width (0 without a picture).
   [[nodiscard]] double Scale() const;
 
   QSize sizeHint() const override;
@@ -24,8 +25,10 @@ class KarnaughView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void FitHeight();
   io::Picture picture_;
 };
 

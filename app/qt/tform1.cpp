@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRect>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStringList>
@@ -131,12 +132,16 @@ TForm1::TForm1(QWidget* parent)
   Memo2 = new QPlainTextEdit(resultTexts);
   karnaughPanel = new QWidget(resultTop);
   KarnaughFunctions = new QComboBox(karnaughPanel);
-  Karnaugh1 = new KarnaughView(karnaughPanel);
+  auto* mapScroll = new QScrollArea(karnaughPanel);
+  Karnaugh1 = new KarnaughView(mapScroll);
+  mapScroll->setWidget(Karnaugh1);
+  mapScroll->setWidgetResizable(true);
+  mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* mapLayout = new QVBoxLayout(karnaughPanel);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->setSpacing(2);
   mapLayout->addWidget(KarnaughFunctions);
-  mapLayout->addWidget(Karnaugh1, 1);
+  mapLayout->addWidget(mapScroll, 1);
   KarnaughFunctions->setToolTip(QStringLiteral("Карта Карно функции"));
   resultTexts->addWidget(Memo1);
   resultTexts->addWidget(Memo2);
@@ -460,25 +465,26 @@ void TForm1::PlaceResultPanel() {
   const int wanted = lines * (Memo1->fontMetrics().lineSpacing() + 2) + margins + scrollBar;
   const int memo = std::min(wanted, height * 3 / 5);
   resultPanel->setSizes({height - memo - resultPanel->handleWidth(), memo});
+  // The map beside the sheet takes a third of the panel's width (at least 180, at most 420
+  // pixels).
+  if (form_.Karnaugh1.visible) {
+    const int across = width - resultTop->handleWidth();
+    const int map = std::clamp(across / 3, 180, 420);
+    resultTop->setSizes({across - map, map});
+  }
   // The method's system as wide as its longest line (at most two thirds), the minimum beside it;
   // once the splitter has its width.
   QTimer::singleShot(0, this, [this, margins] {
     int widest = 0;
     for (const QString& line : Memo1->toPlainText().split(u'\n'))
       widest = std::max(widest, Memo1->fontMetrics().horizontalAdvance(line));
-    // The map, when shown, takes a third of the width (at least 180, at most 420 pixels).
-    const int map =
-        form_.Karnaugh1.visible
-            ? std::clamp((resultTexts->width() - 2 * resultTexts->handleWidth()) / 3, 180, 420)
-            : 0;
-    const int texts = resultTexts->width() - resultTexts->handleWidth() -
-                      (map > 0 ? map + resultTexts->handleWidth() : 0);
+    const int texts = resultTexts->width() - resultTexts->handleWidth();
     const int left =
         form_.Memo2.visible
             ? std::min(widest + margins + Memo1->verticalScrollBar()->sizeHint().width(),
                        texts * 2 / 3)
             : texts;
-    resultTexts->setSizes({left, texts - left, map});
+    resultTexts->setSizes({left, texts - left});
   });
 }
 

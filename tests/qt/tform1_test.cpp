@@ -1009,8 +1009,10 @@ TEST_F(TForm1Test, KarnaughMapFollowsClicksAndTheFunctionList) {
   QApplication::processEvents();
   ASSERT_TRUE(window_.Karnaugh1->isVisible());
   EXPECT_EQ(window_.KarnaughFunctions->count(), 7);
-  EXPECT_GT(window_.Karnaugh1->Scale(), 0.2);  // cells of 20 pixels at least
-  EXPECT_LE(window_.Karnaugh1->mapTo(&window_, QPoint(0, window_.Karnaugh1->height())).y(),
+  EXPECT_GT(window_.Karnaugh1->Scale(), 0.2)  // cells of 20 pixels at least
+      << window_.karnaughPanel->width() << " " << window_.Karnaugh1->width() << " "
+      << window_.Karnaugh1->Picture().width;
+  EXPECT_LE(window_.karnaughPanel->mapTo(&window_, QPoint(0, window_.karnaughPanel->height())).y(),
             window_.Memo1->mapTo(&window_, QPoint(0, 0)).y());  // beside the sheet, above the text
 
   // Click on the third term of f3's formula.
