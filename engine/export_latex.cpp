@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/result_export.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -16,23 +17,8 @@ std::string Literal(const std::string& var, bool plain) {
 }
 
 std::string Formula(const ShownSystem& s, const std::vector<std::string>& vars, int k) {
-  const ShownFormula& f = s.formulas[Ix(k)];
-  const bool dnf = s.method == Method::kDnf;
-  if (f.constant) return f.value ? "1" : "0";
-  std::string text;
-  for (const Term part : f.parts) {
-    std::string piece;
-    for (int p = 0; p < s.n; ++p) {
-      if (part.At(p) == kAbsent) continue;
-      if (!piece.empty()) piece += dnf ? " \\cdot " : " \\lor ";
-      piece += Literal(vars[Ix(p)], part.At(p) == 1);
-    }
-    if (piece.empty()) piece = dnf ? "1" : "0";
-    if (!dnf && f.parts.size() > 1 && LiteralCount(part) > 1) piece = "(" + piece + ")";
-    if (!text.empty()) text += dnf ? " \\lor " : " \\cdot ";
-    text += piece;
-  }
-  return text;
+  static constexpr FormulaNotation kLatex{" \\cdot ", " \\lor ", Literal, "1", "0"};
+  return WriteFormula(s, vars, k, kLatex);
 }
 
 std::string CellText(const std::string& cell) {

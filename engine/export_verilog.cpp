@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/result_export.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -47,23 +48,8 @@ std::string OneLine(const std::string& text) {
 std::string Literal(const std::string& var, bool plain) { return (plain ? "" : "~") + var; }
 
 std::string Expression(const ShownSystem& s, const std::vector<std::string>& vars, int k) {
-  const ShownFormula& f = s.formulas[Ix(k)];
-  const bool dnf = s.method == Method::kDnf;
-  if (f.constant) return f.value ? "1'b1" : "1'b0";
-  std::string text;
-  for (const Term part : f.parts) {
-    std::string piece;
-    for (int p = 0; p < s.n; ++p) {
-      if (part.At(p) == kAbsent) continue;
-      if (!piece.empty()) piece += dnf ? " & " : " | ";
-      piece += Literal(vars[Ix(p)], part.At(p) == 1);
-    }
-    if (piece.empty()) piece = dnf ? "1'b1" : "1'b0";
-    if (f.parts.size() > 1 && LiteralCount(part) > 1) piece = "(" + piece + ")";
-    if (!text.empty()) text += dnf ? " | " : " & ";
-    text += piece;
-  }
-  return text;
+  static constexpr FormulaNotation kVerilog{" & ", " | ", Literal, "1'b1", "1'b0", true};
+  return WriteFormula(s, vars, k, kVerilog);
 }
 
 }  // namespace

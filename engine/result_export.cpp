@@ -59,33 +59,50 @@ const char* ExportExtension(ExportFormat format) {
   return "";
 }
 
-std::string PartText(const ShownSystem& s, const SystemNames& names, Term part) {
+std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars, Term part,
+                      const FormulaNotation& notation) {
   const bool dnf = s.method == Method::kDnf;
   std::string piece;
   for (int p = 0; p < s.n; ++p) {
     if (part.At(p) == kAbsent) continue;
-    if (!piece.empty()) piece += dnf ? "·" : " ∨ ";
-    piece += (part.At(p) == 1 ? "" : "¬") + names.vars[Ix(p)];
+    if (!piece.empty()) piece += dnf ? notation.conj : notation.disj;
+    piece += notation.literal(vars[Ix(p)], part.At(p) == 1);
   }
-  if (piece.empty()) piece = dnf ? "1" : "0";
+  if (piece.empty()) piece = dnf ? notation.one : notation.zero;
   return piece;
 }
 
-std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k) {
+std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& vars, int k,
+                         const FormulaNotation& notation) {
   const ShownFormula& f = s.formulas[Ix(k)];
   const bool dnf = s.method == Method::kDnf;
-  if (f.constant) return f.value ? "1" : "0";
+  if (f.constant) return std::string(f.value ? notation.one : notation.zero);
   std::string text;
   for (const Term part : f.parts) {
-    std::string piece = PartText(s, names, part);
-    if (!dnf && f.parts.size() > 1 && LiteralCount(part) > 1) {
+    std::string piece = WritePart(s, vars, part, notation);
+    if ((!dnf || notation.bracketTerms) && f.parts.size() > 1 && LiteralCount(part) > 1) {
       piece.insert(0, "(");
       piece += ")";
     }
-    if (!text.empty()) text += dnf ? " ∨ " : "·";
+    if (!text.empty()) text += dnf ? notation.disj : notation.conj;
     text += piece;
   }
   return text;
+}
+
+namespace {
+
+std::string TextLiteral(const std::string& var, bool plain) { return (plain ? "" : "¬") + var; }
+constexpr FormulaNotation kTextNotation{"·", " ∨ ", TextLiteral, "1", "0"};
+
+}  // namespace
+
+std::string PartText(const ShownSystem& s, const SystemNames& names, Term part) {
+  return WritePart(s, names.vars, part, kTextNotation);
+}
+
+std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k) {
+  return WriteFormula(s, names.vars, k, kTextNotation);
 }
 
 std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text, const ShownSystem& s, int line,

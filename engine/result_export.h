@@ -42,6 +42,21 @@ struct ExportSource {
 
 void WriteExport(std::ostream& out, ExportFormat format, const ExportSource& source);
 
+// How a formula is written: the operators "and" and "or", a literal of a variable (plain, or
+// its complement), the constants, and whether a DNF term of several literals is bracketed too
+// (a CNF sum of several literals always is, when the formula has more than one sum).
+struct FormulaNotation {
+  std::string_view conj, disj;
+  std::string (*literal)(const std::string& var, bool plain);
+  std::string_view one, zero;
+  bool bracketTerms = false;
+};
+// One function's formula, and one part of it (unbracketed), in that notation.
+[[nodiscard]] std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& vars,
+                                       int k, const FormulaNotation& notation);
+[[nodiscard]] std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars,
+                                    Term part, const FormulaNotation& notation);
+
 // One function's formula as the result text writes it ("x2·¬x1 ∨ ¬x2·x1", "(x2 ∨ x1)·¬x3",
 // "0", "1").
 [[nodiscard]] std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k);
