@@ -31,7 +31,7 @@ Specified ReadSpecified(const Workspace& ws, const Sheet& truthTable) {
   return s;
 }
 
-void ShowDnf(const Workspace& ws, const Specified& spec, ShownSystem& s,
+void ShowDnf(const Workspace& ws, const Specified& specified, ShownSystem& s,
              ProgressReporter& progress) {
   if (ws.variantCount != 0) {
     s.formulas = DnfFormulas(ws.chosen, s.m);
@@ -43,7 +43,7 @@ void ShowDnf(const Workspace& ws, const Specified& spec, ShownSystem& s,
   s.mended = true;
   FuncSet constantOne = 0;
   for (int k = 0; k < s.m; ++k)
-    if ((spec.hasZero >> k & 1u) == 0 && (spec.hasOne >> k & 1u) != 0)
+    if ((specified.hasZero >> k & 1u) == 0 && (specified.hasOne >> k & 1u) != 0)
       constantOne |= FuncSet{1} << k;
   ColumnLists lists;
   std::vector<std::int32_t> counts;
@@ -73,13 +73,13 @@ void ShowDnf(const Workspace& ws, const Specified& spec, ShownSystem& s,
   s.cost = s.mendSearch.bestCost;
 }
 
-void ShowCnf(const Workspace& ws, const Specified& spec, ShownSystem& s) {
+void ShowCnf(const Workspace& ws, const Specified& specified, ShownSystem& s) {
   s.formulas.assign(Ix(s.m), {});
   std::vector<std::vector<Term>> sums = CnfSumsByFunction(ws, s.m);
   for (int k = 0; k < s.m; ++k) {
     ShownFormula& f = s.formulas[Ix(k)];
     f.parts = std::move(sums[Ix(k)]);
-    if ((spec.hasOne >> k & 1u) == 0)
+    if ((specified.hasOne >> k & 1u) == 0)
       f = {true, false, {}};  // mend: a function without a 1 line is the constant 0
     else if (f.parts.empty())
       f = {true, true, {}};
@@ -94,11 +94,11 @@ ShownSystem ShowSystem(const Workspace& ws, const Sheet& truthTable, Method meth
   s.method = method;
   s.n = std::clamp(ws.varCount, 0, kMaxVars);
   s.m = std::clamp(ws.funcCount, 0, kMaxFuncs);
-  const Specified spec = ReadSpecified(ws, truthTable);
+  const Specified specified = ReadSpecified(ws, truthTable);
   if (method == Method::kDnf)
-    ShowDnf(ws, spec, s, progress);
+    ShowDnf(ws, specified, s, progress);
   else
-    ShowCnf(ws, spec, s);
+    ShowCnf(ws, specified, s);
   return s;
 }
 

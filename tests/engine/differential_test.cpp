@@ -166,6 +166,24 @@ void ExpectSameLists(const Workspace& ws, const LiteralState& model, int cols) {
   }
 }
 
+// The table's one-terms, zero-terms and difference table, by the engine and by the literal model.
+Workspace Extracted(const RandomTable& table, Sheet& result, ProgressReporter& progress) {
+  Workspace ws;
+  ws.varCount = table.n;
+  ws.funcCount = table.m;
+  ws.lineCount = table.lines;
+  ws.ones.resize(U(table.lines));
+  ws.zeros.resize(U(table.lines));
+  ExtractTerms(ws, table.truth, result, progress);
+  return ws;
+}
+
+LiteralState ExtractedModel(const RandomTable& table) {
+  LiteralState model = reference::LiteralStart(table.n, table.m, table.lines);
+  reference::LiteralExtract(model, table.truth);
+  return model;
+}
+
 TEST(Differential, EngineMatchesLiteralModel) {
   const TableRun run = TablesToRun();
   std::mt19937 rng(run.seed);
@@ -175,16 +193,9 @@ TEST(Differential, EngineMatchesLiteralModel) {
     const RandomTable table = MakeTable(rng, index);
     SCOPED_TRACE(table.name);
 
-    Workspace ws;
-    ws.varCount = table.n;
-    ws.funcCount = table.m;
-    ws.lineCount = table.lines;
-    ws.ones.resize(U(table.lines));
-    ws.zeros.resize(U(table.lines));
     Sheet result(5, 5, 1, 1, 64, 24);
-    ExtractTerms(ws, table.truth, result, progress);
-    LiteralState model = reference::LiteralStart(table.n, table.m, table.lines);
-    reference::LiteralExtract(model, table.truth);
+    Workspace ws = Extracted(table, result, progress);
+    LiteralState model = ExtractedModel(table);
     ExpectSameTerms(ws, model);
     ExpectSameDiffTable(ws, model, ws.zerosCount, ws.onesCount);
     EXPECT_EQ(ws.clauseRows, model.clauseRows);
@@ -269,16 +280,9 @@ TEST(Differential, CompactListsMatchLiteralModel) {
     const RandomTable table = MakeTable(rng, index);
     SCOPED_TRACE(table.name);
     const std::int64_t limit = index % 4;  // 0 to 3 terms in full
-    Workspace ws;
-    ws.varCount = table.n;
-    ws.funcCount = table.m;
-    ws.lineCount = table.lines;
-    ws.ones.resize(U(table.lines));
-    ws.zeros.resize(U(table.lines));
     Sheet result(5, 5, 1, 1, 64, 24);
-    ExtractTerms(ws, table.truth, result, progress);
-    LiteralState model = reference::LiteralStart(table.n, table.m, table.lines);
-    reference::LiteralExtract(model, table.truth);
+    Workspace ws = Extracted(table, result, progress);
+    LiteralState model = ExtractedModel(table);
 
     for (const LiteralMethod method : {LiteralMethod::kDnf, LiteralMethod::kCnf}) {
       const bool cnf = method == LiteralMethod::kCnf;

@@ -472,13 +472,13 @@ TEST(LatexExport, FormulasEvaluateAndTheTabularHasTheSheetsShape) {
       for (const std::string& v : shown.names.vars) vars.push_back(LatexName(v));
       std::istringstream lines(doc);
       std::vector<std::string> formulas, rows;
-      std::string spec;
+      std::string columns;
       bool inTable = false;
       for (std::string line; std::getline(lines, line);) {
         if (line.starts_with("\\[ ") && line.ends_with(" \\]"))
           formulas.push_back(line.substr(3, line.size() - 6));
         if (line.starts_with("\\noindent\\begin{tabular}{")) {
-          spec = line.substr(25, line.size() - 26);
+          columns = line.substr(25, line.size() - 26);
           inTable = true;
         } else if (line == "\\end{tabular}") {
           inTable = false;
@@ -487,7 +487,7 @@ TEST(LatexExport, FormulasEvaluateAndTheTabularHasTheSheetsShape) {
         }
       }
       const Sheet& sheet = shown.pass.result;
-      EXPECT_EQ(std::ranges::count(spec, 'l'), sheet.ColCount());
+      EXPECT_EQ(std::ranges::count(columns, 'l'), sheet.ColCount());
       ASSERT_EQ(rows.size(), std::size_t(sheet.RowCount()));
       for (const std::string& row : rows) {
         int amps = 0;
