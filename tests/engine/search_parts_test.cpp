@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -21,20 +22,35 @@ using support::F;
 using support::MakeWorkspace;
 using support::T;
 
-// Random distinct terms over up to 16 positions: few with many literals (compared one by one)
-// and many with few (looked up by their sub-masks), the term without literals now and then.
+// Random distinct terms over up to 16 positions, in two kinds of sets: few terms with many
+// literals and many with few, the term without literals now and then; and up to 600 terms whose
+// literal counts lie within a band of three, as the minimal terms of a wide table do. Both reach
+// both ways of finding the shorter terms: looking up sub-masks and comparing one by one.
 TEST(StrictSubterms, SameAsComparingEveryPair) {
   std::mt19937 rng(3);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE(round);
-    const int n = uniform(1, 16);
+    const bool banded = round % 2 == 1;
+    const int n = banded ? uniform(6, 16) : uniform(1, 16);
+    const int top = uniform(std::max(0, n - 4), n);
     std::vector<Term> terms;
-    const int count = uniform(1, 60);
+    const int count = banded ? uniform(50, 600) : uniform(1, 60);
     for (int k = 0; k < count; ++k) {
       Term t;
-      const int lits = uniform(0, 9) == 0 ? n : uniform(0, std::min(n, 4));
-      for (int e = 0; e < lits; ++e) t.Set(uniform(0, n - 1), uniform(0, 1));
+      if (banded) {
+        // A random term of `top` literals, then up to three of them dropped.
+        std::vector<int> places(static_cast<std::size_t>(n));
+        std::iota(places.begin(), places.end(), 0);
+        std::ranges::shuffle(places, rng);
+        const int lits = top - uniform(0, std::min(top, 3));
+        for (int e = 0; e < lits; ++e) t.Set(places[static_cast<std::size_t>(e)], uniform(0, 1));
+        // Kept near each other, so that shorter terms lie inside longer ones: few values.
+        t.value &= uniform(0, 3) == 0 ? t.care : 0u;
+      } else {
+        const int lits = uniform(0, 9) == 0 ? n : uniform(0, std::min(n, 4));
+        for (int e = 0; e < lits; ++e) t.Set(uniform(0, n - 1), uniform(0, 1));
+      }
       if (std::ranges::find(terms, t) == terms.end()) terms.push_back(t);
     }
     const auto sub = StrictSubterms(terms);
