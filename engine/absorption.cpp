@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/limits.h"
@@ -76,6 +78,91 @@ class ColumnReader {
   std::vector<FuncSet> rowFuncs_;
 };
 
+// The survivors of a column found from its line alone, when every term is a whole line of n
+// bits. A clause's positions are those where the column's line o and the row's line differ, and
+// no two rows hold the same line, so the survivors are the smallest sets d of positions (by
+// inclusion) for which o ^ d is a row's line sharing a function with the column. Sets holding a
+// survivor of one position are absorbed by it; the others are subsets of the remaining `free`
+// positions, tried in increasing order so that every subset comes before its supersets.
+class NeighbourAbsorber {
+ public:
+  NeighbourAbsorber(const DiffTable& table, Orientation orientation, int rows, int cols, int n)
+      : cnf_(orientation == Orientation::kCnf) {
+    const TermLists* terms = table.Terms();
+    if (terms == nullptr || table.Transposed() != cnf_ || table.Absorbed() || n < 1 ||
+        n > kMaxVars || rows < 0 || cols < 0)
+      return;
+    const auto& rowTerms = cnf_ ? terms->ones : terms->zeros;
+    const auto& colTerms = cnf_ ? terms->zeros : terms->ones;
+    if (Ix(rows) > rowTerms.size() || Ix(cols) > colTerms.size()) return;
+    full_ = (std::uint32_t{1} << n) - 1u;
+    auto whole = [&](const Tkon& t) {
+      return t.bits.care == full_ && (t.bits.value & ~full_) == 0;
+    };
+    if (!std::all_of(colTerms.begin(), colTerms.begin() + cols, whole)) return;
+    lineFuncs_.assign(std::size_t{1} << n, 0);
+    rowOf_.assign(std::size_t{1} << n, -1);
+    for (int j = 0; j < rows; ++j) {
+      const Tkon& t = rowTerms[Ix(j)];
+      if (!whole(t) || rowOf_[t.bits.value] >= 0) return;
+      rowOf_[t.bits.value] = j;
+      lineFuncs_[t.bits.value] = t.funcs;
+    }
+    colTerms_ = &colTerms;
+    n_ = n;
+  }
+
+  [[nodiscard]] bool Usable() const { return colTerms_ != nullptr; }
+
+  // Leaves in `kept` the column's survivors in row order and returns true; returns false,
+  // leaving the column to the row reader, where `choose` and reading `rows` rows costs less, or
+  // where the column's own line is a row's (a clause without literals).
+  bool Absorb(int col, bool choose, int rows, std::vector<Candidate>& kept) {
+    const Tkon& own = (*colTerms_)[Ix(col)];
+    const std::uint32_t o = own.bits.value;
+    const FuncSet funcs = own.funcs;
+    auto shares = [&](std::uint32_t d) { return (lineFuncs_[o ^ d] & funcs) != 0; };
+    if (shares(0)) return false;
+    std::uint32_t singles = 0;
+    for (int p = 0; p < n_; ++p)
+      if (shares(std::uint32_t{1} << p)) singles |= std::uint32_t{1} << p;
+    const std::uint32_t free = full_ & ~singles;
+    const int u = std::popcount(free);
+    if (choose && (std::uint64_t(u) + 1) << u > static_cast<std::uint64_t>(rows)) return false;
+    auto candidate = [&](std::uint32_t d) {
+      return Candidate{rowOf_[o ^ d], Term{d, (cnf_ ? o ^ d : o) & d}};
+    };
+    kept.clear();
+    for (std::uint32_t rest = singles; rest != 0; rest &= rest - 1)
+      kept.push_back(candidate(rest & (~rest + 1u)));
+    // blocked[x]: the subset x of `free` (x's bits standing for free's, in order) holds a
+    // survivor.
+    const std::uint32_t subsets = std::uint32_t{1} << u;
+    blocked_.assign(subsets, 0);
+    std::uint32_t d = 0;
+    for (std::uint32_t x = 1; x < subsets; ++x) {
+      d = (d - free) & free;  // the subset of `free` after d
+      bool holds = false;
+      for (std::uint32_t rest = x; rest != 0 && !holds; rest &= rest - 1)
+        holds = blocked_[x & ~(rest & (~rest + 1u))] != 0;
+      const bool here = shares(d);
+      if (here && !holds) kept.push_back(candidate(d));
+      blocked_[x] = holds || here;
+    }
+    std::ranges::sort(kept, {}, &Candidate::row);
+    return true;
+  }
+
+ private:
+  bool cnf_;
+  int n_ = 0;
+  std::uint32_t full_ = 0;
+  const std::vector<Tkon>* colTerms_ = nullptr;
+  std::vector<FuncSet> lineFuncs_;   // by line: the functions of the row holding it
+  std::vector<std::int32_t> rowOf_;  // by line: the row holding it, or -1
+  std::vector<std::uint8_t> blocked_;
+};
+
 // The absorbing loops of the method visit clauses by (rank, row) and only ever absorb forward:
 // a clause that absorbed stays active, since anything contained in it has no more literals and
 // an equal one in a later row was absorbed by it first. So a clause of rank 1..n survives
@@ -127,7 +214,8 @@ class Absorber {
 
 }  // namespace
 
-void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& progress) {
+void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& progress,
+                   AbsorbWay way, AbsorbStats* st) {
   const int cols = ColumnCount(ws, orientation);
   // A table shorter than the counts (never left by BuildDiffTable) has no clause beyond it.
   const int rows = std::min(RowCount(ws, orientation), ws.diffTable.Rows());
@@ -138,13 +226,22 @@ void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& pro
   ws.clauseTable.Reset(cols);
   const ColumnReader reader(ws.diffTable, orientation, rows);
   Absorber absorber(ws.varCount);
+  std::optional<NeighbourAbsorber> neighbours;
+  if (way != AbsorbWay::kScanRows)
+    neighbours.emplace(ws.diffTable, orientation, rows, tableCols, ws.varCount);
   std::vector<Candidate> column, kept;
   std::vector<std::vector<std::int32_t>> survivors(Ix(ws.diffTable.Cols()));
   std::uint64_t total = 0;
   for (int col = 0; col < tableCols; ++col) {
     progress.Tick(kPhase, static_cast<std::uint64_t>(col), static_cast<std::uint64_t>(cols));
-    reader.Read(col, column);
-    absorber.Absorb(column, kept);
+    if (neighbours && neighbours->Usable() &&
+        neighbours->Absorb(col, way == AbsorbWay::kChoose, rows, kept)) {
+      if (st != nullptr) ++st->neighbours;
+    } else {
+      reader.Read(col, column);
+      absorber.Absorb(column, kept);
+      if (st != nullptr) ++st->scanned;
+    }
     total += kept.size();
     CheckSurvivingClauses(total);
     auto& list = ws.clauseTable.Column(col);

@@ -16,6 +16,8 @@
 // surviving clause it keeps its value (1 after the difference table), so it ends at 2.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/progress.h"
 #include "engine/sheet_lines.h"
 #include "workspace/sheet.h"
@@ -23,10 +25,25 @@
 
 namespace velmor::engine {
 
+// How a column's survivors are found; the outcome is the same.
+//   kScanRows    every row's clause is read and tested against the survivors met before it.
+//   kNeighbours  when every term is a whole line of n bits: the survivors are the smallest sets
+//                of positions whose flip turns the column's line into a row's line sharing a
+//                function; sets are tried by size over the positions that no survivor of one
+//                position holds (2^u of them for u such positions), so the rows are never read.
+//   kChoose      kNeighbours where its 2^u sets cost less than reading the rows, else kScanRows.
+enum class AbsorbWay { kChoose, kScanRows, kNeighbours };
+
+struct AbsorbStats {
+  std::uint64_t scanned = 0;     // columns whose rows were read
+  std::uint64_t neighbours = 0;  // columns settled by flipping positions
+};
+
 // Absorbs clauses (diffTable's active flags), sizes clauseCount to C and fills it, and makes
 // clauseTable column col the copies of its surviving clauses in row order. Writes no sheet.
 // REQUIRES: every record's rank is its literal count (as BuildDiffTable leaves them).
-void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& progress);
+void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& progress,
+                   AbsorbWay way = AbsorbWay::kChoose, AbsorbStats* st = nullptr);
 
 // Writes the surviving clauses of every column at their positions, growing the extent and
 // setting clauseRows as each column longer than all before it is listed. Throws AppError past

@@ -221,8 +221,10 @@ TEST(Differential, EngineMatchesLiteralModel) {
       if (cnf) {
         RunCnfPath(real, sheet, {}, progress);
       } else {
-        // The DNF path up to its variant search, which has its own differential test.
-        AbsorbClauses(real, Orientation::kDnf, progress);
+        // The DNF path up to its variant search, which has its own differential test. The CNF
+        // path above absorbs the way it chooses; here every column that can be is settled by
+        // flipping positions.
+        AbsorbClauses(real, Orientation::kDnf, progress, AbsorbWay::kNeighbours);
         ListClauses(real, sheet, Orientation::kDnf);
         ListColumnFunctions(real, sheet, Orientation::kDnf);
         ExpandColumns(real, sheet, Orientation::kDnf, progress);
@@ -296,9 +298,11 @@ TEST(Differential, CompactListsMatchLiteralModel) {
         TransposeDiffTable(real.diffTable, real.zerosCount, real.onesCount);
         TransposeDiffTable(full.diffTable, full.zerosCount, full.onesCount);
       }
-      for (auto [w, sh, lim] : {std::tuple{&real, &sheet, limit},
-                                std::tuple{&full, &fullSheet, std::int64_t{1} << 40}}) {
-        AbsorbClauses(*w, o, progress);
+      // The two ways of absorbing, each compared with the model below.
+      for (auto [w, sh, lim, way] :
+           {std::tuple{&real, &sheet, limit, AbsorbWay::kNeighbours},
+            std::tuple{&full, &fullSheet, std::int64_t{1} << 40, AbsorbWay::kScanRows}}) {
+        AbsorbClauses(*w, o, progress, way);
         ListClauses(*w, *sh, o);
         ListColumnFunctions(*w, *sh, o);
         ExpandColumns(*w, *sh, o, progress, nullptr, lim);
@@ -377,6 +381,62 @@ TEST(Differential, CompactListsMatchLiteralModel) {
             << fullColumns << ", searches " << searches << ", tables absorbed twice " << reabsorbed
             << "\n";
   EXPECT_GT(repeatedTerms, 0);
+}
+
+// Wider tables than the literal model can take: the ways of absorbing must leave the same
+// survivors, lists and active flags as reading every row. The tables range from sparse to dense
+// in ones and zeros, so that the columns have anything from no survivor of one position (every
+// subset of the positions to try) to all of them.
+TEST(Differential, AbsorptionWaysAgreeOnWideTables) {
+  std::mt19937 rng(TablesToRun().seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ProgressReporter progress;
+  AbsorbStats chosen, forced;
+  for (int index = 0; index < 60; ++index) {
+    RandomTable table;
+    table.n = pick(1, 11);
+    table.m = pick(1, 8);
+    table.lines = 1 << table.n;
+    const int specified = pick(1, 20), ones = pick(1, 19);  // in twentieths
+    table.truth = Sheet(table.n + table.m, table.lines + 1, table.n, 1, 20, 20);
+    for (int r = 0; r < table.lines; ++r) {
+      for (int p = 0; p < table.n; ++p)
+        table.truth.SetCell(p, r + 1, std::to_string(r >> (table.n - 1 - p) & 1));
+      for (int k = 0; k < table.m; ++k)
+        if (pick(1, 20) <= specified)
+          table.truth.SetCell(table.n + k, r + 1, pick(1, 20) <= ones ? "1" : "0");
+    }
+    SCOPED_TRACE("table " + std::to_string(index) + ": n=" + std::to_string(table.n) +
+                 " m=" + std::to_string(table.m));
+    Sheet result(5, 5, 1, 1, 64, 24);
+    const Workspace ws = Extracted(table, result, progress);
+    for (const Orientation o : {Orientation::kDnf, Orientation::kCnf}) {
+      SCOPED_TRACE(o == Orientation::kCnf ? "CNF" : "DNF");
+      Workspace scan = ws, choose = ws, flip = ws;
+      if (o == Orientation::kCnf)
+        for (Workspace* w : {&scan, &choose, &flip})
+          TransposeDiffTable(w->diffTable, w->zerosCount, w->onesCount);
+      AbsorbClauses(scan, o, progress, AbsorbWay::kScanRows);
+      AbsorbClauses(choose, o, progress, AbsorbWay::kChoose, &chosen);
+      AbsorbClauses(flip, o, progress, AbsorbWay::kNeighbours, &forced);
+      const int rows = scan.diffTable.Rows(), cols = scan.diffTable.Cols();
+      for (const Workspace* w : {&choose, &flip}) {
+        ASSERT_EQ(w->clauseCount, scan.clauseCount);
+        for (int c = 0; c < cols; ++c)
+          ASSERT_EQ(w->clauseTable.Column(c), scan.clauseTable.Column(c)) << "column " << c;
+        for (int j = 0; j < rows; ++j)
+          for (int c = 0; c < cols; ++c)
+            ASSERT_EQ(w->diffTable.At(j, c).active, scan.diffTable.At(j, c).active)
+                << j << "," << c;
+      }
+    }
+  }
+  std::cout << "columns: chosen way " << chosen.neighbours << " by flipping, " << chosen.scanned
+            << " by reading rows; forced " << forced.neighbours << " by flipping, "
+            << forced.scanned << " by reading rows\n";
+  EXPECT_GT(chosen.neighbours, 0u);
+  EXPECT_GT(chosen.scanned, 0u);
+  EXPECT_EQ(forced.scanned, 0u);
 }
 
 }  // namespace
