@@ -19,6 +19,8 @@ namespace velmor::engine {
 namespace {
 
 constexpr const char* kPhase = "Раскрытие скобок";
+// Progress steps within one column.
+constexpr std::uint64_t kParts = 1000;
 
 std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b
@@ -34,7 +36,8 @@ bool Saturated(std::uint64_t c) { return c == std::numeric_limits<std::uint64_t>
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
 
 // The products of one column's clauses, as sets of positions (bit p = position p). Reports
-// progress as `done` of `total` (0 of 0: unknown). Counts products as Count: 64 bits that
+// progress as column `done` of `total` (0 of 0: unknown), each column split into kParts so that
+// a single long column is seen to move. Counts products as Count: 64 bits that
 // saturate, or exact big integers where those saturate.
 template <class Count>
 class ProductSearchOf {
@@ -57,6 +60,7 @@ class ProductSearchOf {
     const int minLits = Fewest(0, 0);
     std::unordered_map<std::uint32_t, Count> layer{{0u, Count{1}}}, next;
     for (std::size_t i = 0; i < masks_.size(); ++i) {
+      Part(i, masks_.size(), 0, 1);
       next.clear();
       for (const auto& [term, ways] : layer) {
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
@@ -117,7 +121,9 @@ class ProductSearchOf {
     std::vector<std::uint32_t> sets;
     CollectSets(0, 0, 0, minLits, sets);
     CountCompletions(minLits);
-    for (const std::uint32_t set : sets) {
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+      Part(s, sets.size(), 2, 3);
+      const std::uint32_t set = sets[s];
       Tick();
       const auto [first, count] = Locate(set);
       out.push_back({Term{set, value_ & set}, BigCount(first), BigCount(count)});
@@ -275,15 +281,18 @@ class ProductSearchOf {
     const std::size_t k = masks_.size();
     completions_.assign(k + 1, {});
     completions_[0].emplace(0u, Count{0});
-    for (std::size_t i = 0; i < k; ++i)
+    for (std::size_t i = 0; i < k; ++i) {
+      Part(i, k, 0, 3);
       for (const auto& entry : completions_[i])
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
           const std::uint32_t grown = entry.first | LowestBit(rest);
           if (Viable(grown, i + 1, minLits)) completions_[i + 1].emplace(grown, Count{0});
         }
+    }
     for (auto& entry : completions_[k]) entry.second = Count{1};
-    for (std::size_t i = k; i-- > 0;)
+    for (std::size_t i = k; i-- > 0;) {
+      Part(k - 1 - i, k, 1, 3);
       for (auto& entry : completions_[i]) {
         Tick();
         Count sum{0};
@@ -291,6 +300,7 @@ class ProductSearchOf {
           Accumulate(sum, Completions(i + 1, entry.first | LowestBit(rest)));
         entry.second = sum;
       }
+    }
   }
 
   // Whether `term`, a partial product of clauses 0..next-1, can still end with minLits literals.
@@ -315,11 +325,18 @@ class ProductSearchOf {
     return best;
   }
 
-  void Tick() { progress_.Tick(kPhase, done_, total_); }
+  void Tick() { progress_.Tick(kPhase, done_ * kParts + part_, total_ * kParts); }
+
+  // Step `step` of `steps` in the stage `stage` of `stages` of the column's work.
+  void Part(std::size_t step, std::size_t steps, unsigned stage, unsigned stages) {
+    const double within = steps == 0 ? 0.0 : static_cast<double>(step) / static_cast<double>(steps);
+    part_ = static_cast<std::uint64_t>((stage + within) / stages * (kParts - 1));
+  }
 
   int n_;
   ProgressReporter& progress_;
   std::uint64_t done_, total_;
+  std::uint64_t part_ = 0;  // of kParts, within the column
   std::vector<std::uint32_t> masks_;
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
@@ -377,7 +394,7 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
   const int rows = RowCount(ws, orientation);
   const int n = ws.varCount;
   SheetLines lines(result, orientation);
-  progress.Report(kPhase, 0, 2 * Ix(cols));
+  progress.Report(kPhase, 0, 2 * Ix(cols) * kParts);
 
   ws.minLits.resize(Ix(cols));
   ws.minCount.assign(Ix(cols), 0);

@@ -3,10 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/absorption.h"
@@ -631,6 +636,42 @@ TEST_F(PhasesTest, ProgressCallbackCancels) {
               ThrowsMessage<AppError>(msg::kCancelled));
   EXPECT_EQ(phases.size(), 3u);
   EXPECT_EQ(result_.RowCount(), 4);  // stopped before the clause lists
+}
+
+// One long column: its progress moves within the column, not only from column to column. The
+// one-term 11111111 against the zero-terms with five ones has 56 clauses (every three of the
+// eight positions), listed compact. The callback is slow for its first reports, so that the
+// next ones come after the next 1024 steps, wherever the column's work is then.
+TEST_F(PhasesTest, ExpansionProgressMovesWithinAColumn) {
+  constexpr int n = 8;
+  std::string f1(1 << n, '.');
+  f1.back() = '1';
+  for (int r = 0; r < (1 << n); ++r)
+    if (std::popcount(static_cast<unsigned>(r)) == 5) f1[U(r)] = '0';
+  Load(n, {f1});
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;  // done, total
+  progress_ =
+      ProgressReporter([&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
+        if (phase == "Раскрытие скобок") {
+          reports.emplace_back(done, total);
+          if (reports.size() <= 12) std::this_thread::sleep_for(std::chrono::milliseconds(55));
+        }
+        return ProgressAnswer::kGoOn;
+      });
+  Dnf();
+  ASSERT_THAT(ws_.clauseCount, ElementsAre(56));
+  ASSERT_TRUE(ws_.minTable.Compact(0));
+  ASSERT_GE(reports.size(), 8u);
+  std::set<std::uint64_t> seen;
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    EXPECT_LT(reports[i].first, reports[i].second) << i;
+    if (i > 0) {
+      EXPECT_GE(reports[i].first, reports[i - 1].first) << i;
+    }
+    seen.insert(reports[i].first);
+  }
+  // The first report is the phase's start at 0; the column is the only one.
+  EXPECT_GE(seen.size(), 6u);
 }
 
 }  // namespace
