@@ -128,39 +128,66 @@ class NeighbourAbsorber {
       if (shares(std::uint32_t{1} << p)) singles |= std::uint32_t{1} << p;
     const std::uint32_t free = full_ & ~singles;
     const int u = std::popcount(free);
-    if (choose && (std::uint64_t(u) + 1) << u > static_cast<std::uint64_t>(rows)) return false;
+    // A look-up per subset of `free`, against one row read per row.
+    if (choose && (std::uint64_t{1} << u) > 4 * static_cast<std::uint64_t>(rows)) return false;
     auto candidate = [&](std::uint32_t d) {
       return Candidate{rowOf_[o ^ d], Term{d, (cnf_ ? o ^ d : o) & d}};
     };
     kept.clear();
     for (std::uint32_t rest = singles; rest != 0; rest &= rest - 1)
       kept.push_back(candidate(rest & (~rest + 1u)));
-    // blocked[x]: the subset x of `free` (x's bits standing for free's, in order) holds a
-    // survivor.
-    const std::uint32_t subsets = std::uint32_t{1} << u;
-    blocked_.assign(subsets, 0);
+    // Bit sets over the subsets x of `free`, x's bit b standing for free's b-th position:
+    // found_ the subsets that are clauses, above_ those holding a clause, below_ those holding
+    // one as a proper subset. Survivors are found and not below.
+    const std::size_t words = ((std::size_t{1} << u) + 63) / 64;
+    found_.assign(words, 0);
     std::uint32_t d = 0;
-    for (std::uint32_t x = 1; x < subsets; ++x) {
+    for (std::size_t x = 1; x < (std::size_t{1} << u); ++x) {
       d = (d - free) & free;  // the subset of `free` after d
-      bool holds = false;
-      for (std::uint32_t rest = x; rest != 0 && !holds; rest &= rest - 1)
-        holds = blocked_[x & ~(rest & (~rest + 1u))] != 0;
-      const bool here = shares(d);
-      if (here && !holds) kept.push_back(candidate(d));
-      blocked_[x] = holds || here;
+      if (shares(d)) found_[x / 64] |= std::uint64_t{1} << (x % 64);
     }
+    above_ = found_;
+    for (int b = 0; b < u; ++b) SpreadUp(above_, b, above_);
+    below_.assign(words, 0);
+    for (int b = 0; b < u; ++b) SpreadUp(above_, b, below_);
+    std::uint32_t place[32];
+    int k = 0;
+    for (std::uint32_t rest = free; rest != 0; rest &= rest - 1) place[k++] = rest & (~rest + 1u);
+    for (std::size_t w = 0; w < words; ++w)
+      for (std::uint64_t bits = found_[w] & ~below_[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t x = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        std::uint32_t set = 0;
+        for (std::size_t rest = x; rest != 0; rest &= rest - 1)
+          set |= place[std::countr_zero(rest)];
+        kept.push_back(candidate(set));
+      }
     std::ranges::sort(kept, {}, &Candidate::row);
     return true;
   }
 
  private:
+  // to[x] |= from[x without bit b] for every subset x with bit b; `to` may be `from`.
+  static void SpreadUp(const std::vector<std::uint64_t>& from, int b,
+                       std::vector<std::uint64_t>& to) {
+    if (b >= 6) {
+      const std::size_t stride = std::size_t{1} << (b - 6);
+      for (std::size_t w = 0; w < from.size(); ++w)
+        if ((w & stride) != 0) to[w] |= from[w - stride];
+      return;
+    }
+    static constexpr std::uint64_t kWithBit[6] = {0xAAAAAAAAAAAAAAAAu, 0xCCCCCCCCCCCCCCCCu,
+                                                  0xF0F0F0F0F0F0F0F0u, 0xFF00FF00FF00FF00u,
+                                                  0xFFFF0000FFFF0000u, 0xFFFFFFFF00000000u};
+    for (std::size_t w = 0; w < from.size(); ++w) to[w] |= (from[w] & ~kWithBit[b]) << (1u << b);
+  }
+
   bool cnf_;
   int n_ = 0;
   std::uint32_t full_ = 0;
   const std::vector<Tkon>* colTerms_ = nullptr;
   std::vector<FuncSet> lineFuncs_;   // by line: the functions of the row holding it
   std::vector<std::int32_t> rowOf_;  // by line: the row holding it, or -1
-  std::vector<std::uint8_t> blocked_;
+  std::vector<std::uint64_t> found_, above_, below_;
 };
 
 // The absorbing loops of the method visit clauses by (rank, row) and only ever absorb forward:
