@@ -1,6 +1,7 @@
 #include "engine/expansion.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -34,6 +35,13 @@ void Accumulate(BigCount& a, const BigCount& b) { a += b; }
 bool Saturated(std::uint64_t c) { return c == std::numeric_limits<std::uint64_t>::max(); }
 
 std::uint32_t LowestBit(std::uint32_t mask) { return mask & (~mask + 1u); }
+
+// A distinct product of a compact list: where it first occurs in the listing, and how often.
+struct DistinctProduct {
+  Term term;
+  BigCount first = 0;  // index of its first occurrence among the products of minLits literals
+  BigCount count = 0;  // its occurrences
+};
 
 // The products of one column's clauses, as sets of positions (bit p = position p). Reports
 // progress as column `done` of `total` (0 of 0: unknown), each column split into kParts so that
@@ -108,12 +116,13 @@ class ProductSearchOf {
     }
   }
 
-  // Every distinct product of exactly `minLits` literals once, in the order of its first
-  // occurrence in the listing, with its number of occurrences and the index of its first one.
-  // With Count = std::uint64_t, exact only when the column's count of products fits 64 bits.
-  [[nodiscard]] std::vector<DistinctProduct> Distinct(int minLits) {
+  // Every distinct product with the fewest literals once, in the order of its first occurrence
+  // in the listing, with its number of occurrences and the index of its first one. With
+  // Count = std::uint64_t, exact only when the column's count of products fits 64 bits.
+  [[nodiscard]] std::vector<DistinctProduct> Distinct() {
     std::vector<DistinctProduct> out;
     if (!hasProducts_) return out;
+    const int minLits = Fewest(0, 0);
     if (masks_.empty()) {
       if (minLits == 0) out.push_back({Term{}, 0, 1});
       return out;
@@ -155,106 +164,36 @@ class ProductSearchOf {
   }
 
   // The index in the listing of the first product equal to `set`, and how many products are.
-  // Counting is exact in Count; with 64-bit counts, exact when every count of the column fits,
-  // since the inclusion and exclusion below wraps around 2^64 and lands on the true value.
+  // `set` has the fewest literals that hit every clause, so a product whose choices all lie in
+  // `set` is `set` itself: a smaller union would hit every clause with fewer. The products equal
+  // to `set` are therefore every way of choosing, in each clause, one of its positions in `set`,
+  // and the first of them takes each clause's lowest such position. Every product the listing
+  // has before it branches off at some clause to a lower position (outside `set`), and there
+  // counts all the ways to end with the fewest literals. Counting is exact in Count; with 64-bit
+  // counts, exact when every count of the column fits, since the sums wrap around 2^64 and land
+  // on the true value.
   std::pair<Count, Count> Locate(std::uint32_t set) {
-    const std::size_t k = masks_.size();
-    const int bits = std::popcount(set);
-    const std::size_t states = std::size_t{1} << bits;
-    const std::size_t words = (states + 63) / 64;
-    CheckCompactWork(static_cast<std::uint64_t>(k + 1) * words);
-    auto pack = [&](std::uint32_t mask) {
-      std::uint32_t packed = 0;
-      int b = 0;
-      for (std::uint32_t s = set; s != 0; s &= s - 1, ++b)
-        if (mask & LowestBit(s)) packed |= 1u << b;
-      return packed;
-    };
-    std::vector<std::uint32_t> packedMask(k);
-    for (std::size_t i = 0; i < k; ++i) packedMask[i] = pack(masks_[i]);
+    // clausesMeeting[s]: clauses with s positions in `set`; the count is the product of the s.
+    std::array<unsigned, kMaxVars + 1> clausesMeeting{};
+    for (const std::uint32_t mask : masks_) ++clausesMeeting[Ix(std::popcount(mask & set))];
+    Count count{1};
+    for (std::size_t size = 2; size < clausesMeeting.size(); ++size)
+      if (clausesMeeting[size] != 0)
+        count *= Power(Count{static_cast<unsigned>(size)}, clausesMeeting[size]);
 
-    // The products equal to `set` choose in every clause a position of `set` and together all
-    // of them: by inclusion and exclusion over the positions Q they keep to, the sum of
-    // (-1)^(|set| - |Q|) times the product over the clauses of |clause and Q|. Clauses with
-    // equal positions in `set` are counted together.
-    std::vector<std::uint32_t> sorted = packedMask;
-    std::ranges::sort(sorted);
-    std::vector<std::pair<std::uint32_t, unsigned>> groups;
-    for (const std::uint32_t g : sorted) {
-      if (!groups.empty() && groups.back().first == g)
-        ++groups.back().second;
-      else
-        groups.push_back({g, 1u});
-    }
-    Count count{0};
-    for (std::uint32_t q = 0; q < states; ++q) {
-      Tick();
-      Count term{1};
-      for (const auto& [g, times] : groups) {
-        const auto size = static_cast<unsigned>(std::popcount(g & q));
-        if (size == 0) {
-          term = Count{0};
-          break;
-        }
-        term *= Power(Count{size}, times);
-      }
-      if (term == Count{0}) continue;
-      if ((bits - std::popcount(q)) % 2 == 0)
-        count += term;
-      else
-        count -= term;
-    }
-
-    // can[i]: bit u set when clauses i.. can choose positions of `set` that, with the packed
-    // positions u chosen before, make all of `set`.
-    std::vector<std::uint64_t> can((k + 1) * words, 0);
-    can[k * words + (states - 1) / 64] = std::uint64_t{1} << ((states - 1) % 64);
-    for (std::size_t i = k; i-- > 0;) {
-      Tick();
-      const std::uint64_t* next = &can[(i + 1) * words];
-      std::uint64_t* here = &can[i * words];
-      for (std::uint32_t rest = packedMask[i]; rest != 0; rest &= rest - 1)
-        OrFromSuperset(next, std::countr_zero(rest), words, here);
-    }
-    auto canEnd = [&](std::size_t i, std::uint32_t u) {
-      return (can[i * words + u / 64] >> (u % 64) & 1u) != 0;
-    };
-
-    // The first occurrence: at each clause the first position that can still end at `set`;
-    // every product that the listing has before it branches off at some clause to an earlier
-    // position, and there counts all the ways to end with minLits literals.
     Count first{0};
-    std::uint32_t term = 0, packed = 0;
-    for (std::size_t i = 0; i < k; ++i) {
+    std::uint32_t term = 0;
+    for (std::size_t i = 0; i < masks_.size(); ++i) {
       for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
         const std::uint32_t bit = LowestBit(rest);
-        const std::uint32_t pbit = pack(bit);
-        if ((set & bit) != 0 && canEnd(i + 1, packed | pbit)) {
+        if ((set & bit) != 0) {
           term |= bit;
-          packed |= pbit;
           break;
         }
         Accumulate(first, Completions(i + 1, term | bit));
       }
     }
     return {first, count};
-  }
-
-  // here[u] |= next[u | 2^b] for every state u, on bit sets of `words` words.
-  static void OrFromSuperset(const std::uint64_t* next, int b, std::size_t words,
-                             std::uint64_t* here) {
-    if (b >= 6) {
-      const std::size_t stride = std::size_t{1} << (b - 6);
-      for (std::size_t w = 0; w < words; ++w) here[w] |= (w & stride) ? next[w] : next[w + stride];
-      return;
-    }
-    static constexpr std::uint64_t kWithBit[6] = {0xAAAAAAAAAAAAAAAAu, 0xCCCCCCCCCCCCCCCCu,
-                                                  0xF0F0F0F0F0F0F0F0u, 0xFF00FF00FF00FF00u,
-                                                  0xFFFF0000FFFF0000u, 0xFFFFFFFF00000000u};
-    const std::uint64_t with = kWithBit[b];
-    const unsigned shift = 1u << b;
-    for (std::size_t w = 0; w < words; ++w)
-      here[w] |= (next[w] & with) | ((next[w] >> shift) & ~with);
   }
 
   static Count Power(Count base, unsigned times) {
@@ -281,13 +220,16 @@ class ProductSearchOf {
     const std::size_t k = masks_.size();
     completions_.assign(k + 1, {});
     completions_[0].emplace(0u, Count{0});
+    std::uint64_t kept = 1;
     for (std::size_t i = 0; i < k; ++i) {
       Part(i, k, 0, 3);
       for (const auto& entry : completions_[i])
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
           const std::uint32_t grown = entry.first | LowestBit(rest);
-          if (Viable(grown, i + 1, minLits)) completions_[i + 1].emplace(grown, Count{0});
+          if (!Viable(grown, i + 1, minLits) || completions_[i + 1].contains(grown)) continue;
+          CheckCompactWork(++kept);
+          completions_[i + 1].emplace(grown, Count{0});
         }
     }
     for (auto& entry : completions_[k]) entry.second = Count{1};
@@ -346,20 +288,12 @@ class ProductSearchOf {
 
 using ProductSearch = ProductSearchOf<std::uint64_t>;
 
-// The exact number of products of minLits literals, in big integers where 64 bits saturate.
-BigCount ExactCount(std::span<const Ttabl> clauses, int n, ProgressReporter& progress,
-                    std::uint64_t done, std::uint64_t total) {
-  const auto [minLits, count] = ProductSearch(clauses, n, progress, done, total).Summarize();
-  if (!Saturated(count)) return count;
-  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Summarize().second;
-}
-
 // `fits`: the column's count of products fits 64 bits.
-std::vector<DistinctProduct> ExactDistinct(std::span<const Ttabl> clauses, int n, int minLits,
-                                           bool fits, ProgressReporter& progress,
-                                           std::uint64_t done = 0, std::uint64_t total = 0) {
-  if (fits) return ProductSearch(clauses, n, progress, done, total).Distinct(minLits);
-  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Distinct(minLits);
+std::vector<DistinctProduct> ExactDistinct(std::span<const Ttabl> clauses, int n, bool fits,
+                                           ProgressReporter& progress, std::uint64_t done = 0,
+                                           std::uint64_t total = 0) {
+  if (fits) return ProductSearch(clauses, n, progress, done, total).Distinct();
+  return ProductSearchOf<BigCount>(clauses, n, progress, done, total).Distinct();
 }
 
 std::span<const Ttabl> SurvivingClauses(const Workspace& ws, int col) {
@@ -382,12 +316,6 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
   ProductSearch(clauses, n, progress).Visit(minLits, visit);
 }
 
-std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses, int n,
-                                                     int minLits, ProgressReporter& progress) {
-  const auto [fewest, count] = ProductSearch(clauses, n, progress).Summarize();
-  return ExactDistinct(clauses, n, minLits, !Saturated(count), progress);
-}
-
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
                    ProgressReporter& progress, ExpansionStats* st, std::int64_t fullListLimit) {
   const int cols = std::min(ColumnCount(ws, orientation), static_cast<int>(ws.clauseCount.size()));
@@ -407,9 +335,12 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
     const auto [minLits, count] =
         ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols)).Summarize();
     ws.minLits[Ix(col)] = minLits;
-    counts[Ix(col)] =
-        Saturated(count) ? ExactCount(SurvivingClauses(ws, col), n, progress, Ix(col), 2 * Ix(cols))
-                         : BigCount(count);
+    // Counted again in big integers where 64 bits saturate.
+    counts[Ix(col)] = Saturated(count) ? ProductSearchOf<BigCount>(SurvivingClauses(ws, col), n,
+                                                                   progress, Ix(col), 2 * Ix(cols))
+                                             .Summarize()
+                                             .second
+                                       : BigCount(count);
   }
 
   const int first = rows + ws.clauseRows + 2;  // position of a column's first minimal term
@@ -439,8 +370,8 @@ void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
           });
     } else {
       const bool fits = counts[Ix(col)] < std::numeric_limits<std::uint64_t>::max();
-      const std::vector<DistinctProduct> distinct = ExactDistinct(
-          SurvivingClauses(ws, col), n, minLits, fits, progress, Ix(cols + col), 2 * Ix(cols));
+      const std::vector<DistinctProduct> distinct =
+          ExactDistinct(SurvivingClauses(ws, col), n, fits, progress, Ix(cols + col), 2 * Ix(cols));
       std::vector<Repeats> repeats;
       repeats.reserve(distinct.size());
       for (const DistinctProduct& d : distinct) {

@@ -46,19 +46,6 @@ struct ProductSummary {
 [[nodiscard]] ProductSummary SummarizeProducts(std::span<const Ttabl> clauses, int n,
                                                ProgressReporter& progress);
 
-// A distinct product of a compact list: where it first occurs in the listing, and how often.
-struct DistinctProduct {
-  Term term;
-  BigCount first = 0;  // index of its first occurrence among the products of minLits literals
-  BigCount count = 0;  // its occurrences
-};
-
-// Every distinct product of exactly `minLits` literals once, in the order of first occurrence,
-// without listing the repeats. Throws AppError past kMaxCompactWork (engine/limits.h).
-[[nodiscard]] std::vector<DistinctProduct> DistinctMinimalProducts(std::span<const Ttabl> clauses,
-                                                                   int n, int minLits,
-                                                                   ProgressReporter& progress);
-
 // Calls `visit` with every product of exactly `minLits` literals, in listing order.
 void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
                            const std::function<void(Term)>& visit, ProgressReporter& progress);
@@ -76,7 +63,8 @@ struct ExpansionStats {
 // in minTable with its repeats (ColumnLists::SetCompact); minCount stays the full count (up to
 // kMinCountSaturated; ColumnLists::FullCount has it in 64 bits).
 // Counts are exact at any size (big integers where 64 bits would not do). Throws AppError past
-// kMaxMinimalTerms (terms stored) or kMaxCompactWork before storing the term that passes it.
+// kMaxMinimalTerms (terms stored) or kMaxCompactWork (partial products kept while a compact
+// column is counted) before storing what passes it.
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
                    ProgressReporter& progress, ExpansionStats* st = nullptr,
                    std::int64_t fullListLimit = kMaxFullList);

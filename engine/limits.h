@@ -50,8 +50,9 @@ inline constexpr std::int32_t kMinCountSaturated = 2'147'483'647;
 // Surviving clauses kept over all columns (about 40 bytes each with their rows and sheet entry).
 inline constexpr std::int64_t kMaxSurvivingClauses = 8'000'000;
 
-// Counting the occurrences of a distinct term of a compact list takes a table of (clauses + 1)
-// x 2^(its literals) counts of 8 bytes.
+// Finding where the distinct terms of a compact list first occur keeps, after each clause of
+// the column, the partial products that can still end with the fewest literals, each with its
+// count of completions (about 40 bytes with its hash entry, more with counts past 64 bits).
 inline constexpr std::int64_t kMaxCompactWork = 16'000'000;
 
 // Throws unless a sheet of `lines` lines with `extent` positions each, whose longest cell texts
@@ -74,7 +75,7 @@ inline void CheckSurvivingClauses(std::uint64_t count) {
                    std::to_string(kMaxSurvivingClauses));
 }
 
-// Throws unless a count table of `cells` entries stays within kMaxCompactWork.
+// Throws unless `cells` kept partial products stay within kMaxCompactWork.
 inline void CheckCompactWork(std::uint64_t cells) {
   if (cells > static_cast<std::uint64_t>(kMaxCompactWork))
     throw AppError("Слишком длинный подсчёт повторов минимального терма: больше " +
