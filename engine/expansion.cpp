@@ -63,24 +63,20 @@ class ProductSearchOf {
     if (hasProducts_) fewest_.assign(std::size_t{1} << width, -1);
   }
 
+  // The fewest literals of any product, and how many products have them: over the distinct
+  // products S with the fewest literals, the sum of their repeats (Repeats).
   [[nodiscard]] std::pair<int, Count> Summarize() {
     if (!hasProducts_) return {n_, Count{0}};
     const int minLits = Fewest(0, 0);
-    std::unordered_map<std::uint32_t, Count> layer{{0u, Count{1}}}, next;
-    for (std::size_t i = 0; i < masks_.size(); ++i) {
-      Part(i, masks_.size(), 0, 1);
-      next.clear();
-      for (const auto& [term, ways] : layer) {
-        for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
-          Tick();
-          const std::uint32_t grown = term | LowestBit(rest);
-          if (Viable(grown, i + 1, minLits)) Accumulate(next[grown], ways);
-        }
-      }
-      std::swap(layer, next);
-    }
+    if (masks_.empty()) return {minLits, Count{1}};
+    std::vector<std::uint32_t> sets;
+    CollectSets(0, 0, 0, minLits, sets);
     Count count{0};
-    for (const auto& entry : layer) Accumulate(count, entry.second);
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+      Part(s, sets.size(), 0, 1);
+      Tick();
+      Accumulate(count, Repeats(sets[s]));
+    }
     return {minLits, count};
   }
 
@@ -169,18 +165,9 @@ class ProductSearchOf {
   // to `set` are therefore every way of choosing, in each clause, one of its positions in `set`,
   // and the first of them takes each clause's lowest such position. Every product the listing
   // has before it branches off at some clause to a lower position (outside `set`), and there
-  // counts all the ways to end with the fewest literals. Counting is exact in Count; with 64-bit
-  // counts, exact when every count of the column fits, since the sums wrap around 2^64 and land
-  // on the true value.
+  // counts all the ways to end with the fewest literals. Exact in Count; with 64-bit counts,
+  // exact when the column's count of products fits.
   std::pair<Count, Count> Locate(std::uint32_t set) {
-    // clausesMeeting[s]: clauses with s positions in `set`; the count is the product of the s.
-    std::array<unsigned, kMaxVars + 1> clausesMeeting{};
-    for (const std::uint32_t mask : masks_) ++clausesMeeting[Ix(std::popcount(mask & set))];
-    Count count{1};
-    for (std::size_t size = 2; size < clausesMeeting.size(); ++size)
-      if (clausesMeeting[size] != 0)
-        count *= Power(Count{static_cast<unsigned>(size)}, clausesMeeting[size]);
-
     Count first{0};
     std::uint32_t term = 0;
     for (std::size_t i = 0; i < masks_.size(); ++i) {
@@ -193,16 +180,34 @@ class ProductSearchOf {
         Accumulate(first, Completions(i + 1, term | bit));
       }
     }
-    return {first, count};
+    return {first, Repeats(set)};
   }
 
-  static Count Power(Count base, unsigned times) {
-    Count result{1};
-    for (; times != 0; times >>= 1) {
-      if (times & 1u) result *= base;
-      base *= base;
-    }
-    return result;
+  // The products equal to `set`, a product with the fewest literals: the product over the
+  // clauses of their positions in `set` (see Locate). 64-bit counts saturate.
+  Count Repeats(std::uint32_t set) const {
+    // meeting[s]: clauses with s positions in `set`.
+    std::array<unsigned, kMaxVars + 1> meeting{};
+    for (const std::uint32_t mask : masks_) ++meeting[Ix(std::popcount(mask & set))];
+    Count count{1};
+    for (std::size_t size = 2; size < meeting.size(); ++size)
+      if (meeting[size] != 0 && !MultiplyByPower(count, static_cast<unsigned>(size), meeting[size]))
+        break;
+    return count;
+  }
+
+  // count *= base^times; false once a 64-bit count has saturated.
+  static bool MultiplyByPower(BigCount& count, unsigned base, unsigned times) {
+    count *= boost::multiprecision::pow(BigCount(base), times);
+    return true;
+  }
+  static bool MultiplyByPower(std::uint64_t& count, unsigned base, unsigned times) {
+    for (; times != 0; --times)
+      if (__builtin_mul_overflow(count, std::uint64_t{base}, &count)) {
+        count = std::numeric_limits<std::uint64_t>::max();
+        return false;
+      }
+    return true;
   }
 
   // The ways for clauses i.. to complete `term`, a partial product of the clauses before i, to
