@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <unordered_map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -214,28 +214,38 @@ class ProductSearchOf {
   // a product of minLits literals; 0 for a term that cannot end so.
   const Count& Completions(std::size_t i, std::uint32_t term) const {
     static const Count kNone{0};
-    const auto& layer = completions_[i];
-    const auto it = layer.find(term);
-    return it == layer.end() ? kNone : it->second;
+    const Layer& layer = completions_[i];
+    const auto it = std::ranges::lower_bound(layer, term, {}, &Layer::value_type::first);
+    return it != layer.end() && it->first == term ? it->second : kNone;
   }
 
   // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
   // literals, with its number of completions; a forward pass finds them, a backward pass counts.
+  // Checks their memory against kMaxCompactBytes as they grow.
   void CountCompletions(int minLits) {
     const std::size_t k = masks_.size();
     completions_.assign(k + 1, {});
-    completions_[0].emplace(0u, Count{0});
-    std::uint64_t kept = 1;
+    completions_[0].emplace_back(0u, Count{0});
+    std::uint64_t bytes = sizeof(typename Layer::value_type);
+    std::vector<std::uint32_t> grown;
     for (std::size_t i = 0; i < k; ++i) {
       Part(i, k, 0, 3);
+      grown.clear();
       for (const auto& entry : completions_[i])
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
-          const std::uint32_t grown = entry.first | LowestBit(rest);
-          if (!Viable(grown, i + 1, minLits) || completions_[i + 1].contains(grown)) continue;
-          CheckCompactWork(++kept);
-          completions_[i + 1].emplace(grown, Count{0});
+          const std::uint32_t term = entry.first | LowestBit(rest);
+          if (!Viable(term, i + 1, minLits)) continue;
+          CheckCompactBytes(bytes + (grown.size() + 1) * sizeof(std::uint32_t));
+          grown.push_back(term);
         }
+      std::ranges::sort(grown);
+      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+      bytes += grown.size() * sizeof(typename Layer::value_type);
+      CheckCompactBytes(bytes);
+      Layer& next = completions_[i + 1];
+      next.reserve(grown.size());
+      for (const std::uint32_t term : grown) next.emplace_back(term, Count{0});
     }
     for (auto& entry : completions_[k]) entry.second = Count{1};
     for (std::size_t i = k; i-- > 0;) {
@@ -245,7 +255,11 @@ class ProductSearchOf {
         Count sum{0};
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1)
           Accumulate(sum, Completions(i + 1, entry.first | LowestBit(rest)));
-        entry.second = sum;
+        if constexpr (!std::is_same_v<Count, std::uint64_t>) {
+          bytes += sum.backend().size() * sizeof(boost::multiprecision::limb_type);
+          CheckCompactBytes(bytes);
+        }
+        entry.second = std::move(sum);
       }
     }
   }
@@ -287,8 +301,9 @@ class ProductSearchOf {
   std::vector<std::uint32_t> masks_;
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
-  std::vector<std::int8_t> fewest_;  // -1 = not known yet
-  std::vector<std::unordered_map<std::uint32_t, Count>> completions_;
+  std::vector<std::int8_t> fewest_;                            // -1 = not known yet
+  using Layer = std::vector<std::pair<std::uint32_t, Count>>;  // by increasing term
+  std::vector<Layer> completions_;
 };
 
 using ProductSearch = ProductSearchOf<std::uint64_t>;

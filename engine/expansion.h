@@ -63,7 +63,7 @@ struct ExpansionStats {
 // in minTable with its repeats (ColumnLists::SetCompact); minCount stays the full count (up to
 // kMinCountSaturated; ColumnLists::FullCount has it in 64 bits).
 // Counts are exact at any size (big integers where 64 bits would not do). Throws AppError past
-// kMaxMinimalTerms (terms stored) or kMaxCompactWork (partial products kept while a compact
+// kMaxMinimalTerms (terms stored) or kMaxCompactBytes (partial products kept while a compact
 // column is counted) before storing what passes it.
 void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
                    ProgressReporter& progress, ExpansionStats* st = nullptr,

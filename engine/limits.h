@@ -52,8 +52,9 @@ inline constexpr std::int64_t kMaxSurvivingClauses = 8'000'000;
 
 // Finding where the distinct terms of a compact list first occur keeps, after each clause of
 // the column, the partial products that can still end with the fewest literals, each with its
-// count of completions (about 40 bytes with its hash entry, more with counts past 64 bits).
-inline constexpr std::int64_t kMaxCompactWork = 16'000'000;
+// count of completions: 16 bytes each, more where counts pass 64 bits (a column of thousands
+// of clauses counts in thousands of digits).
+inline constexpr std::int64_t kMaxCompactBytes = 512'000'000;
 
 // Throws unless a sheet of `lines` lines with `extent` positions each, whose longest cell texts
 // have `textLength` characters, stays within kMaxResultCells and kMaxResultBytes. Called
@@ -75,11 +76,11 @@ inline void CheckSurvivingClauses(std::uint64_t count) {
                    std::to_string(kMaxSurvivingClauses));
 }
 
-// Throws unless `cells` kept partial products stay within kMaxCompactWork.
-inline void CheckCompactWork(std::uint64_t cells) {
-  if (cells > static_cast<std::uint64_t>(kMaxCompactWork))
+// Throws unless `bytes` of kept partial products stay within kMaxCompactBytes.
+inline void CheckCompactBytes(std::uint64_t bytes) {
+  if (bytes > static_cast<std::uint64_t>(kMaxCompactBytes))
     throw AppError("Слишком длинный подсчёт повторов минимального терма: больше " +
-                   std::to_string(kMaxCompactWork) + " счётчиков");
+                   std::to_string(kMaxCompactBytes / 1'000'000) + " МБ памяти");
 }
 
 // Throws unless `count` minimal terms stay within kMaxMinimalTerms.
