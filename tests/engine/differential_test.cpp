@@ -383,6 +383,86 @@ TEST(Differential, CompactListsMatchLiteralModel) {
   EXPECT_GT(repeatedTerms, 0);
 }
 
+// Wider tables than the literal model can take, whose columns have dozens of clauses and
+// distinct terms: every list shown compact must be the engine's full list (compared with the
+// model above) with its repeats gathered, each distinct term at its first occurrence with its
+// count. Tables whose full lists pass the stored-terms limit are skipped and counted.
+TEST(Differential, CompactListsMatchFullListsOnWiderTables) {
+  std::mt19937 rng(TablesToRun().seed + 1);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ProgressReporter progress;
+  int compared = 0, skipped = 0, repeated = 0, distinctTerms = 0;
+  for (int index = 0; index < 40; ++index) {
+    RandomTable table;
+    table.n = pick(6, 9);
+    table.m = pick(1, 3);
+    table.lines = 1 << table.n;
+    const int specified = pick(8, 20), ones = pick(4, 16);  // in twentieths
+    table.truth = Sheet(table.n + table.m, table.lines + 1, table.n, 1, 20, 20);
+    for (int r = 0; r < table.lines; ++r) {
+      for (int p = 0; p < table.n; ++p)
+        table.truth.SetCell(p, r + 1, std::to_string(r >> (table.n - 1 - p) & 1));
+      for (int k = 0; k < table.m; ++k)
+        if (pick(1, 20) <= specified)
+          table.truth.SetCell(table.n + k, r + 1, pick(1, 20) <= ones ? "1" : "0");
+    }
+    SCOPED_TRACE("table " + std::to_string(index) + ": n=" + std::to_string(table.n) +
+                 " m=" + std::to_string(table.m));
+    Sheet result(5, 5, 1, 1, 64, 24);
+    const Workspace ws = Extracted(table, result, progress);
+    for (const Orientation o : {Orientation::kDnf, Orientation::kCnf}) {
+      SCOPED_TRACE(o == Orientation::kCnf ? "CNF" : "DNF");
+      Workspace compact = ws, full = ws;
+      Sheet compactSheet = result, fullSheet = result;
+      if (o == Orientation::kCnf)
+        for (Workspace* w : {&compact, &full})
+          TransposeDiffTable(w->diffTable, w->zerosCount, w->onesCount);
+      try {
+        for (auto [w, sh, limit] : {std::tuple{&compact, &compactSheet, std::int64_t{0}},
+                                    std::tuple{&full, &fullSheet, std::int64_t{1} << 40}}) {
+          AbsorbClauses(*w, o, progress);
+          ListClauses(*w, *sh, o);
+          ListColumnFunctions(*w, *sh, o);
+          ExpandColumns(*w, *sh, o, progress, nullptr, limit);
+        }
+      } catch (const AppError&) {
+        ++skipped;
+        continue;
+      }
+      ++compared;
+      for (int c = 0; c < compact.diffTable.Cols(); ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const auto& fullList = full.minTable.Column(c);
+        std::vector<Ttabl> terms;
+        std::vector<Repeats> expect;
+        for (std::size_t t = 0; t < fullList.size(); ++t) {
+          const auto it = std::ranges::find(terms, fullList[t]);
+          if (it == terms.end()) {
+            terms.push_back(fullList[t]);
+            expect.push_back({BigCount(t), 1});
+          } else {
+            ++expect[static_cast<std::size_t>(it - terms.begin())].count;
+          }
+        }
+        ASSERT_EQ(compact.minTable.Column(c), terms);
+        const auto repeats = compact.minTable.RepeatsOf(c);
+        ASSERT_EQ(repeats.size(), expect.size());
+        for (std::size_t k = 0; k < expect.size(); ++k) {
+          EXPECT_EQ(repeats[k].first, expect[k].first) << "term " << k;
+          EXPECT_EQ(repeats[k].count, expect[k].count) << "term " << k;
+          repeated += expect[k].count > 1;
+        }
+        distinctTerms += static_cast<int>(expect.size());
+        EXPECT_EQ(compact.minCount[U(c)], full.minCount[U(c)]);
+      }
+    }
+  }
+  std::cout << "passes compared " << compared << ", skipped past the limits " << skipped
+            << "; distinct terms " << distinctTerms << ", of them repeated " << repeated << "\n";
+  EXPECT_GT(compared, 40);
+  EXPECT_GT(repeated, 0);
+}
+
 // Wider tables than the literal model can take: the ways of absorbing must leave the same
 // survivors, lists and active flags as reading every row. The tables range from sparse to dense
 // in ones and zeros, so that the columns have anything from no survivor of one position (every
