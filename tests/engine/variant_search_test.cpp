@@ -337,12 +337,8 @@ TEST(SearchVariants, CancelThrows) {
       Workspace ws = RotatedLists();
       int reports = 0;
       ProgressReporter progress = AnswerLater(first, ProgressAnswer::kCancel, reports);
-      // From inside a driver: the branch and bound may finish before its first report there.
-      if (first == ProgressAnswer::kGoOn && ps.milpFrom == INT_MAX && ps.prune) {
-        SearchVariants(ws, progress, ps);
-        EXPECT_EQ(ws.bestCost, 1);
-        continue;
-      }
+      // From inside a driver too: the branch and bound's look-ahead reads the clock at its
+      // first poll, which is always due.
       EXPECT_THAT([&] { SearchVariants(ws, progress, ps); },
                   testing::ThrowsMessage<AppError>(testing::StrEq(msg::kCancelled)));
     }
