@@ -383,6 +383,26 @@ TEST(Differential, CompactListsMatchLiteralModel) {
   EXPECT_GT(repeatedTerms, 0);
 }
 
+// A table of n variables and m functions, wider than the literal model takes: a function cell
+// is specified with odds specified / 20, and then 1 with odds ones / 20.
+RandomTable WideTable(std::mt19937& rng, int index, int n, int m, int specified, int ones) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  RandomTable table;
+  table.name =
+      "table " + std::to_string(index) + ": n=" + std::to_string(n) + " m=" + std::to_string(m);
+  table.n = n;
+  table.m = m;
+  table.lines = 1 << n;
+  table.truth = Sheet(n + m, table.lines + 1, n, 1, 20, 20);
+  for (int r = 0; r < table.lines; ++r) {
+    for (int p = 0; p < n; ++p) table.truth.SetCell(p, r + 1, std::to_string(r >> (n - 1 - p) & 1));
+    for (int k = 0; k < m; ++k)
+      if (pick(1, 20) <= specified)
+        table.truth.SetCell(n + k, r + 1, pick(1, 20) <= ones ? "1" : "0");
+  }
+  return table;
+}
+
 // Wider tables than the literal model can take, whose columns have dozens of clauses and
 // distinct terms: every list shown compact must be the engine's full list (compared with the
 // model above) with its repeats gathered, each distinct term at its first occurrence with its
@@ -393,21 +413,10 @@ TEST(Differential, CompactListsMatchFullListsOnWiderTables) {
   ProgressReporter progress;
   int compared = 0, skipped = 0, repeated = 0, distinctTerms = 0;
   for (int index = 0; index < 40; ++index) {
-    RandomTable table;
-    table.n = pick(6, 9);
-    table.m = pick(1, 3);
-    table.lines = 1 << table.n;
-    const int specified = pick(8, 20), ones = pick(4, 16);  // in twentieths
-    table.truth = Sheet(table.n + table.m, table.lines + 1, table.n, 1, 20, 20);
-    for (int r = 0; r < table.lines; ++r) {
-      for (int p = 0; p < table.n; ++p)
-        table.truth.SetCell(p, r + 1, std::to_string(r >> (table.n - 1 - p) & 1));
-      for (int k = 0; k < table.m; ++k)
-        if (pick(1, 20) <= specified)
-          table.truth.SetCell(table.n + k, r + 1, pick(1, 20) <= ones ? "1" : "0");
-    }
-    SCOPED_TRACE("table " + std::to_string(index) + ": n=" + std::to_string(table.n) +
-                 " m=" + std::to_string(table.m));
+    const int n = pick(6, 9), m = pick(1, 3);
+    const int specified = pick(8, 20), ones = pick(4, 16);
+    const RandomTable table = WideTable(rng, index, n, m, specified, ones);
+    SCOPED_TRACE(table.name);
     Sheet result(5, 5, 1, 1, 64, 24);
     const Workspace ws = Extracted(table, result, progress);
     for (const Orientation o : {Orientation::kDnf, Orientation::kCnf}) {
@@ -473,21 +482,10 @@ TEST(Differential, AbsorptionWaysAgreeOnWideTables) {
   ProgressReporter progress;
   AbsorbStats chosen, forced;
   for (int index = 0; index < 60; ++index) {
-    RandomTable table;
-    table.n = pick(1, 11);
-    table.m = pick(1, 8);
-    table.lines = 1 << table.n;
-    const int specified = pick(1, 20), ones = pick(1, 19);  // in twentieths
-    table.truth = Sheet(table.n + table.m, table.lines + 1, table.n, 1, 20, 20);
-    for (int r = 0; r < table.lines; ++r) {
-      for (int p = 0; p < table.n; ++p)
-        table.truth.SetCell(p, r + 1, std::to_string(r >> (table.n - 1 - p) & 1));
-      for (int k = 0; k < table.m; ++k)
-        if (pick(1, 20) <= specified)
-          table.truth.SetCell(table.n + k, r + 1, pick(1, 20) <= ones ? "1" : "0");
-    }
-    SCOPED_TRACE("table " + std::to_string(index) + ": n=" + std::to_string(table.n) +
-                 " m=" + std::to_string(table.m));
+    const int n = pick(1, 11), m = pick(1, 8);
+    const int specified = pick(1, 20), ones = pick(1, 19);
+    const RandomTable table = WideTable(rng, index, n, m, specified, ones);
+    SCOPED_TRACE(table.name);
     Sheet result(5, 5, 1, 1, 64, 24);
     const Workspace ws = Extracted(table, result, progress);
     for (const Orientation o : {Orientation::kDnf, Orientation::kCnf}) {
