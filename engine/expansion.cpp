@@ -286,7 +286,7 @@ class ProductSearchOf {
     return best;
   }
 
-  void Tick() { progress_.Tick(kPhase, done_ * kParts + part_, total_ * kParts); }
+  void Tick() { progress_.Tick(kPhase, total_ == 0 ? 0 : done_ * kParts + part_, total_ * kParts); }
 
   // Step `step` of `steps` in the stage `stage` of `stages` of the column's work.
   void Part(std::size_t step, std::size_t steps, unsigned stage, unsigned stages) {

@@ -12,13 +12,13 @@
 // DNF, the complement of the zero-term's bit in CNF), so a product is a set of positions. The
 // fewest literals still needed to hit every clause a partial product misses is memoized per
 // position set (at most 2^n of them). A branch is entered only when it can still end at the
-// fewest literals, so listing costs time in proportion to the list; the list's length is
-// counted before, by a forward pass over (clause, position set) with weights, without
-// enumerating repeats.
+// fewest literals, so listing costs time in proportion to the list. A product with the fewest
+// literals is a smallest set of positions hitting every clause, and every choice of one of its
+// positions in each clause gives it again, so the list's length is counted from these distinct
+// sets (at most C(n, n/2) of them) without enumerating repeats.
 //
 // Sheet places (sheet_lines.h), R rows: minimal term t = 1..minCount[col] (of a full list) at
-// position
-// R + clauseRows + t + 1 of the column's line, text "1x0"; the extent grows to
+// position R + clauseRows + t + 1 of the column's line, text "1x0"; the extent grows to
 // R + clauseRows + t + 2 whenever a column has more minimal terms than every column before it,
 // and minRows follows it (ends as the largest minCount, 0 when there is none).
 #pragma once

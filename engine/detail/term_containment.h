@@ -2,9 +2,10 @@
 //
 // Term b lies strictly inside term a when b has fewer literals and every literal of b is a
 // literal of a (IsContainedIn(b, a), b != a); the term without literals lies inside every other
-// term. Near-linear for the short terms the search meets: a term with L literals has 2^L - 1
-// proper sub-terms, each looked up by its masks in a hash index; only where 2^L exceeds the
-// number of terms are the shorter terms compared one by one.
+// term. For each literal count c below a term's L that some term has, the cheaper of two ways:
+// drop every combination of L - c literals and look the rest up in a hash index (C(L, c)
+// look-ups), or compare the terms of c literals one by one. Where the positions are few for the
+// number of terms, a bit per possible term (3^width) rules out most look-ups first.
 #pragma once
 
 #include <cstdint>
