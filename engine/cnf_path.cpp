@@ -13,17 +13,6 @@
 
 namespace velmor::engine {
 
-void TransposeDiffTable(TM& table, int rowCount, int colCount) {
-  rowCount = std::max(rowCount, 0);
-  colCount = std::max(colCount, 0);
-  TM transposed;
-  transposed.Reset(colCount, rowCount);
-  const int rows = std::min(rowCount, table.Rows()), cols = std::min(colCount, table.Cols());
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) transposed.At(j, i) = table.At(i, j);
-  table = std::move(transposed);
-}
-
 void TransposeDiffTable(DiffTable& table, int rowCount, int colCount) {
   if (std::max(rowCount, 0) == table.Rows() && std::max(colCount, 0) == table.Cols())
     table.Transpose();

@@ -17,12 +17,8 @@
 
 namespace velmor::engine {
 
-// Makes `table` the exact transpose of its first rowCount x colCount records: afterwards it has
-// colCount rows and rowCount columns, and At(j, i) is the old At(i, j). Records the old table
-// does not hold transpose as inactive ones; negative counts count as 0.
-void TransposeDiffTable(TM& table, int rowCount, int colCount);
-// The same for the computed difference table, whose counts are those of its terms: the table
-// turns over when rowCount and colCount are its counts; other counts leave it as it is.
+// Turns the difference table over (rows become columns, At(j, i) is the old At(i, j)) when
+// rowCount and colCount are its counts; other counts leave it as it is.
 void TransposeDiffTable(DiffTable& table, int rowCount, int colCount);
 
 // The merge over the first minimal terms: zeros[i].funcs become the merged sets.

@@ -1,7 +1,5 @@
 // workspace/tables.h — the two table shapes of the workspace.
 //
-// TM: a block of Ttabl records indexed (row, column), holding only the block a pass uses
-// (rows x cols records), never lineCount x lineCount.
 // DiffTable: the difference table, computed when read from the one-terms and zero-terms it
 // was built from; it holds those terms and, once absorbed, the surviving rows of each column.
 // ColumnLists: one list of records per column, as long as that column needs; the k-th entry of
@@ -22,29 +20,6 @@
 namespace velmor {
 
 using BigCount = boost::multiprecision::cpp_int;
-
-class TM {
- public:
-  // Every record becomes a default (inactive) record.
-  void Reset(int rows, int cols) {
-    rows_ = rows;
-    cols_ = cols;
-    cells_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), Ttabl{});
-  }
-  [[nodiscard]] int Rows() const { return rows_; }
-  [[nodiscard]] int Cols() const { return cols_; }
-  // REQUIRES: 0 <= row < Rows(), 0 <= col < Cols().
-  [[nodiscard]] Ttabl& At(int row, int col) { return cells_[Offset(row, col)]; }
-  [[nodiscard]] const Ttabl& At(int row, int col) const { return cells_[Offset(row, col)]; }
-
- private:
-  [[nodiscard]] std::size_t Offset(int row, int col) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
-           static_cast<std::size_t>(col);
-  }
-  int rows_ = 0, cols_ = 0;
-  std::vector<Ttabl> cells_;
-};
 
 // The difference clause of a zero-term and a one-term: when they share a function, the
 // one-term's bit at every position where the two differ (positions the one-term holds), rank

@@ -43,9 +43,6 @@ struct Term {
 
 using FuncSet = std::uint64_t;
 
-// A term (n positions); function sets are FuncSet.
-using Taint = Term;
-
 [[nodiscard]] constexpr int LiteralCount(Term t) { return std::popcount(t.care); }
 [[nodiscard]] constexpr int FlagCount(FuncSet s) { return std::popcount(s); }
 
@@ -70,15 +67,18 @@ enum class TermStyle {
 // The numbers k+1 of every function k in the set, increasing, joined without separator.
 [[nodiscard]] std::string FunctionList(FuncSet s);
 
+// The records' name for a term (n positions); their function sets are FuncSet.
+using Taint = Term;
+
 // An input combination of the truth table and the functions attached to it.
 struct Tkon {
-  Term bits;
+  Taint bits;
   FuncSet funcs = 0;
 };
 
 // A ternary term or clause with its recorded literal count and its active flag.
 struct Ttabl {
-  Term lits;
+  Taint lits;
   std::int32_t rank = 0;
   std::uint8_t active = 0;
   friend bool operator==(const Ttabl&, const Ttabl&) = default;

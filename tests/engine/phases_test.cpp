@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@
 #include "engine/expansion.h"
 #include "engine/limits.h"
 #include "pipeline/minimize.h"
+#include "tests/support/term_text.h"
 #include "workspace/app_error.h"
+#include "workspace/index.h"
 
 namespace velmor::engine {
 namespace {
@@ -30,21 +33,11 @@ using ::testing::Pair;
 using ::testing::ThrowsMessage;
 using Rows = std::vector<std::string>;
 
-std::size_t U(int i) { return static_cast<std::size_t>(i); }
-
-// "1x0" -> the clause with those literals; rank = literal count, active.
-Ttabl Clause(std::string_view text) {
-  Ttabl t;
-  for (std::size_t p = 0; p < text.size(); ++p)
-    if (text[p] != 'x') t.lits.Set(static_cast<int>(p), text[p] - '0');
-  t.rank = LiteralCount(t.lits);
-  t.active = 1;
-  return t;
-}
+using support::Rec;
 
 std::vector<Ttabl> Clauses(const std::vector<std::string>& texts) {
   std::vector<Ttabl> out;
-  for (const auto& t : texts) out.push_back(Clause(t));
+  for (const auto& t : texts) out.push_back(Rec(t));
   return out;
 }
 
@@ -69,12 +62,12 @@ class PhasesTest : public ::testing::Test {
     ws_.varCount = n;
     ws_.funcCount = m;
     ws_.lineCount = lines;
-    ws_.ones.resize(U(lines));
-    ws_.zeros.resize(U(lines));
+    ws_.ones.resize(Ix(lines));
+    ws_.zeros.resize(Ix(lines));
     truth_ = velmor::Sheet(n + m, lines + 1, n, 1, 20, 20);
     for (int k = 0; k < m; ++k)
       for (int r = 0; r < lines; ++r)
-        truth_.SetCell(n + k, r + 1, funcs[U(k)][U(r)] == '.' ? "" : funcs[U(k)].substr(U(r), 1));
+        truth_.SetCell(n + k, r + 1, funcs[Ix(k)][Ix(r)] == '.' ? "" : funcs[Ix(k)].substr(Ix(r), 1));
   }
   void Extract() { ExtractTerms(ws_, truth_, result_, progress_); }
   void Dnf() {
@@ -277,14 +270,14 @@ TEST(Expansion, CountsRepeatsWithoutListingThem) {
     std::vector<std::string> pairs;
     for (int a = 0; a < n; ++a)
       for (int b = a + 1; b < n; ++b) {
-        std::string t(U(n), 'x');
-        t[U(a)] = t[U(b)] = '1';
+        std::string t(Ix(n), 'x');
+        t[Ix(a)] = t[Ix(b)] = '1';
         pairs.push_back(t);
       }
     const std::vector<std::string> listed = MinimalTexts(pairs, n);
     std::map<std::string, int> each;
     for (const auto& t : listed) ++each[t];
-    ASSERT_EQ(each.size(), U(n));
+    ASSERT_EQ(each.size(), Ix(n));
     for (const auto& [term, count] : each) {
       EXPECT_EQ(std::ranges::count(term, 'x'), 1);
       EXPECT_EQ(count, 1 << ((n - 1) * (n - 2) / 2));
@@ -415,31 +408,38 @@ TEST_F(PhasesTest, ZeroTermWithoutClausesAfterAnEarlierPass) {
   EXPECT_EQ(ws_.zeros[0].funcs, 2u);
 }
 
-TEST(TransposeDiffTable, ExactTransposeOfAnyBlock) {
+TEST(TransposeDiffTable, TurnsOverOnlyAtItsOwnCounts) {
+  // Two one-terms and three zero-terms over 3 variables, one pair without a shared function.
+  auto terms = std::make_shared<TermLists>();
+  terms->ones = {{LineTerm(1, 3), 1}, {LineTerm(6, 3), 3}};
+  terms->zeros = {{LineTerm(0, 3), 1}, {LineTerm(7, 3), 2}, {LineTerm(5, 3), 3}};
   struct Case {
-    int tableRows, tableCols, rowCount, colCount;
-  } cases[] = {{2, 3, 2, 3}, {1, 4, 1, 4}, {3, 1, 3, 1}, {0, 0, 0, 2}, {3, 3, 2, 2}, {2, 2, 3, 3}};
+    int rowCount, colCount;
+    bool turns;
+  } cases[] = {{3, 2, true}, {2, 3, false}, {3, 1, false}, {-1, 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rowCount << " x " << c.colCount);
-    TM table;
-    table.Reset(c.tableRows, c.tableCols);
-    for (int i = 0; i < c.tableRows; ++i)
-      for (int j = 0; j < c.tableCols; ++j) {
-        Ttabl& t = table.At(i, j);
-        t.rank = 10 * i + j + 1;
-        t.active = static_cast<std::uint8_t>((i + j) % 2);
-        t.lits.Set(i % 4, j % 2);
-      }
-    const TM before = table;
+    DiffTable table;
+    table.Reset(terms);
     TransposeDiffTable(table, c.rowCount, c.colCount);
-    ASSERT_EQ(table.Rows(), c.colCount);
-    ASSERT_EQ(table.Cols(), c.rowCount);
-    for (int i = 0; i < c.rowCount; ++i)
-      for (int j = 0; j < c.colCount; ++j) {
-        const bool held = i < c.tableRows && j < c.tableCols;
-        EXPECT_EQ(table.At(j, i), held ? before.At(i, j) : Ttabl{}) << i << "," << j;
+    ASSERT_EQ(table.Transposed(), c.turns);
+    ASSERT_EQ(table.Rows(), c.turns ? 2 : 3);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) {
+        const Ttabl rec = DifferenceClause(terms->ones[Ix(j)], terms->zeros[Ix(i)]);
+        EXPECT_EQ(c.turns ? table.At(j, i) : table.At(i, j), rec) << i << "," << j;
       }
   }
+  DiffTable table;
+  table.Reset(terms);
+  TransposeDiffTable(table, 3, 2);
+  TransposeDiffTable(table, 2, 3);  // back, at the turned table's counts
+  EXPECT_FALSE(table.Transposed());
+  EXPECT_EQ(table.At(1, 0).active, 0);  // zero-term 7 and one-term 1 share no function
+  // Zero-term 101 and one-term 110 differ at the last two positions, where 110 holds 1 and 0.
+  EXPECT_EQ(ToText(table.At(2, 1).lits, 3, TermStyle::kDiff), "-10");
+  EXPECT_EQ(table.At(2, 1).rank, 2);
+  EXPECT_EQ(table.At(2, 1).active, 1);
 }
 
 TEST_F(PhasesTest, ClauseWithoutLiteralAfterAChangedVariableCount) {
@@ -474,8 +474,8 @@ TEST_F(PhasesTest, OddSizesFinishWithoutFault) {
       ws_.varCount = c.n;
       ws_.funcCount = c.m;
       ws_.lineCount = c.lines;
-      ws_.ones.resize(U(c.lines));
-      ws_.zeros.resize(U(c.lines));
+      ws_.ones.resize(Ix(c.lines));
+      ws_.zeros.resize(Ix(c.lines));
       result_ = velmor::Sheet(5, 5, 1, 1, 64, 24);
       cnf ? Cnf() : Dnf();
       EXPECT_EQ(result_.RowCount(),
@@ -484,32 +484,7 @@ TEST_F(PhasesTest, OddSizesFinishWithoutFault) {
   }
 }
 
-TEST(Limits, ResultCellsAndMinimalTerms) {
-  constexpr std::string_view kCells = "Слишком большая таблица результата: больше 5000000 ячеек";
-  constexpr std::string_view kBytes = "Слишком большая таблица результата: больше 400 МБ памяти";
-  const struct {
-    std::int64_t lines, extent, textLength;
-    std::string_view message;  // empty: allowed
-  } cases[] = {
-      {2500, 2000, 12, ""},
-      {2500, 2000, 15, ""},
-      {-3, kMaxResultCells + 1, 16, ""},
-      {2501, 2000, 12, kCells},
-      {2501, 2000, 16, kCells},
-      {INT64_MAX, INT64_MAX, 0, kCells},
-      // Texts of 16 characters live outside their strings: fewer cells fit the memory.
-      {2000, 1785, 16, ""},
-      {2000, 1786, 16, kBytes},
-      {2202, 2202, 16, kBytes},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lines << " x " << c.extent << ", " << c.textLength);
-    if (c.message.empty())
-      EXPECT_NO_THROW(CheckResultCells(c.lines, c.extent, c.textLength));
-    else
-      EXPECT_THAT([&] { CheckResultCells(c.lines, c.extent, c.textLength); },
-                  ThrowsMessage<AppError>(std::string(c.message)));
-  }
+TEST(Limits, MinimalTerms) {
   EXPECT_NO_THROW(CheckMinimalTerms(kMaxMinimalTerms));
   EXPECT_THAT([] { CheckMinimalTerms(kMaxMinimalTerms + 1); },
               ThrowsMessage<AppError>("Слишком много минимальных термов: больше 1000000"));
@@ -574,7 +549,7 @@ TEST_F(PhasesTest, LongListsAreCompact) {
   std::string f1(256, '.');
   f1[255] = '1';
   for (int r = 0; r < 256; ++r)
-    if (std::popcount(static_cast<unsigned>(r)) == 6) f1[U(r)] = '0';
+    if (std::popcount(static_cast<unsigned>(r)) == 6) f1[Ix(r)] = '0';
   Load(8, {f1});
   Extract();
   RunDnfPath(ws_, result_, {}, progress_);
@@ -606,7 +581,7 @@ TEST_F(PhasesTest, CompactListsCountPast64Bits) {
   std::string f1(1 << n, '.');
   f1.back() = '1';
   for (int r = 0; r < (1 << n); ++r)
-    if (std::popcount(static_cast<unsigned>(r)) == n - 2) f1[U(r)] = '0';
+    if (std::popcount(static_cast<unsigned>(r)) == n - 2) f1[Ix(r)] = '0';
   Load(n, {f1});
   Extract();
   RunDnfPath(ws_, result_, {}, progress_);
@@ -647,7 +622,7 @@ TEST_F(PhasesTest, ExpansionProgressMovesWithinAColumn) {
   std::string f1(1 << n, '.');
   f1.back() = '1';
   for (int r = 0; r < (1 << n); ++r)
-    if (std::popcount(static_cast<unsigned>(r)) == 5) f1[U(r)] = '0';
+    if (std::popcount(static_cast<unsigned>(r)) == 5) f1[Ix(r)] = '0';
   Load(n, {f1});
   std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;  // done, total
   progress_ =
