@@ -292,7 +292,7 @@ class Form {
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened
-  bool editsReleased_ = false;       // Open has asked about the edits already
+  bool editsAnswered_ = false;       // Open has asked about the edits already
   std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;              // the last step 3 -> 4 finished its lists
   Method listedMethod_ = Method::kDnf;  // ... by this method

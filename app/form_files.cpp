@@ -1,29 +1,16 @@
 #include "app/form.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
-#include <filesystem>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "app/clipboard.h"
-#include "app/karnaugh_picture.h"
 #include "engine/truth_table.h"
-#include "export/cover_pla.h"
 #include "io/pla.h"
 #include "io/vlm_file.h"
 #include "pipeline/minimize.h"
-#include "report/cell_meaning.h"
-#include "report/formula_text.h"
-#include "report/karnaugh.h"
-#include "report/optimum_text.h"
 #include "report/result_summary.h"
 #include "workspace/app_error.h"
 #include "workspace/index.h"
 #include "workspace/progress.h"
-#include "workspace/quoted_text.h"
 #include "workspace/term.h"
 #include "workspace/text_int.h"
 
@@ -31,13 +18,14 @@ namespace velmor::app {
 
 namespace {
 
-// Sets a flag for as long as it lives.
-class Released {
+// While it lives, the edits of the truth table count as answered for (kept or dropped by the
+// user already): the step 1 -> 2 inside Open does not ask about them again.
+class EditsAnswered {
  public:
-  explicit Released(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Released() { flag_ = false; }
-  Released(const Released&) = delete;
-  Released& operator=(const Released&) = delete;
+  explicit EditsAnswered(bool& flag) : flag_(flag) { flag_ = true; }
+  ~EditsAnswered() { flag_ = false; }
+  EditsAnswered(const EditsAnswered&) = delete;
+  EditsAnswered& operator=(const EditsAnswered&) = delete;
 
  private:
   bool& flag_;
@@ -105,7 +93,7 @@ void Form::LoadPlaFile() {
   Edit2.text = std::to_string(t.outputs);
   ws.step = 1;
   {
-    Released released(editsReleased_);
+    EditsAnswered answered(editsAnswered_);
     Button1Click();
   }
   const int n = ws.varCount;
@@ -135,7 +123,7 @@ void Form::LoadChosenFile() {
   Edit2.text = reader.NextLine();
   ws.step = 1;
   // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.
-  Released released(editsReleased_);
+  EditsAnswered answered(editsAnswered_);
   Button1Click();
   const int n = ws.varCount, m = ws.funcCount;
   for (int r = 1; r <= ws.lineCount; ++r) {

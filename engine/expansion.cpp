@@ -17,6 +17,15 @@
 
 namespace velmor::engine {
 
+// How the listing works: the clauses of a column agree at every position two of them share (the one-term's bit in
+// DNF, the complement of the zero-term's bit in CNF), so a product is a set of positions. The
+// fewest literals still needed to hit every clause a partial product misses is memoized per
+// position set (at most 2^n of them). A branch is entered only when it can still end at the
+// fewest literals, so listing costs time in proportion to the list. A product with the fewest
+// literals is a smallest set of positions hitting every clause, and every choice of one of its
+// positions in each clause gives it again, so the list's length is counted from these distinct
+// sets (at most C(n, n/2) of them) without enumerating repeats.
+
 namespace {
 
 constexpr const char* kPhase = "Раскрытие скобок";
@@ -73,7 +82,7 @@ class ProductSearchOf {
     CollectSets(0, 0, 0, minLits, sets);
     Count count{0};
     for (std::size_t s = 0; s < sets.size(); ++s) {
-      Part(s, sets.size(), 0, 1);
+      SetColumnProgress(s, sets.size(), 0, 1);
       Tick();
       Accumulate(count, Repeats(sets[s]));
     }
@@ -127,7 +136,7 @@ class ProductSearchOf {
     CollectSets(0, 0, 0, minLits, sets);
     CountCompletions(minLits);
     for (std::size_t s = 0; s < sets.size(); ++s) {
-      Part(s, sets.size(), 2, 3);
+      SetColumnProgress(s, sets.size(), 2, 3);
       const std::uint32_t set = sets[s];
       Tick();
       const auto [first, count] = Locate(set);
@@ -229,7 +238,7 @@ class ProductSearchOf {
     std::uint64_t bytes = sizeof(typename Layer::value_type);
     std::vector<std::uint32_t> grown;
     for (std::size_t i = 0; i < k; ++i) {
-      Part(i, k, 0, 3);
+      SetColumnProgress(i, k, 0, 3);
       grown.clear();
       for (const auto& entry : completions_[i])
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
@@ -249,7 +258,7 @@ class ProductSearchOf {
     }
     for (auto& entry : completions_[k]) entry.second = Count{1};
     for (std::size_t i = k; i-- > 0;) {
-      Part(k - 1 - i, k, 1, 3);
+      SetColumnProgress(k - 1 - i, k, 1, 3);
       for (auto& entry : completions_[i]) {
         Tick();
         Count sum{0};
@@ -289,7 +298,7 @@ class ProductSearchOf {
   void Tick() { progress_.Tick(kPhase, total_ == 0 ? 0 : done_ * kParts + part_, total_ * kParts); }
 
   // Step `step` of `steps` in the stage `stage` of `stages` of the column's work.
-  void Part(std::size_t step, std::size_t steps, unsigned stage, unsigned stages) {
+  void SetColumnProgress(std::size_t step, std::size_t steps, unsigned stage, unsigned stages) {
     const double within = steps == 0 ? 0.0 : static_cast<double>(step) / static_cast<double>(steps);
     part_ = static_cast<std::uint64_t>((stage + within) / stages * (kParts - 1));
   }

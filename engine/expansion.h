@@ -6,16 +6,8 @@
 // significant and a clause's literals in position order; equal products are listed each time
 // they occur. With n = 3 and the clauses 11x then 1x1 the products are 1xx, 1x1, 11x, x11
 // (fewest literals 1, one minimal term: 1xx). Every product counts, whatever the number of
-// clauses: n = 4, clauses 11xx, 1x1x, x1x1, xx11 list 1xx1 and x11x.
-//
-// How: the clauses of a column agree at every position two of them share (the one-term's bit in
-// DNF, the complement of the zero-term's bit in CNF), so a product is a set of positions. The
-// fewest literals still needed to hit every clause a partial product misses is memoized per
-// position set (at most 2^n of them). A branch is entered only when it can still end at the
-// fewest literals, so listing costs time in proportion to the list. A product with the fewest
-// literals is a smallest set of positions hitting every clause, and every choice of one of its
-// positions in each clause gives it again, so the list's length is counted from these distinct
-// sets (at most C(n, n/2) of them) without enumerating repeats.
+// clauses: n = 4, clauses 11xx, 1x1x, x1x1, xx11 list 1xx1 and x11x. (How the listing is found
+// fast: expansion.cpp.)
 //
 // Sheet places (sheet_lines.h), R rows: minimal term t = 1..minCount[col] (of a full list) at
 // position R + clauseRows + t + 1 of the column's line, text "1x0"; the extent grows to

@@ -9,14 +9,15 @@
 //   "chosen"   DNF: [{"oneTerm": i, "term": "1x0", "functions": [1, 3]}] per one-term of the
 //              best variant (empty without variants); CNF: [{"zeroTerm": i, "term": first
 //              minimal term or "", "functions": […]}] per zero-term
-//   "mend"     DNF without variants only: {"lacking": [one-terms], "variantCount",
-//              "examined", "cost"} of the search over the others
+//   "mend"     DNF without variants only (the mends: shown_system.h): {"lacking": [one-terms],
+//              "variantCount", "examined", "cost"} of the search over the others
 //   "system"   [{"name", "constant": null | 0 | 1, "parts": ["1x0", …], "formula": text}] per
 //              function; a part's digit 1 is the variable, 0 its complement (in a sum too)
 //   "optimum"  when computed: {"status": "proven" | "timeLimit" | "stopped" | "tooLarge",
 //              "terms": [{"cube": "1x0", "functions": […]}], "termCount", "literalCount",
 //              "connectionCount", "termBound", "matches"}
-// Strings are escaped as JSON requires: '"', '\' and control characters.
+// Strings are escaped as JSON requires ('"', '\' and control characters; \b, \f, \n, \r, \t by
+// their short escapes); bytes that are not UTF-8 become U+FFFD, so the file is always JSON.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ namespace velmor::engine {
 
 inline constexpr std::int64_t kJsonMaxCells = 2'000'000;
 
+// One JSON string, quoted and escaped.
 void WriteJsonString(std::ostream& out, std::string_view text);
 void WriteJson(std::ostream& out, const ExportSource& source);
 

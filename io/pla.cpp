@@ -29,7 +29,8 @@ std::vector<std::string> Words(std::string_view text) {
   return words;
 }
 
-int Count(int line, const std::vector<std::string>& words, int max, const char* what) {
+// The positive count a `.i` or `.o` line states, at most `max`.
+int DirectiveCount(int line, const std::vector<std::string>& words, int max, const char* what) {
   const auto value = words.size() == 2 ? TryTextToInt(words[1]) : std::nullopt;
   if (!value || *value < 1) Fail(line, std::string(what) + " требует одно положительное число");
   if (*value > max)
@@ -76,10 +77,10 @@ PlaTable ParsePla(std::string_view text, int maxInputs, int maxOutputs) {
     if (head[0] == '.') {
       if (head == ".i") {
         if (!said.empty()) Fail(lineNo, ".i после первого куба");
-        t.inputs = Count(lineNo, words, maxInputs, "число входов .i");
+        t.inputs = DirectiveCount(lineNo, words, maxInputs, "число входов .i");
       } else if (head == ".o") {
         if (!said.empty()) Fail(lineNo, ".o после первого куба");
-        t.outputs = Count(lineNo, words, maxOutputs, "число выходов .o");
+        t.outputs = DirectiveCount(lineNo, words, maxOutputs, "число выходов .o");
       } else if (head == ".ilb") {
         t.inputNames.assign(words.begin() + 1, words.end());
       } else if (head == ".ob") {

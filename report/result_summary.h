@@ -10,12 +10,8 @@
 //        the first-term merge, made of the zero-term's first minimal term: a digit 1 is the
 //        variable, 0 its complement; no sum at all is the constant 1. Then the number of sums
 //        and of their literals, over all functions.
-// Shown-result mends (applied by ShowSystem, shown_system.h; the workspace is never changed):
-//   - CNF: a function without a 1 line is the constant 0.
-//   - DNF: when some one-term has no minimal term (none of its functions has a 0 line, so
-//     variantCount is 0), every function without a 0 line is the constant 1 and the others get
-//     the terms of the same search (same order, same tie rule) over the one-terms that do have
-//     minimal terms, with those functions only. A function without a 1 line is the constant 0.
+// The formulas are those of the shown system, after the shown-result mends that shown_system.h
+// states.
 // Compact lists: when some column's minimal-term list is longer than kMaxFullList, a last line
 // says in how many columns each distinct term is shown once with its number of repeats, and why.
 // The check: every shown formula is evaluated on every line of the truth table whose value is

@@ -8,11 +8,13 @@
 //        all is the constant 0.
 //   CNF  the first minimal term of every zero-term that still holds f<k+1> (CnfSumsByFunction),
 //        read as a sum (a digit 1 is the variable, 0 its complement); none is the constant 1.
-// Mends (the workspace is never changed):
+// The shown-result mends, stated here only (the workspace is never changed):
 //   - CNF: a function without a 1 line is the constant 0.
-//   - DNF: when some one-term has no minimal term (variantCount is 0), every function without a
-//     0 line (and with a 1 line) is the constant 1 and the others get the terms of the same
-//     search over the one-terms that do have minimal terms, with those functions only.
+//   - DNF: when some one-term has no minimal term (none of its functions has a 0 line, so
+//     variantCount is 0), every function without a 0 line (and with a 1 line) is the constant 1
+//     and the others get the terms of the same search (same order, same tie rule) over the
+//     one-terms that do have minimal terms, with those functions only. A function without a 1
+//     line has no term, and so is the constant 0.
 // Names: the truth table's header cells (the layout's "x<n>" ... "x1", "f1" ... "f<m>", or the
 // names an imported PLA gave); an empty header cell, or a sheet not laid out for the workspace's
 // counts (n + m columns, n fixed), falls back to the layout's name.

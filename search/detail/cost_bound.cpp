@@ -143,13 +143,13 @@ std::int64_t CostBound::Share(int f) {
       mark_[Ix(a)] = stamp_;
     }
   }
-  for (const std::int32_t a : unsafe_) share += TakeIfFree(poolDown_[At(a, f)]);
+  for (const std::int32_t a : unsafe_) share += ClaimNeed(poolDown_[At(a, f)]);
   for (const Place* place : groupPlaces_[Ix(f)])
-    if (assigned_[Ix(place->col)] < 0) share += TakeIfFree(place->down);
+    if (assigned_[Ix(place->col)] < 0) share += ClaimNeed(place->down);
   return share;
 }
 
-int CostBound::TakeIfFree(const Ids& down) {
+int CostBound::ClaimNeed(const Ids& down) {
   for (const std::int32_t b : down)
     if (mark_[Ix(b)] == stamp_) return 0;
   for (const std::int32_t b : down) mark_[Ix(b)] = stamp_;

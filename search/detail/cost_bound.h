@@ -70,7 +70,9 @@ class CostBound {
   [[nodiscard]] std::size_t At(std::int32_t term, int f) const {
     return Ix(term) * Ix(width_) + static_cast<std::size_t>(f);
   }
-  int TakeIfFree(const Ids& down);
+  // Counts a need for one of the terms `down`: 1 when no need counted before can be met by one
+  // of them (they are then claimed for this one), else 0.
+  int ClaimNeed(const Ids& down);
 
   const SearchProblem& p_;
   const int width_;
