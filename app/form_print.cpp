@@ -1,43 +1,25 @@
 #include "app/form.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/clipboard.h"
 #include "app/karnaugh_picture.h"
 #include "engine/truth_table.h"
 #include "export/cover_pla.h"
-#include "io/pla.h"
-#include "io/vlm_file.h"
-#include "pipeline/minimize.h"
 #include "report/cell_meaning.h"
 #include "report/formula_text.h"
+#include "report/russian_plural.h"
 #include "report/karnaugh.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
-#include "workspace/app_error.h"
-#include "workspace/index.h"
-#include "workspace/progress.h"
-#include "workspace/quoted_text.h"
 #include "workspace/term.h"
-#include "workspace/text_int.h"
 
 namespace velmor::app {
 
 std::string ManyPagesQuestion(std::int64_t pages) {
-  const std::int64_t last = pages % 10, lastTwo = pages % 100;
-  const char* word = "страниц";
-  if (last == 1 && lastTwo != 11) {
-    word = "страницу";
-  } else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) {
-    word = "страницы";
-  }
-  return "Результат займёт " + std::to_string(pages) + " " + word + ". Продолжить?";
+  return "Результат займёт " + engine::CountWith(pages, "страницу", "страницы", "страниц") +
+         ". Продолжить?";
 }
 
 bool Form::ConfirmPageCount(std::string_view text, std::span<const io::Picture> pictures) {

@@ -4,11 +4,11 @@
 
 namespace velmor::engine {
 
-std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars, Term part,
+std::string WritePart(Method method, int n, const std::vector<std::string>& vars, Term part,
                       const FormulaNotation& notation) {
-  const bool dnf = s.method == Method::kDnf;
+  const bool dnf = method == Method::kDnf;
   std::string piece;
-  for (int p = 0; p < s.n; ++p) {
+  for (int p = 0; p < n; ++p) {
     if (part.At(p) == kAbsent) continue;
     if (!piece.empty()) piece += dnf ? notation.conj : notation.disj;
     piece += notation.literal(vars[Ix(p)], part.At(p) == 1);
@@ -17,15 +17,14 @@ std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars
   return piece;
 }
 
-std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& vars, int k,
-                         const FormulaNotation& notation) {
-  const ShownFormula& f = s.formulas[Ix(k)];
-  const bool dnf = s.method == Method::kDnf;
-  if (f.constant) return std::string(f.value ? notation.one : notation.zero);
+std::string WriteParts(Method method, int n, const std::vector<std::string>& vars,
+                       std::span<const Term> parts, const FormulaNotation& notation) {
+  const bool dnf = method == Method::kDnf;
+  if (parts.empty()) return std::string(dnf ? notation.zero : notation.one);
   std::string text;
-  for (const Term part : f.parts) {
-    std::string piece = WritePart(s, vars, part, notation);
-    if ((!dnf || notation.bracketTerms) && f.parts.size() > 1 && LiteralCount(part) > 1) {
+  for (const Term part : parts) {
+    std::string piece = WritePart(method, n, vars, part, notation);
+    if ((!dnf || notation.bracketTerms) && parts.size() > 1 && LiteralCount(part) > 1) {
       piece.insert(0, "(");
       piece += ")";
     }
@@ -33,6 +32,18 @@ std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& v
     text += piece;
   }
   return text;
+}
+
+std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars, Term part,
+                      const FormulaNotation& notation) {
+  return WritePart(s.method, s.n, vars, part, notation);
+}
+
+std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& vars, int k,
+                         const FormulaNotation& notation) {
+  const ShownFormula& f = s.formulas[Ix(k)];
+  if (f.constant) return std::string(f.value ? notation.one : notation.zero);
+  return WriteParts(s.method, s.n, vars, f.parts, notation);
 }
 
 namespace {
@@ -48,6 +59,15 @@ std::string PartText(const ShownSystem& s, const SystemNames& names, Term part) 
 
 std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k) {
   return WriteFormula(s, names.vars, k, kTextNotation);
+}
+
+std::string PartText(Method method, const SystemNames& names, Term part) {
+  return WritePart(method, static_cast<int>(names.vars.size()), names.vars, part, kTextNotation);
+}
+
+std::string PartsText(Method method, const SystemNames& names, std::span<const Term> parts) {
+  return WriteParts(method, static_cast<int>(names.vars.size()), names.vars, parts,
+                    kTextNotation);
 }
 
 std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text, const ShownSystem& s, int line,

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "report/shown_system.h"
+#include "workspace/method.h"
 #include "workspace/term.h"
 
 namespace velmor::engine {
@@ -24,7 +26,16 @@ struct FormulaNotation {
   std::string_view one, zero;
   bool bracketTerms = false;
 };
-// One function's formula, and one part of it (unbracketed), in that notation.
+// A formula given by its parts (DNF terms, CNF sums packed as ShownFormula holds them) over n
+// variables, and one part (unbracketed), in that notation; no part at all is the constant 0
+// (DNF) or 1 (CNF). The result text, every export and the exact minimum's report write their
+// formulas with these.
+[[nodiscard]] std::string WriteParts(Method method, int n, const std::vector<std::string>& vars,
+                                     std::span<const Term> parts,
+                                     const FormulaNotation& notation);
+[[nodiscard]] std::string WritePart(Method method, int n, const std::vector<std::string>& vars,
+                                    Term part, const FormulaNotation& notation);
+// One function of the shown system, and one part of it (unbracketed), in that notation.
 [[nodiscard]] std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& vars,
                                        int k, const FormulaNotation& notation);
 [[nodiscard]] std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars,
@@ -36,6 +47,10 @@ struct FormulaNotation {
 // One part of it: a DNF term "x2·¬x1" (the empty term "1"), a CNF sum "x2 ∨ ¬x1" (the empty
 // sum "0"), without the parentheses the formula puts around a sum of several literals.
 [[nodiscard]] std::string PartText(const ShownSystem& s, const SystemNames& names, Term part);
+// The same in the result text's notation for parts given alone, over names.vars.
+[[nodiscard]] std::string PartsText(Method method, const SystemNames& names,
+                                    std::span<const Term> parts);
+[[nodiscard]] std::string PartText(Method method, const SystemNames& names, Term part);
 
 // Where a place in the result text falls: the formula of `function` and its part `part` (the
 // index into its parts, or 0 for a constant formula's "0" or "1").

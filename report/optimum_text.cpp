@@ -10,6 +10,7 @@
 
 #include "optimum/detail/prime_cubes.h"
 #include "report/formula_text.h"
+#include "report/russian_plural.h"
 #include "report/shown_system.h"
 #include "workspace/index.h"
 
@@ -18,31 +19,20 @@ namespace {
 
 constexpr int kListedFindings = 12;  // method findings named one by one; the rest are counted
 
-// "1 терм", "2 терма", "5 термов".
-std::string Count(std::int64_t count, const char* one, const char* few, const char* many) {
-  const std::int64_t tens = count % 100, units = count % 10;
-  const char* word = (tens >= 11 && tens <= 14)   ? many
-                     : units == 1                 ? one
-                     : (units >= 2 && units <= 4) ? few
-                                                  : many;
-  return std::to_string(count) + " " + word;
-}
-
 struct Words {
   bool dnf;
   [[nodiscard]] std::string Terms(std::int64_t c) const {
-    return dnf ? Count(c, "терм", "терма", "термов") : Count(c, "сумма", "суммы", "сумм");
+    return dnf ? CountWith(c, "терм", "терма", "термов") : CountWith(c, "сумма", "суммы", "сумм");
   }
   [[nodiscard]] static std::string Literals(std::int64_t c) {
-    return Count(c, "литерал", "литерала", "литералов");
+    return CountWith(c, "литерал", "литерала", "литералов");
   }
   [[nodiscard]] static std::string Connections(std::int64_t c) {
-    return Count(c, "связь", "связи", "связей");
+    return CountWith(c, "связь", "связи", "связей");
   }
   // After "из": "из 1 терма", "из 4 термов".
   [[nodiscard]] std::string OfTerms(std::int64_t c) const {
-    const bool one = c % 10 == 1 && c % 100 != 11;
-    return std::to_string(c) + " " + (dnf ? (one ? "терма" : "термов") : (one ? "суммы" : "сумм"));
+    return dnf ? CountWith(c, "терма", "термов", "термов") : CountWith(c, "суммы", "сумм", "сумм");
   }
   [[nodiscard]] const char* Term() const { return dnf ? "терм" : "сумма"; }
   [[nodiscard]] const char* Prime() const { return dnf ? "импликанта" : "имплицента"; }
@@ -54,31 +44,26 @@ std::string Seconds(double s) {
   return text.str();
 }
 
-// DNF: the product of the cube's literals. CNF: the sum that is 0 exactly on the cube.
-std::string PartText(Term cube, const SystemNames& names, Method method, bool bracket) {
-  const bool dnf = method == Method::kDnf;
-  const int n = static_cast<int>(names.vars.size());
-  std::string text;
-  for (int p = 0; p < n; ++p) {
-    const int v = cube.At(p);
-    if (v == kAbsent) continue;
-    if (!text.empty()) text += dnf ? "·" : " ∨ ";
-    const bool plain = dnf ? v == 1 : v == 0;
-    text += (plain ? "" : "¬") + names.vars[Ix(p)];
-  }
-  if (text.empty()) return dnf ? "1" : "0";
-  if (!dnf && bracket && LiteralCount(cube) > 1) text = "(" + text + ")";
+// A cube as a part of the method's formulas: DNF the product of its literals; CNF the sum that
+// is 0 exactly on it (a sum's digit 1 is the variable, 0 its complement).
+Term PartOf(Term cube, Method method) {
+  return method == Method::kDnf ? cube : Term{cube.care, ~cube.value & cube.care};
+}
+
+// A cube's part on its own: a CNF sum of several literals in parentheses.
+std::string CubeText(Term cube, const SystemNames& names, Method method) {
+  std::string text = PartText(method, names, PartOf(cube, method));
+  if (method == Method::kCnf && LiteralCount(cube) > 1) text = "(" + text + ")";
   return text;
 }
 
-std::string FormulaText(const std::vector<Term>& parts, const SystemNames& names, Method method) {
-  if (parts.empty()) return method == Method::kDnf ? "0" : "1";
-  std::string text;
-  for (const Term t : parts) {
-    if (!text.empty()) text += method == Method::kDnf ? " ∨ " : "·";
-    text += PartText(t, names, method, parts.size() > 1);
-  }
-  return text;
+// A function's cubes as its formula.
+std::string CubesFormula(const std::vector<Term>& cubes, const SystemNames& names,
+                         Method method) {
+  std::vector<Term> parts;
+  parts.reserve(cubes.size());
+  for (const Term cube : cubes) parts.push_back(PartOf(cube, method));
+  return PartsText(method, names, parts);
 }
 
 std::string FunctionNames(FuncSet s, const SystemNames& names) {
@@ -188,11 +173,11 @@ std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w,
       wider.Set(p, kAbsent);
       if (Implicant(wider, funcs, w)) grown = wider;
     }
-    const std::string text = PartText(t, names, method, true);
+    const std::string text = CubeText(t, names, method);
     if (!(grown == t))
       lines.push_back("Метод: " + noun + " " + text + " (" + FunctionNames(funcs, names) + ") не " +
                       (feminine ? "простая" : "простой") + ": " +
-                      PartText(grown, names, method, true) + " — тоже " + words.Prime() + " " +
+                      CubeText(grown, names, method) + " — тоже " + words.Prime() + " " +
                       FunctionNames(funcs, names) + ", с меньшим числом литералов.");
     FuncSet unneeded = 0;
     for (FuncSet f = funcs; f != 0; f &= f - 1) {
@@ -289,7 +274,7 @@ std::string OptimumFormulas(const FunctionTable& table, Method method, const Opt
   const System s = CoverSystem(cover, table.m);
   std::string text;
   for (int k = 0; k < table.m; ++k)
-    text += names.funcs[Ix(k)] + " = " + FormulaText(s[Ix(k)], names, method) + "\n";
+    text += names.funcs[Ix(k)] + " = " + CubesFormula(s[Ix(k)], names, method) + "\n";
   return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/limits.h"
 #include "report/formula_text.h"
+#include "report/russian_plural.h"
 #include "report/shown_system.h"
 #include "search/variant_search.h"
 #include "workspace/index.h"
@@ -86,9 +87,8 @@ constexpr std::size_t kShownDigits = 40;
 std::string CountText(const std::string& digits) {
   if (digits.size() <= kShownDigits) return digits;
   const std::size_t n = digits.size();
-  const char* noun = n % 10 == 1 && n % 100 != 11 ? " цифры)" : " цифр)";
-  return digits.substr(0, 12) + "…" + digits.substr(n - 6) + " (число из " + std::to_string(n) +
-         noun;
+  return digits.substr(0, 12) + "…" + digits.substr(n - 6) + " (число из " +
+         CountWith(static_cast<std::int64_t>(n), "цифры", "цифр", "цифр") + ")";
 }
 
 std::string Variants(const Workspace& ws, const ShownSystem& s) {
