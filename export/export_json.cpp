@@ -1,7 +1,10 @@
 #include "export/export_json.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/limits.h"
 #include "report/formula_text.h"
@@ -10,57 +13,55 @@
 namespace velmor::engine {
 namespace {
 
-void WriteFunctions(std::ostream& out, FuncSet s) {
-  out << '[';
-  for (bool first = true; s != 0; s &= s - 1, first = false)
-    out << (first ? "" : ", ") << std::countr_zero(s) + 1;
-  out << ']';
+using Json = nlohmann::ordered_json;
+
+// The numbers k+1 of the functions k in the set.
+Json Functions(FuncSet s) {
+  Json list = Json::array();
+  for (; s != 0; s &= s - 1) list.push_back(std::countr_zero(s) + 1);
+  return list;
 }
 
-template <typename List, typename Each>
-void WriteArray(std::ostream& out, const List& list, Each&& each) {
-  out << '[';
-  bool first = true;
-  for (const auto& item : list) {
-    out << (first ? "" : ", ");
-    first = false;
-    each(item);
-  }
-  out << ']';
+Json Texts(const std::vector<std::string>& texts) {
+  Json list = Json::array();
+  for (const std::string& t : texts) list.push_back(t);
+  return list;
 }
 
-void WriteSheet(std::ostream& out, const Sheet& sheet) {
+Json SheetJson(const Sheet& sheet) {
   const int rows = sheet.RowCount(), cols = sheet.ColCount();
-  out << "{\"rows\": " << rows << ", \"cols\": " << cols << ", \"fixedRows\": " << sheet.FixedRows()
-      << ", \"fixedCols\": " << sheet.FixedCols() << ", \"cells\": ";
-  if (std::int64_t{rows} * cols > kJsonMaxCells) {
-    out << "null}";
-    return;
-  }
-  out << '[';
+  Json j = {{"rows", rows},
+            {"cols", cols},
+            {"fixedRows", sheet.FixedRows()},
+            {"fixedCols", sheet.FixedCols()},
+            {"cells", nullptr}};
+  if (std::int64_t{rows} * cols > kJsonMaxCells) return j;
+  Json& cells = j["cells"] = Json::array();
   for (int r = 0; r < rows; ++r) {
-    out << (r ? ",\n    [" : "\n    [");
-    for (int c = 0; c < cols; ++c) {
-      if (c) out << ", ";
-      WriteJsonString(out, sheet.Cell(c, r));
-    }
-    out << ']';
+    Json& row = cells.emplace_back(Json::array());
+    for (int c = 0; c < cols; ++c) row.push_back(sheet.Cell(c, r));
   }
-  out << "]}";
+  return j;
 }
 
-void WriteCounts(std::ostream& out, const ExportSource& src) {
+Json Lists(const Workspace& ws) {
+  const int compact = CompactColumns(ws);
+  if (compact == 0) return {{"mode", "full"}};
+  return {{"mode", "compact"}, {"columns", compact}, {"limit", kMaxFullList}};
+}
+
+Json Counts(const ExportSource& src) {
   const Workspace& ws = src.ws;
-  out << "{\"minCount\": ";
-  WriteArray(out, ws.minCount, [&](std::int32_t c) { out << c; });
+  Json j = {{"minCount", ws.minCount}};
   if (src.system.method == Method::kDnf) {
-    out << ", \"variantCount\": \"" << ws.variantCount.str() << "\", \"bestVariant\": \""
-        << ws.bestVariant.str() << "\", \"cost\": " << ws.bestCost
-        << ", \"examined\": " << ws.variantsExamined
-        << ", \"stopped\": " << (ws.searchStopped ? "true" : "false")
-        << ", \"costBound\": " << ws.costBound
-        << ", \"firstOfCost\": " << (ws.firstOfCost ? "true" : "false") << '}';
-    return;
+    j["variantCount"] = ws.variantCount.str();
+    j["bestVariant"] = ws.bestVariant.str();
+    j["cost"] = ws.bestCost;
+    j["examined"] = ws.variantsExamined;
+    j["stopped"] = ws.searchStopped;
+    j["costBound"] = ws.costBound;
+    j["firstOfCost"] = ws.firstOfCost;
+    return j;
   }
   std::int64_t sums = 0, literals = 0;
   for (const ShownFormula& f : src.system.formulas) {
@@ -68,134 +69,134 @@ void WriteCounts(std::ostream& out, const ExportSource& src) {
     sums += static_cast<std::int64_t>(f.parts.size());
     for (const Term t : f.parts) literals += LiteralCount(t);
   }
-  out << ", \"sums\": " << sums << ", \"literals\": " << literals << '}';
+  j["sums"] = sums;
+  j["literals"] = literals;
+  return j;
 }
 
-void WriteChosen(std::ostream& out, const ExportSource& src) {
+Json Chosen(const ExportSource& src) {
   const Workspace& ws = src.ws;
   const int n = src.system.n;
-  out << '[';
+  Json list = Json::array();
   if (src.system.method == Method::kDnf) {
     const std::size_t count = std::min(ws.chosen.terms.size(), ws.chosen.sets.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      out << (i ? ",\n    " : "\n    ") << "{\"oneTerm\": " << i << ", \"term\": \""
-          << ToText(ws.chosen.terms[i].lits, n, TermStyle::kList) << "\", \"functions\": ";
-      WriteFunctions(out, ws.chosen.sets[i]);
-      out << '}';
-    }
-  } else {
-    const int zeros = std::min(ws.zerosCount, static_cast<int>(ws.zeros.size()));
-    for (int i = 0; i < zeros; ++i) {
-      static const std::vector<Ttabl> kNone;
-      const auto& list = i < ws.minTable.Cols() ? ws.minTable.Column(i) : kNone;
-      out << (i ? ",\n    " : "\n    ") << "{\"zeroTerm\": " << i << ", \"term\": \""
-          << (list.empty() ? std::string() : ToText(list.front().lits, n, TermStyle::kList))
-          << "\", \"functions\": ";
-      WriteFunctions(out, ws.zeros[Ix(i)].funcs);
-      out << '}';
-    }
+    for (std::size_t i = 0; i < count; ++i)
+      list.push_back({{"oneTerm", i},
+                      {"term", ToText(ws.chosen.terms[i].lits, n, TermStyle::kList)},
+                      {"functions", Functions(ws.chosen.sets[i])}});
+    return list;
   }
-  out << ']';
+  const int zeros = std::min(ws.zerosCount, static_cast<int>(ws.zeros.size()));
+  for (int i = 0; i < zeros; ++i) {
+    static const std::vector<Ttabl> kNone;
+    const auto& terms = i < ws.minTable.Cols() ? ws.minTable.Column(i) : kNone;
+    list.push_back(
+        {{"zeroTerm", i},
+         {"term", terms.empty() ? std::string() : ToText(terms.front().lits, n, TermStyle::kList)},
+         {"functions", Functions(ws.zeros[Ix(i)].funcs)}});
+  }
+  return list;
 }
 
-void WriteSystem(std::ostream& out, const ExportSource& src) {
+Json Mend(const ShownSystem& s) {
+  return {{"lacking", Texts(s.lacking)},
+          {"variantCount", s.mendSearch.variantCount.str()},
+          {"examined", s.mendSearch.examined},
+          {"cost", s.cost}};
+}
+
+Json System(const ExportSource& src) {
   const ShownSystem& s = src.system;
-  out << '[';
+  Json list = Json::array();
   for (int k = 0; k < s.m; ++k) {
     const ShownFormula& f = s.formulas[Ix(k)];
-    out << (k ? ",\n    " : "\n    ") << "{\"name\": ";
-    WriteJsonString(out, src.names.funcs[Ix(k)]);
-    out << ", \"constant\": " << (f.constant ? (f.value ? "1" : "0") : "null") << ", \"parts\": ";
-    WriteArray(out, f.parts,
-               [&](Term t) { out << '"' << ToText(t, s.n, TermStyle::kList) << '"'; });
-    out << ", \"formula\": ";
-    WriteJsonString(out, FormulaText(s, src.names, k));
-    out << '}';
+    Json parts = Json::array();
+    for (const Term t : f.parts) parts.push_back(ToText(t, s.n, TermStyle::kList));
+    list.push_back({{"name", src.names.funcs[Ix(k)]},
+                    {"constant", f.constant ? Json(f.value ? 1 : 0) : Json(nullptr)},
+                    {"parts", std::move(parts)},
+                    {"formula", FormulaText(s, src.names, k)}});
   }
-  out << ']';
+  return list;
 }
 
-void WriteOptimum(std::ostream& out, const OptimumCover& o, int n) {
+Json Optimum(const OptimumCover& o, int n) {
   static constexpr const char* kStatus[] = {"proven", "timeLimit", "stopped", "tooLarge"};
-  out << "{\"status\": \"" << kStatus[static_cast<int>(o.status)] << "\", \"terms\": ";
-  WriteArray(out, o.terms, [&](const CoverTerm& t) {
-    out << "{\"cube\": \"" << ToText(t.cube, n, TermStyle::kList) << "\", \"functions\": ";
-    WriteFunctions(out, t.funcs);
+  Json terms = Json::array();
+  for (const CoverTerm& t : o.terms)
+    terms.push_back(
+        {{"cube", ToText(t.cube, n, TermStyle::kList)}, {"functions", Functions(t.funcs)}});
+  return {{"status", kStatus[static_cast<int>(o.status)]},
+          {"terms", std::move(terms)},
+          {"termCount", o.TermCount()},
+          {"literalCount", o.LiteralCount()},
+          {"connectionCount", o.ConnectionCount()},
+          {"termBound", o.termBound},
+          {"matches", o.matches}};
+}
+
+// The file's layout: the outer object one key a line, the arrays under these keys one element a
+// line, everything else on one line with ", " between items and ": " after keys.
+bool OneALine(const std::string& key) {
+  return key == "cells" || key == "chosen" || key == "system";
+}
+
+void Write(std::ostream& out, const Json& value, bool oneALine = false) {
+  if (value.is_object()) {
+    out << '{';
+    bool first = true;
+    for (const auto& [key, item] : value.items()) {
+      out << (first ? "" : ", ");
+      first = false;
+      WriteJsonString(out, key);
+      out << ": ";
+      Write(out, item, OneALine(key));
+    }
     out << '}';
-  });
-  out << ", \"termCount\": " << o.TermCount() << ", \"literalCount\": " << o.LiteralCount()
-      << ", \"connectionCount\": " << o.ConnectionCount() << ", \"termBound\": " << o.termBound
-      << ", \"matches\": " << (o.matches ? "true" : "false") << '}';
+  } else if (value.is_array()) {
+    out << '[';
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      out << (oneALine ? (i ? ",\n    " : "\n    ") : (i ? ", " : ""));
+      Write(out, value[i]);
+    }
+    out << ']';
+  } else if (value.is_string()) {
+    WriteJsonString(out, value.get_ref<const std::string&>());
+  } else {
+    out << value.dump();
+  }
 }
 
 }  // namespace
 
 void WriteJsonString(std::ostream& out, std::string_view text) {
-  out << '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out << "\\\"";
-        break;
-      case '\\':
-        out << "\\\\";
-        break;
-      case '\n':
-        out << "\\n";
-        break;
-      case '\r':
-        out << "\\r";
-        break;
-      case '\t':
-        out << "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-          out << code;
-        } else {
-          out << c;
-        }
-    }
-  }
-  out << '"';
+  out << Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void WriteJson(std::ostream& out, const ExportSource& src) {
   const ShownSystem& s = src.system;
-  const auto names = [&](const std::vector<std::string>& list) {
-    WriteArray(out, list, [&](const std::string& name) { WriteJsonString(out, name); });
-  };
-  out << "{\n  \"method\": \"" << (s.method == Method::kDnf ? "dnf" : "cnf")
-      << "\",\n  \"n\": " << s.n << ",\n  \"m\": " << s.m << ",\n  \"inputs\": ";
-  names(src.names.vars);
-  out << ",\n  \"outputs\": ";
-  names(src.names.funcs);
-  out << ",\n  \"sheet\": ";
-  WriteSheet(out, src.resultSheet);
-  const int compact = CompactColumns(src.ws);
-  out << ",\n  \"lists\": ";
-  if (compact == 0)
-    out << "{\"mode\": \"full\"}";
-  else
-    out << "{\"mode\": \"compact\", \"columns\": " << compact << ", \"limit\": " << kMaxFullList
-        << '}';
-  out << ",\n  \"counts\": ";
-  WriteCounts(out, src);
-  out << ",\n  \"chosen\": ";
-  WriteChosen(out, src);
-  if (s.mended) {
-    out << ",\n  \"mend\": {\"lacking\": ";
-    names(s.lacking);
-    out << ", \"variantCount\": \"" << s.mendSearch.variantCount.str()
-        << "\", \"examined\": " << s.mendSearch.examined << ", \"cost\": " << s.cost << '}';
-  }
-  out << ",\n  \"system\": ";
-  WriteSystem(out, src);
-  if (src.optimum != nullptr) {
-    out << ",\n  \"optimum\": ";
-    WriteOptimum(out, *src.optimum, s.n);
+  Json doc;
+  doc["method"] = s.method == Method::kDnf ? "dnf" : "cnf";
+  doc["n"] = s.n;
+  doc["m"] = s.m;
+  doc["inputs"] = Texts(src.names.vars);
+  doc["outputs"] = Texts(src.names.funcs);
+  doc["sheet"] = SheetJson(src.resultSheet);
+  doc["lists"] = Lists(src.ws);
+  doc["counts"] = Counts(src);
+  doc["chosen"] = Chosen(src);
+  if (s.mended) doc["mend"] = Mend(s);
+  doc["system"] = System(src);
+  if (src.optimum != nullptr) doc["optimum"] = Optimum(*src.optimum, s.n);
+
+  out << '{';
+  bool first = true;
+  for (const auto& [key, value] : doc.items()) {
+    out << (first ? "\n  " : ",\n  ");
+    first = false;
+    WriteJsonString(out, key);
+    out << ": ";
+    Write(out, value, OneALine(key));
   }
   out << "\n}\n";
 }

@@ -12,11 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "export/export_json.h"
@@ -24,6 +25,7 @@
 #include "export/export_verilog.h"
 #include "report/result_summary.h"
 #include "io/pla.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/truth_pass.h"
 
 namespace velmor::engine {
@@ -125,22 +127,7 @@ bool HaveIverilog() {
   return std::system("command -v iverilog >/dev/null 2>&1 && command -v vvp >/dev/null 2>&1") == 0;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "velmor-export-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    if (!path_.empty()) fs::remove_all(path_);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using support::TempDir;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -183,7 +170,7 @@ TEST(VerilogExport, IverilogGivesEverySpecifiedValue) {
       SCOPED_TRACE(t.name + " " + MethodName(method));
       const Shown shown(t, method);
       const std::string module = shown.Write(ExportFormat::kVerilog);
-      TempDir dir;
+      TempDir dir("velmor-export");
       const int m = static_cast<int>(t.funcs.size());
       const std::vector<std::string> lines = RunVerilog(module, t.n, m, dir.Path());
       ASSERT_EQ(lines.size(), std::size_t{1} << t.n) << module;
@@ -208,129 +195,19 @@ TEST(VerilogExport, NamesBecomeDistinctIdentifiers) {
 
 // ---- JSON ---------------------------------------------------------------------------------
 
-// A JSON value, parsed strictly enough to catch a malformed export.
-struct Json {
-  using Object = std::map<std::string, Json>;
-  using Array = std::vector<Json>;
-  std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<Array>,
-               std::shared_ptr<Object>>
-      v;
-  const Json& operator[](const std::string& key) const {
-    const auto& o = *std::get<std::shared_ptr<Object>>(v);
-    const auto it = o.find(key);
-    if (it == o.end()) throw std::runtime_error("no key " + key);
-    return it->second;
-  }
-  const Json& operator[](std::size_t i) const { return Arr().at(i); }
-  [[nodiscard]] const Array& Arr() const { return *std::get<std::shared_ptr<Array>>(v); }
-  [[nodiscard]] const std::string& Str() const { return std::get<std::string>(v); }
-  [[nodiscard]] double Num() const { return std::get<double>(v); }
-  [[nodiscard]] bool Has(const std::string& key) const {
-    return std::get<std::shared_ptr<Object>>(v)->contains(key);
-  }
-  [[nodiscard]] bool IsNull() const { return std::holds_alternative<std::nullptr_t>(v); }
-};
+using Json = nlohmann::json;
 
-class JsonParser {
- public:
-  explicit JsonParser(std::string_view text) : s_(text) {}
-  Json ParseAll() {
-    Json j = Value();
-    Blank();
-    if (at_ != s_.size()) Fail("text after the value");
-    return j;
-  }
-
- private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw std::runtime_error("JSON at " + std::to_string(at_) + ": " + what);
-  }
-  void Blank() {
-    while (at_ < s_.size() &&
-           (s_[at_] == ' ' || s_[at_] == '\n' || s_[at_] == '\t' || s_[at_] == '\r'))
-      ++at_;
-  }
-  void Expect(char c) {
-    Blank();
-    if (at_ >= s_.size() || s_[at_] != c) Fail(std::string("expected ") + c);
-    ++at_;
-  }
-  bool Word(std::string_view w) {
-    if (s_.substr(at_, w.size()) != w) return false;
-    at_ += w.size();
+// The export parsed strictly: malformed JSON throws, and so does a key given twice in an object.
+Json ParseExport(const std::string& text) {
+  std::vector<std::set<std::string>> keys;  // of the objects open at each depth
+  return Json::parse(text, [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) keys.emplace_back();
+    if (event == Json::parse_event_t::object_end) keys.pop_back();
+    if (event == Json::parse_event_t::key && !keys.back().insert(parsed.get<std::string>()).second)
+      throw std::runtime_error("duplicate key " + parsed.get<std::string>());
     return true;
-  }
-  std::string String() {
-    Expect('"');
-    std::string out;
-    while (true) {
-      if (at_ >= s_.size()) Fail("unterminated string");
-      const char c = s_[at_++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) Fail("raw control character");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (at_ >= s_.size()) Fail("bad escape");
-      const char e = s_[at_++];
-      const std::string_view simple = "\"\\/bfnrt", meant = "\"\\/\b\f\n\r\t";
-      if (const auto p = simple.find(e); p != std::string_view::npos) {
-        out += meant[p];
-      } else if (e == 'u' && at_ + 4 <= s_.size()) {
-        const unsigned code =
-            static_cast<unsigned>(std::stoul(std::string(s_.substr(at_, 4)), nullptr, 16));
-        at_ += 4;
-        if (code >= 0x80) Fail("only ASCII \\u escapes expected");
-        out += static_cast<char>(code);
-      } else {
-        Fail("bad escape");
-      }
-    }
-  }
-  Json Value() {
-    Blank();
-    if (at_ >= s_.size()) Fail("value expected");
-    const char c = s_[at_];
-    if (c == '{') {
-      ++at_;
-      auto o = std::make_shared<Json::Object>();
-      Blank();
-      if (at_ < s_.size() && s_[at_] == '}') return {(++at_, o)};
-      do {
-        std::string key = String();
-        Expect(':');
-        if (!o->emplace(key, Value()).second) Fail("duplicate key " + key);
-        Blank();
-      } while (at_ < s_.size() && s_[at_] == ',' && ++at_);
-      Expect('}');
-      return {o};
-    }
-    if (c == '[') {
-      ++at_;
-      auto a = std::make_shared<Json::Array>();
-      Blank();
-      if (at_ < s_.size() && s_[at_] == ']') return {(++at_, a)};
-      do {
-        a->push_back(Value());
-        Blank();
-      } while (at_ < s_.size() && s_[at_] == ',' && ++at_);
-      Expect(']');
-      return {a};
-    }
-    if (c == '"') return {String()};
-    if (Word("null")) return {nullptr};
-    if (Word("true")) return {true};
-    if (Word("false")) return {false};
-    std::size_t used = 0;
-    const double d = std::stod(std::string(s_.substr(at_, 32)), &used);
-    at_ += used;
-    return {d};
-  }
-
-  std::string_view s_;
-  std::size_t at_ = 0;
-};
+  });
+}
 
 // A part "1x0": position p is the variable p (x<n> first); in a DNF term a digit is the value
 // the line must have, in a CNF sum the value that makes its literal true.
@@ -356,41 +233,41 @@ TEST(JsonExport, ParsesBackToTheSystemAndTheSheet) {
           FindOptimum(ReadFunctionTable(shown.pass.ws, shown.pass.truth), method, progress);
       const std::string text = shown.Write(ExportFormat::kJson, &optimum);
       Json j;
-      ASSERT_NO_THROW(j = JsonParser(text).ParseAll()) << text;
-      EXPECT_EQ(j["method"].Str(), MethodName(method));
-      EXPECT_EQ(j["n"].Num(), t.n);
-      ASSERT_EQ(j["outputs"].Arr().size(), t.funcs.size());
+      ASSERT_NO_THROW(j = ParseExport(text)) << text;
+      EXPECT_EQ(j["method"], MethodName(method));
+      EXPECT_EQ(j["n"], t.n);
+      ASSERT_EQ(j["outputs"].size(), t.funcs.size());
       for (std::size_t c = 0; c < t.headers.size(); ++c)
         EXPECT_EQ(
-            c < std::size_t(t.n) ? j["inputs"][c].Str() : j["outputs"][c - std::size_t(t.n)].Str(),
+            c < std::size_t(t.n) ? j["inputs"][c] : j["outputs"][c - std::size_t(t.n)],
             t.headers[c]);
       const Sheet& sheet = shown.pass.result;
-      ASSERT_EQ(j["sheet"]["cells"].Arr().size(), std::size_t(sheet.RowCount()));
+      ASSERT_EQ(j["sheet"]["cells"].size(), std::size_t(sheet.RowCount()));
       for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c)
-          ASSERT_EQ(j["sheet"]["cells"][std::size_t(r)][std::size_t(c)].Str(), sheet.Cell(c, r));
-      EXPECT_EQ(j["lists"]["mode"].Str(), CompactColumns(shown.pass.ws) ? "compact" : "full");
+          ASSERT_EQ(j["sheet"]["cells"][std::size_t(r)][std::size_t(c)], sheet.Cell(c, r));
+      EXPECT_EQ(j["lists"]["mode"], CompactColumns(shown.pass.ws) ? "compact" : "full");
       if (method == Method::kDnf) {
-        EXPECT_EQ(j["counts"]["variantCount"].Str(), shown.pass.ws.variantCount.str());
-        EXPECT_EQ(j["counts"]["cost"].Num(), double(shown.pass.ws.bestCost));
-        EXPECT_EQ(j["chosen"].Arr().size(), shown.pass.ws.chosen.terms.size());
-        EXPECT_EQ(j.Has("mend"), shown.pass.ws.variantCount == 0);
+        EXPECT_EQ(j["counts"]["variantCount"], shown.pass.ws.variantCount.str());
+        EXPECT_EQ(j["counts"]["cost"], shown.pass.ws.bestCost);
+        EXPECT_EQ(j["chosen"].size(), shown.pass.ws.chosen.terms.size());
+        EXPECT_EQ(j.contains("mend"), shown.pass.ws.variantCount == 0);
       }
-      EXPECT_EQ(j["optimum"]["termCount"].Num(), double(optimum.TermCount()));
+      EXPECT_EQ(j["optimum"]["termCount"], optimum.TermCount());
       const bool dnf = method == Method::kDnf;
       for (std::size_t k = 0; k < t.funcs.size(); ++k) {
-        const Json& f = j["system"][k];
-        EXPECT_EQ(f["formula"].Str(), FormulaText(shown.system, shown.names, int(k)));
+        Json& f = j["system"][k];  // a missing key reads as null (and fails below)
+        EXPECT_EQ(f["formula"], FormulaText(shown.system, shown.names, int(k)));
         for (std::uint32_t r = 0; r < 1u << t.n; ++r) {
           const int want = Want(t, int(k), int(r));
           if (want < 0) continue;
           bool got = false;
-          if (!f["constant"].IsNull()) {
-            got = f["constant"].Num() == 1;
+          if (!f["constant"].is_null()) {
+            got = f["constant"] == 1;
           } else {
             got = !dnf;
-            for (const Json& part : f["parts"].Arr()) {
-              const bool holds = PartHolds(part.Str(), r, t.n, dnf);
+            for (const Json& part : f["parts"]) {
+              const bool holds = PartHolds(part.get<std::string>(), r, t.n, dnf);
               got = dnf ? got || holds : got && holds;
             }
           }
@@ -401,12 +278,23 @@ TEST(JsonExport, ParsesBackToTheSystemAndTheSheet) {
 }
 
 TEST(JsonExport, StringsAreEscaped) {
-  for (const std::string& text :
-       {std::string("plain"), std::string("a\"b\\c"), std::string("tab\tline\nret\r"),
-        std::string("\x01\x1f"), std::string("¬x2·x1 ∨ ×")}) {
+  const struct {
+    std::string text, written, read;  // read: the text as parsed back
+  } cases[] = {
+      {"plain", R"("plain")", "plain"},
+      {"a\"b\\c", R"("a\"b\\c")", "a\"b\\c"},
+      {"tab\tline\nret\r", R"("tab\tline\nret\r")", "tab\tline\nret\r"},
+      {"\b\f", R"("\b\f")", "\b\f"},
+      {"\x01\x1f\x7f", "\"\\u0001\\u001f\x7f\"", "\x01\x1f\x7f"},
+      {"¬x2·x1 ∨ ×", "\"¬x2·x1 ∨ ×\"", "¬x2·x1 ∨ ×"},
+      // A byte that is not UTF-8 (a PLA name in Latin-1) becomes U+FFFD: the file stays JSON.
+      {"caf\xe9", "\"caf\xef\xbf\xbd\"", "caf\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) {
     std::ostringstream out;
-    WriteJsonString(out, text);
-    EXPECT_EQ(JsonParser(out.str()).ParseAll().Str(), text) << out.str();
+    WriteJsonString(out, c.text);
+    EXPECT_EQ(out.str(), c.written);
+    EXPECT_EQ(ParseExport(out.str()), c.read) << out.str();
   }
 }
 
