@@ -11,6 +11,7 @@
 #include "engine/absorption.h"
 #include "engine/expansion.h"
 #include "pipeline/minimize.h"
+#include "tests/support/random_table.h"
 
 namespace velmor::engine {
 namespace {
@@ -23,17 +24,9 @@ struct Table {
 Table RandomTable(int n, int density, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> eighth(1, 8), bit(0, 1);
-  const int lines = 1 << n;
-  Table t;
-  t.ws.varCount = n;
-  t.ws.funcCount = 1;
-  t.ws.lineCount = lines;
-  t.ws.ones.resize(static_cast<std::size_t>(lines));
-  t.ws.zeros.resize(static_cast<std::size_t>(lines));
-  t.truth = Sheet(n + 1, lines + 1, n, 1, 20, 20);
-  for (int r = 0; r < lines; ++r)
-    if (eighth(rng) <= density) t.truth.SetCell(n, r + 1, std::to_string(bit(rng)));
-  return t;
+  return {support::SizedWorkspace(n, 1), support::TruthSheet(n, 1, [&](std::uint32_t, int) {
+            return eighth(rng) <= density ? bit(rng) : -1;
+          })};
 }
 
 void SetCounters(benchmark::State& state, const Workspace& ws) {

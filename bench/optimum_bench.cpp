@@ -1,4 +1,4 @@
-// The exact minimum cover on seeded random truth tables: each benchmark runs a set of tables once
+// The exact minimum cover on seeded random truth tables (30 % of the cells unspecified): each benchmark runs a set of tables once
 // per iteration and reports, over the set, how many were proven minimal, the median and slowest
 // time, and for the unproven ones the sum of their gaps (terms found minus the term bound).
 #include <benchmark/benchmark.h>
@@ -9,31 +9,18 @@
 #include <vector>
 
 #include "optimum/optimum.h"
+#include "tests/support/random_table.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
 namespace {
-
-// Every function cell unspecified with odds 30 %, else 1 or 0 with equal odds; one seed per table.
-FunctionTable RandomTable(int n, int m, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> percent(0, 99);
-  FunctionTable t{n, m, std::vector<FuncSet>(Ix(1) << n), std::vector<FuncSet>(Ix(1) << n)};
-  for (std::size_t r = 0; r < t.ones.size(); ++r)
-    for (int k = 0; k < m; ++k) {
-      const int v = percent(rng);
-      if (v < 30) continue;
-      ((v - 30) % 2 == 0 ? t.ones : t.zeros)[r] |= FuncSet{1} << k;
-    }
-  return t;
-}
 
 // Arguments: n, m, number of tables (seeds 1...), time limit per table in seconds.
 void BM_OptimumTables(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
   const int tables = static_cast<int>(state.range(2));
   std::vector<FunctionTable> set;
-  for (int s = 1; s <= tables; ++s) set.push_back(RandomTable(n, m, static_cast<unsigned>(s)));
+  for (int s = 1; s <= tables; ++s) set.push_back(support::RandomFunctionTable(n, m, static_cast<unsigned>(s)));
   OptimumParams ps;
   ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(3)));
   ProgressReporter quiet;

@@ -17,6 +17,7 @@
 
 #include "pipeline/minimize.h"
 #include "report/result_summary.h"
+#include "tests/support/random_table.h"
 
 namespace velmor::engine {
 namespace {
@@ -28,17 +29,7 @@ struct Table {
 
 // f(line, k) gives 1, 0 or -1 (unspecified).
 Table MakeTable(int n, int m, const std::function<int(std::uint32_t, int)>& f) {
-  Table t;
-  t.n = n;
-  t.m = m;
-  const int lines = 1 << n;
-  t.truth = Sheet(n + m, lines + 1, n, 1, 20, 20);
-  for (int r = 0; r < lines; ++r)
-    for (int k = 0; k < m; ++k) {
-      const int v = f(static_cast<std::uint32_t>(r), k);
-      if (v >= 0) t.truth.SetCell(n + k, r + 1, std::to_string(v));
-    }
-  return t;
+  return {n, m, support::TruthSheet(n, m, f)};
 }
 
 Table RandomTable(int n, int m, unsigned seed) {
@@ -95,12 +86,7 @@ void ResetPeak() {
 
 // One whole run; returns whether the DNF search was stopped.
 bool Run(const Table& t, bool cnf, std::chrono::seconds allowance) {
-  Workspace ws;
-  ws.varCount = t.n;
-  ws.funcCount = t.m;
-  ws.lineCount = 1 << t.n;
-  ws.ones.resize(static_cast<std::size_t>(ws.lineCount));
-  ws.zeros.resize(static_cast<std::size_t>(ws.lineCount));
+  Workspace ws = support::SizedWorkspace(t.n, t.m);
   Sheet result(5, 5, 1, 1, 64, 24);
   const auto start = std::chrono::steady_clock::now();
   ProgressReporter progress([&](std::string_view, std::uint64_t, std::uint64_t) {

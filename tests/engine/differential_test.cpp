@@ -20,6 +20,7 @@
 #include "engine/result_cells.h"
 #include "search/variant_search.h"
 #include "tests/reference/literal_model.h"
+#include "workspace/index.h"
 
 namespace velmor::engine {
 namespace {
@@ -45,7 +46,6 @@ TableRun TablesToRun() {
 }
 constexpr std::size_t kMaxLevelTerms = 100'000;  // the literal model gives up beyond this
 
-std::size_t U(int i) { return static_cast<std::size_t>(i); }
 
 struct RandomTable {
   int n = 0, m = 0, lines = 0;
@@ -125,8 +125,8 @@ void ExpectSameTerms(const Workspace& ws, const LiteralState& model) {
   for (const auto& [real, lit, count] : {std::tuple{&ws.ones, &model.ones, ws.onesCount},
                                          std::tuple{&ws.zeros, &model.zeros, ws.zerosCount}})
     for (int j = 0; j < count; ++j) {
-      EXPECT_EQ(reference::TermBytes((*real)[U(j)].bits, ws.varCount), (*lit)[U(j)].bits);
-      EXPECT_EQ(reference::SetBytes((*real)[U(j)].funcs, ws.funcCount), (*lit)[U(j)].funcs);
+      EXPECT_EQ(reference::TermBytes((*real)[Ix(j)].bits, ws.varCount), (*lit)[Ix(j)].bits);
+      EXPECT_EQ(reference::SetBytes((*real)[Ix(j)].funcs, ws.funcCount), (*lit)[Ix(j)].funcs);
     }
 }
 
@@ -135,7 +135,7 @@ void ExpectSameDiffTable(const Workspace& ws, const LiteralState& model, int row
   ASSERT_EQ(ws.diffTable.Cols(), cols);
   for (int j = 0; j < rows; ++j)
     for (int c = 0; c < cols; ++c)
-      ExpectSameRecord(ws.diffTable.At(j, c), model.diffTable[U(j)][U(c)], ws.varCount,
+      ExpectSameRecord(ws.diffTable.At(j, c), model.diffTable[Ix(j)][Ix(c)], ws.varCount,
                        "diffTable " + std::to_string(j) + "," + std::to_string(c));
 }
 
@@ -147,21 +147,21 @@ void ExpectSameLists(const Workspace& ws, const LiteralState& model, int cols) {
   ASSERT_EQ(ws.minCount, model.minCount);
   for (int c = 0; c < cols; ++c) {
     const std::string col = " of column " + std::to_string(c);
-    const int clauses = ws.clauseCount[U(c)];
-    ASSERT_EQ(ws.clauseTable.Column(c).size(), U(clauses));
+    const int clauses = ws.clauseCount[Ix(c)];
+    ASSERT_EQ(ws.clauseTable.Column(c).size(), Ix(clauses));
     for (int k = 0; k < clauses; ++k)
-      ExpectSameRecord(ws.clauseTable.Column(c)[U(k)], model.clauseTable[U(k)][U(c)], n,
+      ExpectSameRecord(ws.clauseTable.Column(c)[Ix(k)], model.clauseTable[Ix(k)][Ix(c)], n,
                        "clause " + std::to_string(k) + col);
     if (clauses > 0) {
-      EXPECT_EQ(ws.minLits[U(c)], model.minLits[U(c)]) << col;
+      EXPECT_EQ(ws.minLits[Ix(c)], model.minLits[Ix(c)]) << col;
     }
-    const int terms = ws.minCount[U(c)];
-    ASSERT_EQ(ws.minTable.Column(c).size(), U(terms));
+    const int terms = ws.minCount[Ix(c)];
+    ASSERT_EQ(ws.minTable.Column(c).size(), Ix(terms));
     for (int t = 0; t < terms; ++t)
-      ExpectSameRecord(ws.minTable.Column(c)[U(t)], model.minTable[U(t)][U(c)], n,
+      ExpectSameRecord(ws.minTable.Column(c)[Ix(t)], model.minTable[Ix(t)][Ix(c)], n,
                        "minimal term " + std::to_string(t) + col);
     if (terms == 0) {
-      EXPECT_EQ(model.minTable[0][U(c)].active, 0) << col;
+      EXPECT_EQ(model.minTable[0][Ix(c)].active, 0) << col;
     }
   }
 }
@@ -172,8 +172,8 @@ Workspace Extracted(const RandomTable& table, Sheet& result, ProgressReporter& p
   ws.varCount = table.n;
   ws.funcCount = table.m;
   ws.lineCount = table.lines;
-  ws.ones.resize(U(table.lines));
-  ws.zeros.resize(U(table.lines));
+  ws.ones.resize(Ix(table.lines));
+  ws.zeros.resize(Ix(table.lines));
   ExtractTerms(ws, table.truth, result, progress);
   return ws;
 }
@@ -236,8 +236,8 @@ TEST(Differential, EngineMatchesLiteralModel) {
       ExpectSameLists(real, lit, cols);
       if (cnf) ExpectSameTerms(real, lit);  // the merged function sets of the zero-terms
       for (int c = 0; c < cols; ++c) {
-        longestClauses = std::max(longestClauses, real.clauseCount[U(c)]);
-        longestMinimal = std::max(longestMinimal, real.minCount[U(c)]);
+        longestClauses = std::max(longestClauses, real.clauseCount[Ix(c)]);
+        longestMinimal = std::max(longestMinimal, real.minCount[Ix(c)]);
       }
     }
   }
@@ -257,8 +257,8 @@ struct CompactEntry {
 };
 std::vector<CompactEntry> Compacted(const LiteralState& model, int col) {
   std::vector<CompactEntry> out;
-  for (int t = 0; t < model.minCount[U(col)]; ++t) {
-    const auto& lits = model.minTable[U(t)][U(col)].lits;
+  for (int t = 0; t < model.minCount[Ix(col)]; ++t) {
+    const auto& lits = model.minTable[Ix(t)][Ix(col)].lits;
     auto it = std::ranges::find(out, lits, &CompactEntry::lits);
     if (it == out.end())
       out.push_back({lits, t, 1});
@@ -315,14 +315,14 @@ TEST(Differential, CompactListsMatchLiteralModel) {
       int longest = 0;
       for (int c = 0; c < cols; ++c) {
         SCOPED_TRACE("column " + std::to_string(c));
-        const int count = lit.minCount[U(c)];
+        const int count = lit.minCount[Ix(c)];
         const bool compact = count > limit;
         ASSERT_EQ(real.minTable.Compact(c), compact && count > 0);
         const auto& list = real.minTable.Column(c);
         if (!compact || count == 0) {
-          ASSERT_EQ(list.size(), U(count));
+          ASSERT_EQ(list.size(), Ix(count));
           for (int t = 0; t < count; ++t)
-            ExpectSameRecord(list[U(t)], lit.minTable[U(t)][U(c)], real.varCount, "full");
+            ExpectSameRecord(list[Ix(t)], lit.minTable[Ix(t)][Ix(c)], real.varCount, "full");
           longest = std::max(longest, count);
           fullColumns += count > 0;
           continue;
@@ -334,7 +334,7 @@ TEST(Differential, CompactListsMatchLiteralModel) {
         ASSERT_EQ(repeats.size(), expect.size());
         for (std::size_t k = 0; k < expect.size(); ++k) {
           EXPECT_EQ(reference::TermBytes(list[k].lits, real.varCount), expect[k].lits);
-          EXPECT_EQ(list[k].rank, lit.minLits[U(c)]);
+          EXPECT_EQ(list[k].rank, lit.minLits[Ix(c)]);
           EXPECT_EQ(repeats[k].first, expect[k].first);
           EXPECT_EQ(repeats[k].count, expect[k].count);
           repeatedTerms += expect[k].count > 1;
@@ -462,7 +462,7 @@ TEST(Differential, CompactListsMatchFullListsOnWiderTables) {
           repeated += expect[k].count > 1;
         }
         distinctTerms += static_cast<int>(expect.size());
-        EXPECT_EQ(compact.minCount[U(c)], full.minCount[U(c)]);
+        EXPECT_EQ(compact.minCount[Ix(c)], full.minCount[Ix(c)]);
       }
     }
   }

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "workspace/app_error.h"
 
 namespace velmor::io {
@@ -105,12 +106,6 @@ namespace {
 
 class VlmFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "velmor-io-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(name.data()), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
 
   fs::path Put(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
@@ -128,7 +123,8 @@ class VlmFileTest : public testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  support::TempDir temp_{"velmor-io"};
+  const fs::path& dir_ = temp_.Path();
 };
 
 TEST(WriteVlm, ExampleFile) {

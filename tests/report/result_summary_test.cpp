@@ -10,6 +10,7 @@
 #include "pipeline/minimize.h"
 #include "engine/truth_table.h"
 #include "tests/reference/literal_search.h"
+#include "tests/support/term_text.h"
 
 namespace velmor::engine {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-Term T(std::string_view text) {
-  Term t;
-  for (std::size_t p = 0; p < text.size(); ++p)
-    if (text[p] != 'x') t.Set(static_cast<int>(p), text[p] - '0');
-  return t;
-}
+using support::T;
 
 // A truth table of n variables whose function k has the values funcs[k], one character per
 // line in line order: '0', '1', or '-' for an empty cell.

@@ -8,24 +8,6 @@
 
 namespace velmor::support {
 
-Term T(std::string_view text) {
-  Term t;
-  for (std::size_t p = 0; p < text.size(); ++p)
-    if (text[p] != 'x') t.Set(static_cast<int>(p), text[p] - '0');
-  return t;
-}
-
-Ttabl Rec(std::string_view text) {
-  const Term t = T(text);
-  return {t, LiteralCount(t), 1};
-}
-
-FuncSet F(std::string_view list) {
-  FuncSet s = 0;
-  for (const char c : list) s |= FuncSet{1} << (c - '1');
-  return s;
-}
-
 Workspace MakeWorkspace(int n, int m, const std::vector<OneTerm>& ones) {
   Workspace ws;
   ws.varCount = n;

@@ -1,5 +1,5 @@
 // tests/support/search_fixtures.h — minimal-term lists for the tests of the variant search and
-// its parts: terms and function sets from text, workspaces from a few lines, truth tables run
+// its parts (terms and function sets from text: term_text.h), workspaces from a few lines, truth tables run
 // through the engine's phases, and seeded lists that split into independent groups.
 #pragma once
 
@@ -8,16 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/term_text.h"
 #include "workspace/workspace.h"
 
 namespace velmor::support {
-
-// "1x0" -> the term with position 0 = 1, position 2 = 0.
-[[nodiscard]] Term T(std::string_view text);
-// The term of `text` as the expansion lists it: rank = literal count, active.
-[[nodiscard]] Ttabl Rec(std::string_view text);
-// "12" -> functions f1 and f2.
-[[nodiscard]] FuncSet F(std::string_view list);
 
 struct OneTerm {
   std::string_view funcs;

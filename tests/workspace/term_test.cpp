@@ -2,30 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/term_text.h"
+
 namespace velmor {
 namespace {
 
-Term FromText(std::string_view text) {  // "1x0" / "1-0" style
-  Term t;
-  for (std::size_t p = 0; p < text.size(); ++p)
-    if (text[p] == '0' || text[p] == '1') t.Set(static_cast<int>(p), text[p] - '0');
-  return t;
-}
+using support::T;  // "1x0" / "1-0" style
 
 TEST(Term, PositionsAndLiteralCount) {
-  Term t = FromText("1x0");  // x3 = 1, x1 = 0, x2 absent
+  Term t = T("1x0");  // x3 = 1, x1 = 0, x2 absent
   EXPECT_EQ(t.At(0), 1);
   EXPECT_EQ(t.At(1), kAbsent);
   EXPECT_EQ(t.At(2), 0);
   EXPECT_EQ(LiteralCount(t), 2);
   t.Set(0, kAbsent);
-  EXPECT_EQ(t, FromText("xx0"));
+  EXPECT_EQ(t, T("xx0"));
   EXPECT_EQ(t.value & ~t.care, 0u);
 }
 
 TEST(Term, Texts) {
-  EXPECT_EQ(ToText(FromText("1x0"), 3, TermStyle::kList), "1x0");
-  EXPECT_EQ(ToText(FromText("1x0"), 3, TermStyle::kDiff), "1-0");
+  EXPECT_EQ(ToText(T("1x0"), 3, TermStyle::kList), "1x0");
+  EXPECT_EQ(ToText(T("1x0"), 3, TermStyle::kDiff), "1-0");
   EXPECT_EQ(ComplementText(LineTerm(4, 3), 3), "011");
   EXPECT_EQ(ToText(LineTerm(5, 3), 3, TermStyle::kList), "101");
   EXPECT_EQ(ToText(LineTerm(1, 4), 4, TermStyle::kList), "0001");
@@ -34,11 +31,11 @@ TEST(Term, Texts) {
 }
 
 TEST(Term, Containment) {
-  EXPECT_TRUE(IsContainedIn(FromText("x1x"), FromText("x11")));
-  EXPECT_FALSE(IsContainedIn(FromText("x11"), FromText("x1x")));
-  EXPECT_TRUE(IsContainedIn(FromText("1x0"), FromText("1x0")));
-  EXPECT_FALSE(IsContainedIn(FromText("1xx"), FromText("0xx")));
-  EXPECT_FALSE(IsContainedIn(FromText("10x"), FromText("1x1")));
+  EXPECT_TRUE(IsContainedIn(T("x1x"), T("x11")));
+  EXPECT_FALSE(IsContainedIn(T("x11"), T("x1x")));
+  EXPECT_TRUE(IsContainedIn(T("1x0"), T("1x0")));
+  EXPECT_FALSE(IsContainedIn(T("1xx"), T("0xx")));
+  EXPECT_FALSE(IsContainedIn(T("10x"), T("1x1")));
 }
 
 TEST(FunctionList, IncreasingWithoutSeparator) {
