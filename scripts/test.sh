@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds everything and runs every test: once in a normal build (warnings
-# as errors), the logic tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and every fuzz target for a short, bounded time (VELMOR_FUZZ_SECONDS each, 10 by default).
+# as errors, the layering check among the tests) with one short run of every benchmark, all
+# tests (the window's included) once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# every fuzz target for a short, bounded time (VELMOR_FUZZ_SECONDS each, 10 by default), and
+# last the clang-format check of the tracked sources.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -12,13 +14,21 @@ cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
 cmake --build "$root/build-test" --parallel "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
-echo "== logic tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== one short run of every benchmark"
+# Each benchmark runs until about 10 ms have passed (at least one iteration): this catches a
+# benchmark that no longer builds, fails or hangs, and measures nothing.
+for bench in "$root"/build-test/bench/*_bench; do
+  echo "-- $(basename "$bench")"
+  QT_QPA_PLATFORM=offscreen "$bench" --benchmark_min_time=0.01
+done
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer (the window's on offscreen Qt)"
 # -O1, as the sanitizers' documentation advises: the differential tests are long at -O0.
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DVELMOR_WERROR=ON \
-  -DVELMOR_SANITIZE=ON -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF
+  -DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF
 cmake --build "$root/build-asan" --parallel "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 echo "== fuzz targets, ${VELMOR_FUZZ_SECONDS:-10} s each (libFuzzer, Clang 16, with the sanitizers)"
@@ -27,4 +37,6 @@ CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
   -DVELMOR_FUZZ_SECONDS="${VELMOR_FUZZ_SECONDS:-10}"
 cmake --build "$root/build-fuzz" --parallel "$jobs"
 ctest --test-dir "$root/build-fuzz" --output-on-failure
+echo "== clang-format"
+"$root/scripts/check-format.sh"
 echo "== all tests passed"
