@@ -1,30 +1,21 @@
 #include "app/form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/clipboard.h"
-#include "app/karnaugh_picture.h"
 #include "engine/truth_table.h"
-#include "export/cover_pla.h"
 #include "io/pla.h"
 #include "io/vlm_file.h"
 #include "pipeline/minimize.h"
-#include "report/cell_meaning.h"
 #include "report/formula_text.h"
-#include "report/karnaugh.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
 #include "workspace/app_error.h"
-#include "workspace/index.h"
 #include "workspace/progress.h"
 #include "workspace/quoted_text.h"
-#include "workspace/term.h"
 #include "workspace/text_int.h"
 
 namespace velmor::app {
