@@ -245,8 +245,20 @@ void Form::Button2Click() {
   }
 }
 
+std::string InPlaceQuestion(std::string_view fileName) {
+  return "Папка файла «" + QuotedText(std::filesystem::path(fileName).filename().string()) +
+         "» не позволяет сохранить его безопасно (через новый файл), либо файл принадлежит "
+         "другому пользователю. Файл будет перезаписан на месте; если запись прервётся, файл "
+         "нельзя будет открыть. Перезаписать?";
+}
+
+void Form::SaveExport(const std::string& path, std::string_view text) {
+  io::SaveTextFile(path, text, [&] { return host_.AskSaveInPlace(InPlaceQuestion(path)); });
+}
+
 void Form::Action2Execute() {
-  io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount);
+  io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount,
+              [&] { return host_.AskSaveInPlace(InPlaceQuestion(ws.fileName)); });
   mens.enabled = false;
   MarkSaved();
   RememberFile(ws.fileName);
@@ -278,26 +290,12 @@ void Form::RememberFile(const std::string& path) {
 
 namespace {
 
+constexpr const char* kPlaPhase = "Чтение PLA";
+
 bool IsPla(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == ".pla";
-}
-
-// A PLA file's text, line by line as text files are read, at most kMaxPlaBytes.
-constexpr std::size_t kMaxPlaBytes = 64u << 20;
-
-std::string ReadPlaText(const std::string& path) {
-  io::VlmReader reader(path);
-  std::string text;
-  for (;;) {
-    std::string line = reader.NextLine();
-    if (line.empty() && reader.AtEnd()) break;
-    text += line;
-    text += '\n';
-    if (text.size() > kMaxPlaBytes) throw AppError("PLA-файл больше 64 МБ");
-  }
-  return text;
 }
 
 }  // namespace
@@ -324,11 +322,11 @@ void Form::ExportPla() {
       const std::int32_t v = TextToIntDef(StringGrid1.Cell(t.inputs + k, r + 1), 3);
       if (v == 0 || v == 1) t.values[Ix(r)][Ix(k)] = v == 1 ? '1' : '0';
     }
-  // Names a PLA cannot carry (none, or with blanks) are left out.
+  // Names a PLA cannot carry (none, with blanks, or that do not show) are left out.
   for (auto* names : {&t.inputNames, &t.outputNames})
     for (const std::string& name : *names)
-      if (name.empty() || name.find_first_of(" \t") != std::string::npos) names->clear();
-  io::SaveTextFile(PlaDialog.fileName, io::WritePla(t));
+      if (!IsPrintableWord(name) || name.find('#') != std::string::npos) names->clear();
+  SaveExport(PlaDialog.fileName, io::WritePla(t));
 }
 
 std::string Form::ResultExport(engine::ExportFormat format) const {
@@ -359,18 +357,28 @@ void Form::ExportResult() {
     format = kByFilter[std::clamp(ExportDialog.filterIndex, 1, 5) - 1];
     ExportDialog.fileName += engine::ExportExtension(*format);
   }
-  io::SaveTextFile(ExportDialog.fileName, ResultExport(*format));
+  SaveExport(ExportDialog.fileName, ResultExport(*format));
 }
 
 void Form::ExportOptimum() {
   if (ws.step != 4 || !menexportopt.enabled) return;
   if (!host_.ExecuteSaveDialog(OptimumDialog)) return;
   if (!IsPla(OptimumDialog.fileName)) OptimumDialog.fileName += ".pla";
-  io::SaveTextFile(OptimumDialog.fileName, OptimumExport());
+  SaveExport(OptimumDialog.fileName, OptimumExport());
 }
 
 void Form::LoadPlaFile() {
-  const io::PlaTable t = io::ParsePla(ReadPlaText(OpenDialog1.fileName), kMaxVars, kMaxFuncs);
+  const std::string text = io::ReadPlaFile(OpenDialog1.fileName);
+  io::PlaTable t;
+  {
+    // Reading a big file takes a while: it shows its progress and can be cancelled as the
+    // phases can, before anything of the window has changed.
+    WorkScope work(host_);
+    engine::ProgressReporter& progress = work.Progress();
+    t = io::ParsePla(text, kMaxVars, kMaxFuncs, [&](std::size_t done, std::size_t total) {
+      if (progress.DueByClock()) progress.Report(kPlaPhase, done, total);
+    });
+  }
   Edit1.text = std::to_string(t.inputs);
   Edit2.text = std::to_string(t.outputs);
   ws.step = 1;
@@ -401,7 +409,9 @@ void Form::LoadChosenFile() {
     return;
   }
   io::VlmReader reader(OpenDialog1.fileName);
-  Edit1.text = reader.NextLine();
+  std::string first = reader.NextLine();
+  if (!first.empty() && first[0] == '\0') throw AppError(msg::kUnfinishedFile);
+  Edit1.text = std::move(first);
   Edit2.text = reader.NextLine();
   ws.step = 1;
   // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.

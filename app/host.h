@@ -69,6 +69,13 @@ class Host {
   // discard them, or cancel what was about to happen.
   virtual SaveChoice AskSaveChanges() = 0;
 
+  // A save can only write over the file itself (kInPlaceQuestion names the file): true goes
+  // on, false leaves the file as it is. A host that cannot ask goes on.
+  virtual bool AskSaveInPlace(std::string_view question) {
+    static_cast<void>(question);
+    return true;
+  }
+
   // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
   // runs when the phase throws). WorkProgress is called now and then in between; its answer
   // goes on, cancels the phase (which then throws AppError(msg::kCancelled)) or stops the

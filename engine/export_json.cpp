@@ -5,6 +5,7 @@
 
 #include "engine/limits.h"
 #include "workspace/index.h"
+#include "workspace/quoted_text.h"
 
 namespace velmor::engine {
 namespace {
@@ -129,7 +130,9 @@ void WriteOptimum(std::ostream& out, const OptimumCover& o, int n) {
 
 }  // namespace
 
-void WriteJsonString(std::ostream& out, std::string_view text) {
+void WriteJsonString(std::ostream& out, std::string_view raw) {
+  // JSON is UTF-8: a byte that is not part of it would make the whole document invalid.
+  const std::string text = ValidUtf8(raw);
   out << '"';
   for (const char c : text) {
     switch (c) {
