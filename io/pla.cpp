@@ -78,9 +78,11 @@ int Count(std::size_t line, const Words& words, int max, const char* what) {
   return *value;
 }
 
-// The names of .ilb or .ob (as many as SplitWords kept: more than the largest count are refused
-// by their count anyway): each must be a printable word.
-std::vector<std::string> Names(std::size_t line, const Words& words) {
+// The names of .ilb or .ob: at most `max`, each a printable word.
+std::vector<std::string> Names(std::size_t line, const Words& words, int max, const char* what) {
+  if (words.count - 1 > static_cast<std::size_t>(max))
+    Fail(line, std::string("в ") + what + " " + std::to_string(words.count - 1) +
+                   " имён, а больше " + std::to_string(max) + " не бывает");
   std::vector<std::string> names;
   for (std::size_t i = 1; i < words.kept.size(); ++i) {
     const std::string_view name = words.kept[i];
@@ -104,11 +106,11 @@ void ReadDirective(Reading& r, std::size_t line, std::string_view text) {
     if (!r.on.empty()) Fail(line, ".o после первого куба");
     r.table.outputs = Count(line, words, r.maxOutputs, "число выходов .o");
   } else if (head == ".ilb") {
-    r.table.inputNames = Names(line, words);
+    r.table.inputNames = Names(line, words, r.maxInputs, ".ilb");
     r.inputNameCount = words.count - 1;
     r.inputNamesLine = line;
   } else if (head == ".ob") {
-    r.table.outputNames = Names(line, words);
+    r.table.outputNames = Names(line, words, r.maxOutputs, ".ob");
     r.outputNameCount = words.count - 1;
     r.outputNamesLine = line;
   } else if (head == ".p") {
