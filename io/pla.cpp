@@ -66,6 +66,8 @@ struct Reading {
   // [k * words, (k + 1) * words). Empty until the first cube.
   std::vector<Word> on, off, dc;
   std::size_t words = 0;
+  // Per output: whether any line is on, or off, yet (a cube need not look for a clash before).
+  std::vector<char> anyOn, anyOff;
   bool ended = false;
 };
 
@@ -197,6 +199,8 @@ void ApplyCube(Reading& r, std::size_t line, const Cube& cube) {
     r.on.assign(all, 0);
     r.off.assign(all, 0);
     r.dc.assign(all, 0);
+    r.anyOn.assign(static_cast<std::size_t>(r.table.outputs), 0);
+    r.anyOff.assign(static_cast<std::size_t>(r.table.outputs), 0);
   }
   const int low = std::min(n, kWordInputs);
   const std::uint32_t lowAll = (std::uint32_t{1} << low) - 1;
@@ -213,8 +217,11 @@ void ApplyCube(Reading& r, std::size_t line, const Cube& cube) {
     if (value == 0) continue;
     const std::size_t base = k * r.words;
     Word* const target = (value == '1' ? r.on : value == '0' ? r.off : r.dc).data() + base;
-    const Word* const opposite =
-        value == '1' ? r.off.data() + base : value == '0' ? r.on.data() + base : nullptr;
+    const Word* const opposite = value == '1' && r.anyOff[k] != 0  ? r.off.data() + base
+                                 : value == '0' && r.anyOn[k] != 0 ? r.on.data() + base
+                                                                   : nullptr;
+    if (value == '1') r.anyOn[k] = 1;
+    if (value == '0') r.anyOff[k] = 1;
     std::uint32_t sub = 0;
     do {
       const std::size_t first = highOnes | sub, last = first + run;
