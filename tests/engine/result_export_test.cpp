@@ -407,6 +407,10 @@ TEST(JsonExport, StringsAreEscaped) {
     WriteJsonString(out, text);
     EXPECT_EQ(JsonParser(out.str()).ParseAll().Str(), text) << out.str();
   }
+  // Bytes that are not UTF-8 (a name from elsewhere) become U+FFFD: the document stays valid.
+  std::ostringstream out;
+  WriteJsonString(out, "a\xff\xd0" "b\xe2\x82");
+  EXPECT_EQ(out.str(), "\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 // ---- LaTeX --------------------------------------------------------------------------------
