@@ -171,10 +171,12 @@ velmor::io::PlaTable PlainRead(std::string_view text) {
   return t;
 }
 
-// The line of an AppError's "PLA, строка L: ..." (0 for any other text).
+// The line of an AppError's "PLA, строка L: ...", 0 for the unfinished file; any other message
+// is a fault.
 std::size_t LineOf(const std::string& message) {
   static constexpr std::string_view kHead = "PLA, строка ";
-  if (!message.starts_with(kHead)) return 0;
+  if (message == velmor::msg::kUnfinishedFile) return 0;
+  if (!message.starts_with(kHead)) Fail("a message without its line: " + message);
   return std::strtoull(message.c_str() + kHead.size(), nullptr, 10);
 }
 
@@ -192,8 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     got.table = velmor::io::ParsePla(text, kMaxInputs, kMaxOutputs);
   } catch (const velmor::AppError& e) {
     got.refusedAt = LineOf(e.what());
-    if (*got.refusedAt == 0 && std::string(e.what()) != velmor::msg::kUnfinishedFile)
-      Fail(std::string("a message without its line: ") + e.what());
   }
   if (want.refusedAt != got.refusedAt)
     Fail("refused differently: plain " +
