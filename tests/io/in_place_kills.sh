@@ -31,10 +31,15 @@ old=0 new=0 unfinished=0 mixed=0 refusedOk=0
 for kill in $(seq 30); do
   before="$(mktemp)"
   cp "$target" "$before"
-  "${run[@]}" "$writer" "$target" 2>"$work/writer.err" &
+  : >"$work/ready"
+  "${run[@]}" "$writer" "$target" >"$work/ready" 2>"$work/writer.err" &
   pid=$!
-  # Past the writer's start (some 0.1 s to make its texts), inside one of its first saves.
-  sleep "0.$((RANDOM % 750 + 150))"
+  # Once the writer has made its texts and only saves, at a random moment of its first saves.
+  for ((tries = 0; tries < 1000; tries++)); do
+    [ -s "$work/ready" ] && break
+    sleep 0.01
+  done
+  sleep "0.$((RANDOM % 300))"
   kill -9 "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   if [ -s "$work/writer.err" ]; then
