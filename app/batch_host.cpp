@@ -17,7 +17,7 @@ void BatchHost::WorkFinished() {
   shown_ = false;
 }
 
-engine::ProgressAnswer BatchHost::WorkProgress(std::string_view phase, std::uint64_t done,
+ProgressAnswer BatchHost::WorkProgress(std::string_view phase, std::uint64_t done,
                                                std::uint64_t total) {
   if (showProgress_) {
     std::cerr << "\r\033[K" << phase;
@@ -26,8 +26,8 @@ engine::ProgressAnswer BatchHost::WorkProgress(std::string_view phase, std::uint
     shown_ = true;
   }
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start_;
-  if (limit_ > 0 && spent.count() >= limit_) return engine::ProgressAnswer::kStop;
-  return engine::ProgressAnswer::kGoOn;
+  if (limit_ > 0 && spent.count() >= limit_) return ProgressAnswer::kStop;
+  return ProgressAnswer::kGoOn;
 }
 
 }  // namespace velmor::app

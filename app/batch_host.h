@@ -34,7 +34,7 @@ class BatchHost : public Host {
   SaveChoice AskSaveChanges() override { return SaveChoice::kCancel; }
   bool AskSaveInPlace(std::string_view) override { return true; }
   void WorkFinished() override;
-  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+  ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                       std::uint64_t total) override;
 
  private:

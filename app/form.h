@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "app/host.h"
-#include "engine/optimum.h"
-#include "engine/result_export.h"
-#include "engine/shown_system.h"
+#include "optimum/optimum.h"
+#include "export/result_export.h"
+#include "report/shown_system.h"
 #include "io/print_table.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
@@ -96,6 +96,9 @@ inline constexpr std::int64_t kPagesWithoutQuestion = 50;
 
 // Asked before a save writes over the file itself: "Папка файла «…» не позволяет ...".
 [[nodiscard]] std::string InPlaceQuestion(std::string_view fileName);
+
+// True for a file name ending in ".pla", in any case.
+[[nodiscard]] bool IsPla(const std::string& path);
 
 inline constexpr const char* kFileFilter = "velmor file|*.vlm";
 inline constexpr const char* kFileExtension = ".vlm";
@@ -289,8 +292,8 @@ class Form {
   // Forgets the shown result and disables its exports.
   void DropResult();
   [[nodiscard]] io::Picture MapPicture(int function, int term) const;
-  // Saves `text` (or the truth table) at `path` the safe way, asking the host before the file
-  // can only be written over in place.
+  // Saves an export's `text` at `path` the safe way, asking the host before the file can only
+  // be written over in place.
   void SaveExport(const std::string& path, std::string_view text);
 
   Host& host_;
@@ -298,7 +301,7 @@ class Form {
   bool editsReleased_ = false;       // Open has asked about the edits already
   std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;              // the last step 3 -> 4 finished its lists
-  bool listedCnf_ = false;           // ... in the CNF orientation
+  Method listedMethod_ = Method::kDnf;  // ... by this method
   // What Memo1 and Memo2 show, for the exports.
   std::optional<engine::ShownSystem> shown_;
   engine::SystemNames names_;

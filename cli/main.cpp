@@ -15,15 +15,15 @@
 // text: the size of the result sheet (with --sheet: the whole sheet as an aligned table) and the
 // minimized system in words.
 // latex, verilog, json, pla: the result as the window's "Экспорт…" writes it in that format
-// (engine/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
+// (export/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
 // the exact minimum the window computes beside it), the method's cover as a PLA file.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
 // shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
 // search after SEC seconds (counted from the start) with the best variant found so far, as the
 // window's stop button does; the result then says what is not proven, and the exit status is 3
 // when the variant is not proven to be the first cheapest one.
-// --optimum: the exact minimum cover of the truth table alone (engine/optimum.h), without the
-// method: text (formulas, counts, proof or bound, check), tsv or pla (engine/optimum_text.h);
+// --optimum: the exact minimum cover of the truth table alone (optimum/optimum.h), without the
+// method: text (formulas, counts, proof or bound, check), tsv or pla (report/optimum_text.h);
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
 // a table past its limits is an error (its message on stderr, nothing on stdout).
 // latex, verilog and json go without --optimum only.
@@ -47,15 +47,19 @@
 #include "app/form.h"
 #include "app/full_stop.h"
 #include "engine/limits.h"
-#include "engine/optimum_text.h"
-#include "engine/result_export.h"
-#include "engine/result_summary.h"
+#include "export/cover_pla.h"
+#include "report/optimum_text.h"
+#include "export/result_export.h"
+#include "report/result_summary.h"
 #include "io/vlm_file.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
 
 namespace {
 
+using velmor::FunctionTable;
+using velmor::Method;
+using velmor::ProgressReporter;
 using velmor::Sheet;
 using velmor::app::BatchHost;
 using velmor::app::Form;
@@ -66,7 +70,7 @@ constexpr const char* kUsage =
 
 struct Options {
   std::string file;
-  bool cnf = false;
+  Method method = Method::kDnf;
   bool tsv = false;
   bool pla = false;
   std::optional<velmor::engine::ExportFormat> exported;  // latex, verilog, json, pla
@@ -88,7 +92,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     if (arg == "--method") {
       const auto v = value();
       if (!v || (*v != "dnf" && *v != "cnf")) return std::nullopt;
-      options.cnf = *v == "cnf";
+      options.method = *v == "cnf" ? Method::kCnf : Method::kDnf;
     } else if (arg == "--format") {
       const auto v = value();
       if (!v) return std::nullopt;
@@ -129,7 +133,7 @@ std::string TermText(const velmor::Workspace& ws, velmor::Term t) {
   return velmor::ToText(t, ws.varCount, velmor::TermStyle::kList);
 }
 
-void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
+void PrintTsv(const Form& form, Method method, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   const velmor::Workspace& ws = form.ws;
   out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
@@ -145,7 +149,7 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
     out << "lists\tfull\n";
   else
     out << "lists\tcompact\t" << compact << '\t' << velmor::engine::kMaxFullList << '\n';
-  if (cnf) {
+  if (method == Method::kCnf) {
     for (int i = 0; i < ws.zerosCount; ++i) {
       const auto& terms = ws.minTable.Column(i);
       out << "zero\t" << i << '\t' << (terms.empty() ? "" : TermText(ws, terms.front().lits))
@@ -214,11 +218,11 @@ struct Output {
 // nothing on stdout.
 std::optional<Output> Optimum(const Form& form, BatchHost& host, const Options& options) {
   namespace engine = velmor::engine;
-  const auto method = options.cnf ? engine::Method::kCnf : engine::Method::kDnf;
-  const engine::FunctionTable table = engine::ReadFunctionTable(form.ws, form.StringGrid1);
+  const Method method = options.method;
+  const FunctionTable table = ReadFunctionTable(form.ws, form.StringGrid1);
   engine::OptimumParams params;
   if (options.timeLimit > 0) params.timeLimit = std::chrono::duration<double>(options.timeLimit);
-  engine::ProgressReporter progress(
+  ProgressReporter progress(
       [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
         return host.WorkProgress(phase, done, total);
       });
@@ -259,14 +263,12 @@ bool Emit(const Options& options, const velmor::io::TextWriter& write) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<Options> options;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "--help" || arg == "-h")
       return Emit(Options{}, [](std::ostream& out) { out << kUsage; }) ? 0 : 1;
-    }
   }
-  options = ParseArgs(argc, argv);
+  const std::optional<Options> options = ParseArgs(argc, argv);
   if (!options) {
     std::cerr << kUsage;
     return 2;
@@ -284,20 +286,20 @@ int main(int argc, char** argv) {
       output = std::move(*optimum);
     } else {
       form.Button1Click();
-      form.RadioGroup1.itemIndex = options->cnf ? 1 : 0;
+      form.RadioGroup1.itemIndex = options->method == Method::kCnf ? 1 : 0;
       form.Button1Click();
       if (options->exported) {
         output.write = [text = form.ResultExport(*options->exported)](std::ostream& out) {
           out << text;
         };
       } else if (options->tsv) {
-        output.write = [&](std::ostream& out) { PrintTsv(form, options->cnf, out); };
+        output.write = [&](std::ostream& out) { PrintTsv(form, options->method, out); };
       } else {
         output.write = [&](std::ostream& out) { PrintText(form, options->sheet, out); };
       }
       const velmor::Workspace& ws = form.ws;
-      const bool unproven =
-          !options->cnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);
+      const bool unproven = options->method == Method::kDnf && ws.searchStopped &&
+                            (ws.costBound < ws.bestCost || !ws.firstOfCost);
       output.status = unproven ? 3 : 0;
     }
   } catch (...) {
