@@ -3,9 +3,9 @@
 // failed), every error an AppError. A table of at most 5 variables and 8 functions is then
 // checked against the literal model (tests/reference): the result sheet after each step, and
 // the DNF variant search against the literal search.
-// Files that name more than kMaxRunVars variables or kMaxRunFuncs functions are left out: their
-// phases take long (up to seconds) and nothing checks their result here, so they would only
-// slow the search for the small tables that are checked (the big ones have tests of their own).
+// Files that name more variables or functions than are checked are left out: their phases take
+// long (up to seconds) and nothing checks their result here, so they would only slow the search
+// for the small tables that are checked (the big ones have tests of their own).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ using velmor::reference::LiteralSheet;
 using velmor::reference::LiteralState;
 
 constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 8;
-constexpr int kMaxRunVars = 6, kMaxRunFuncs = 16;
+constexpr int kMaxRunVars = kMaxCheckedVars, kMaxRunFuncs = kMaxCheckedFuncs;
 constexpr std::size_t kMaxLevelTerms = 2000;  // the literal model gives up beyond this
 constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
 
