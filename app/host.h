@@ -76,8 +76,8 @@ class Host {
     return true;
   }
 
-  // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
-  // runs when the phase throws). WorkProgress is called now and then in between; its answer
+  // Long work. WorkStarted and WorkFinished bracket every minimization phase and the reading of
+  // a PLA file (WorkFinished also runs when the work throws). WorkProgress is called now and then in between; its answer
   // goes on, cancels the phase (which then throws AppError(msg::kCancelled)) or stops the
   // variant search with the best variant found so far (workspace/progress.h).
   virtual void WorkStarted() {}
