@@ -94,6 +94,9 @@ inline constexpr std::int64_t kPagesWithoutQuestion = 50;
 // "Результат займёт 51 страницу. Продолжить?" (the noun agreeing with the number).
 [[nodiscard]] std::string ManyPagesQuestion(std::int64_t pages);
 
+// Asked before a save writes over the file itself: "Папка файла «…» не позволяет ...".
+[[nodiscard]] std::string InPlaceQuestion(std::string_view fileName);
+
 // True for a file name ending in ".pla", in any case.
 [[nodiscard]] bool IsPla(const std::string& path);
 
@@ -289,6 +292,9 @@ class Form {
   // Forgets the shown result and disables its exports.
   void DropResult();
   [[nodiscard]] io::Picture MapPicture(int function, int term) const;
+  // Saves an export's `text` at `path` the safe way, asking the host before the file can only
+  // be written over in place.
+  void SaveExport(const std::string& path, std::string_view text);
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened

@@ -31,11 +31,11 @@ void Form::ExportPla() {
       const std::int32_t v = TextToIntDef(StringGrid1.Cell(t.inputs + k, r + 1), 3);
       if (v == 0 || v == 1) t.values[Ix(r)][Ix(k)] = v == 1 ? '1' : '0';
     }
-  // Names a PLA cannot carry (none, or with blanks) are left out.
+  // Names a PLA cannot carry (none, with blanks, or that do not show) are left out.
   for (auto* names : {&t.inputNames, &t.outputNames})
     for (const std::string& name : *names)
-      if (name.empty() || name.find_first_of(" \t") != std::string::npos) names->clear();
-  io::SaveTextFile(PlaDialog.fileName, io::WritePla(t));
+      if (!IsPrintableWord(name) || name.find('#') != std::string::npos) names->clear();
+  SaveExport(PlaDialog.fileName, io::WritePla(t));
 }
 
 std::string Form::ResultExport(engine::ExportFormat format) const {
@@ -66,14 +66,14 @@ void Form::ExportResult() {
     format = kByFilter[std::clamp(ExportDialog.filterIndex, 1, 5) - 1];
     ExportDialog.fileName += engine::ExportExtension(*format);
   }
-  io::SaveTextFile(ExportDialog.fileName, ResultExport(*format));
+  SaveExport(ExportDialog.fileName, ResultExport(*format));
 }
 
 void Form::ExportOptimum() {
   if (ws.step != 4 || !menexportopt.enabled) return;
   if (!host_.ExecuteSaveDialog(OptimumDialog)) return;
   if (!IsPla(OptimumDialog.fileName)) OptimumDialog.fileName += ".pla";
-  io::SaveTextFile(OptimumDialog.fileName, OptimumExport());
+  SaveExport(OptimumDialog.fileName, OptimumExport());
 }
 
 }  // namespace velmor::app

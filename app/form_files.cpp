@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "app/work_scope.h"
 #include "engine/truth_table.h"
 #include "io/pla.h"
 #include "io/vlm_file.h"
@@ -31,26 +32,24 @@ class EditsAnswered {
   bool& flag_;
 };
 
-// A PLA file's text, line by line as text files are read, at most kMaxPlaBytes.
-constexpr std::size_t kMaxPlaBytes = 64u << 20;
-
-std::string ReadPlaText(const std::string& path) {
-  io::VlmReader reader(path);
-  std::string text;
-  for (;;) {
-    std::string line = reader.NextLine();
-    if (line.empty() && reader.AtEnd()) break;
-    text += line;
-    text += '\n';
-    if (text.size() > kMaxPlaBytes) throw AppError("PLA-файл больше 64 МБ");
-  }
-  return text;
-}
+constexpr const char* kPlaPhase = "Чтение PLA";
 
 }  // namespace
 
+std::string InPlaceQuestion(std::string_view fileName) {
+  return "Папка файла «" + QuotedText(std::filesystem::path(fileName).filename().string()) +
+         "» не позволяет сохранить его безопасно (через новый файл), либо файл принадлежит "
+         "другому пользователю. Файл будет перезаписан на месте; если запись прервётся, файл "
+         "нельзя будет открыть. Перезаписать?";
+}
+
+void Form::SaveExport(const std::string& path, std::string_view text) {
+  io::SaveTextFile(path, text, [&] { return host_.AskSaveInPlace(InPlaceQuestion(path)); });
+}
+
 void Form::Action2Execute() {
-  io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount);
+  io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount,
+              [&] { return host_.AskSaveInPlace(InPlaceQuestion(ws.fileName)); });
   mens.enabled = false;
   MarkSaved();
   RememberFile(ws.fileName);
@@ -88,7 +87,17 @@ void Form::ImportPla() {
 }
 
 void Form::LoadPlaFile() {
-  const io::PlaTable t = io::ParsePla(ReadPlaText(OpenDialog1.fileName), kMaxVars, kMaxFuncs);
+  const std::string text = io::ReadPlaFile(OpenDialog1.fileName);
+  io::PlaTable t;
+  {
+    // Reading a big file takes a while: it shows its progress and can be cancelled as the
+    // phases can, before anything of the window has changed.
+    WorkScope work(host_);
+    ProgressReporter& progress = work.Progress();
+    t = io::ParsePla(text, kMaxVars, kMaxFuncs, [&](std::size_t done, std::size_t total) {
+      if (progress.DueByClock()) progress.Report(kPlaPhase, done, total);
+    });
+  }
   Edit1.text = std::to_string(t.inputs);
   Edit2.text = std::to_string(t.outputs);
   ws.step = 1;
@@ -119,7 +128,9 @@ void Form::LoadChosenFile() {
     return;
   }
   io::VlmReader reader(OpenDialog1.fileName);
-  Edit1.text = reader.NextLine();
+  std::string first = reader.NextLine();
+  if (!first.empty() && first[0] == '\0') throw AppError(msg::kUnfinishedFile);
+  Edit1.text = std::move(first);
   Edit2.text = reader.NextLine();
   ws.step = 1;
   // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.

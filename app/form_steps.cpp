@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/work_scope.h"
 #include "engine/truth_table.h"
 #include "export/cover_pla.h"
 #include "pipeline/minimize.h"
@@ -15,28 +16,6 @@
 #include "workspace/text_int.h"
 
 namespace velmor::app {
-
-namespace {
-
-// Brackets a minimization phase for the host, also when the phase throws.
-class WorkScope {
- public:
-  explicit WorkScope(Host& host) : host_(host) { host_.WorkStarted(); }
-  ~WorkScope() { host_.WorkFinished(); }
-  WorkScope(const WorkScope&) = delete;
-  WorkScope& operator=(const WorkScope&) = delete;
-
-  ProgressReporter& Progress() { return progress_; }
-
- private:
-  Host& host_;
-  ProgressReporter progress_{
-      [this](std::string_view phase, std::uint64_t done, std::uint64_t total) {
-        return host_.WorkProgress(phase, done, total);
-      }};
-};
-
-}  // namespace
 
 void Form::Button1Click() {
   switch (ws.step) {

@@ -69,8 +69,15 @@ class Host {
   // discard them, or cancel what was about to happen.
   virtual SaveChoice AskSaveChanges() = 0;
 
-  // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
-  // runs when the phase throws). WorkProgress is called now and then in between; its answer
+  // A save can only write over the file itself (kInPlaceQuestion names the file): true goes
+  // on, false leaves the file as it is. A host that cannot ask goes on.
+  virtual bool AskSaveInPlace(std::string_view question) {
+    static_cast<void>(question);
+    return true;
+  }
+
+  // Long work. WorkStarted and WorkFinished bracket every minimization phase and the reading of
+  // a PLA file (WorkFinished also runs when the work throws). WorkProgress is called now and then in between; its answer
   // goes on, cancels the phase (which then throws AppError(msg::kCancelled)) or stops the
   // variant search with the best variant found so far (workspace/progress.h).
   virtual void WorkStarted() {}

@@ -1,7 +1,7 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
 //   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] [--sheet]
-//              [--time-limit SEC] [--optimum]
+//              [--time-limit SEC] [--optimum] [-o OUTPUT]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -27,27 +27,31 @@
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
 // a table past its limits is an error (its message on stderr, nothing on stdout).
 // latex, verilog and json go without --optimum only.
+// The output goes to stdout, or with -o OUTPUT to that file, saved as the window saves (a new
+// file renamed over the old one, so two runs writing one name never mix; io/vlm_file.h). Every
+// byte of the output is checked: a write that fails (a full disk, a closed stdout) is an error.
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
 #include <unistd.h>
 
 #include <charconv>
 #include <chrono>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/batch_host.h"
+#include "app/error_text.h"
 #include "app/form.h"
 #include "app/full_stop.h"
-#include "app/host.h"
 #include "engine/limits.h"
 #include "export/cover_pla.h"
 #include "report/optimum_text.h"
 #include "export/result_export.h"
 #include "report/result_summary.h"
+#include "io/vlm_file.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
 
@@ -57,58 +61,12 @@ using velmor::FunctionTable;
 using velmor::Method;
 using velmor::ProgressReporter;
 using velmor::Sheet;
-using velmor::app::FileDialogState;
+using velmor::app::BatchHost;
 using velmor::app::Form;
 
 constexpr const char* kUsage =
     "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] "
-    "[--sheet] [--time-limit SEC] [--optimum]\n";
-
-// Answers the open dialog with the file named on the command line; every other dialog is
-// cancelled and nothing prints.
-class BatchHost : public velmor::app::Host {
- public:
-  explicit BatchHost(std::string path) : path_(std::move(path)) {}
-  bool ExecuteOpenDialog(FileDialogState& dialog) override {
-    dialog.fileName = path_;
-    return true;
-  }
-  bool ExecuteSaveDialog(FileDialogState&) override { return false; }
-  bool ExecutePrinterSetup() override { return false; }
-  void PrintTable(const Sheet&, int, std::string_view,
-                  std::span<const velmor::io::Picture>) override {}
-  void PreviewTable(const Sheet&, int, std::string_view,
-                    std::span<const velmor::io::Picture>) override {}
-  // Nothing is ever edited here; were it asked, nothing would be saved behind the user's back.
-  velmor::app::SaveChoice AskSaveChanges() override { return velmor::app::SaveChoice::kCancel; }
-
-  // 0: no limit.
-  void SetTimeLimit(double seconds) { limit_ = seconds; }
-
-  void WorkFinished() override {
-    if (shown_) std::cerr << "\r\033[K" << std::flush;
-    shown_ = false;
-  }
-  velmor::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
-                                              std::uint64_t total) override {
-    if (terminal_) {
-      std::cerr << "\r\033[K" << phase;
-      if (total > 0) std::cerr << ": " << done * 100 / total << "%";
-      std::cerr << std::flush;
-      shown_ = true;
-    }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start_;
-    if (limit_ > 0 && spent.count() >= limit_) return velmor::ProgressAnswer::kStop;
-    return velmor::ProgressAnswer::kGoOn;
-  }
-
- private:
-  std::string path_;
-  double limit_ = 0;
-  bool terminal_ = isatty(STDERR_FILENO) != 0;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
+    "[--sheet] [--time-limit SEC] [--optimum] [-o OUTPUT]\n";
 
 struct Options {
   std::string file;
@@ -119,6 +77,7 @@ struct Options {
   bool optimum = false;
   bool sheet = false;  // text: the whole sheet, not only its size
   double timeLimit = 0;
+  std::optional<std::string> output;  // -o: the file written instead of stdout
 };
 
 std::optional<Options> ParseArgs(int argc, char** argv) {
@@ -142,6 +101,10 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       options.tsv = *v == "tsv";
       options.pla = *v == "pla";
       options.exported = exported == velmor::engine::ExportFormat::kText ? std::nullopt : exported;
+    } else if (arg == "-o") {
+      const auto v = value();
+      if (!v || v->empty()) return std::nullopt;
+      options.output = std::string(*v);
     } else if (arg == "--optimum") {
       options.optimum = true;
     } else if (arg == "--sheet") {
@@ -244,9 +207,16 @@ void PrintText(const Form& form, bool wholeSheet, std::ostream& out) {
   if (!form.Memo1.text.empty() && form.Memo1.text.back() != '\n') out << '\n';
 }
 
-// The exact minimum of the opened truth table, printed in the chosen format; exit status 3 when
-// it is not proven.
-int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
+// What is written to the output (stdout or -o), and the exit status when it is written.
+struct Output {
+  velmor::io::TextWriter write;
+  int status = 0;
+};
+
+// The exact minimum of the opened truth table, in the chosen format; exit status 3 when it is
+// not proven. A table past the search's limits is an error (nullopt): its message on stderr,
+// nothing on stdout.
+std::optional<Output> Optimum(const Form& form, BatchHost& host, const Options& options) {
   namespace engine = velmor::engine;
   const Method method = options.method;
   const FunctionTable table = ReadFunctionTable(form.ws, form.StringGrid1);
@@ -256,20 +226,38 @@ int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
       [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
         return host.WorkProgress(phase, done, total);
       });
-  const engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
+  engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
   host.WorkFinished();
-  // A table past the search's limits is an error: its message on stderr, nothing on stdout.
   if (cover.status == engine::OptimumStatus::kTooLarge) {
     std::cerr << engine::OptimumText(table, method, cover, params.timeLimit);
-    return 1;
+    return std::nullopt;
   }
-  if (options.pla)
-    engine::WriteOptimumPla(std::cout, table, method, cover);
-  else if (options.tsv)
-    engine::WriteOptimumTsv(std::cout, table, cover);
-  else
-    std::cout << engine::OptimumText(table, method, cover, params.timeLimit);
-  return cover.status == engine::OptimumStatus::kProven ? 0 : 3;
+  const int status = cover.status == engine::OptimumStatus::kProven ? 0 : 3;
+  const bool pla = options.pla, tsv = options.tsv;
+  const auto limit = params.timeLimit;
+  return Output{[table, method, cover = std::move(cover), pla, tsv, limit](std::ostream& out) {
+                  if (pla)
+                    engine::WriteOptimumPla(out, table, method, cover);
+                  else if (tsv)
+                    engine::WriteOptimumTsv(out, table, cover);
+                  else
+                    out << engine::OptimumText(table, method, cover, limit);
+                },
+                status};
+}
+
+// Writes the output where the options say; false (after the message on stderr) when it failed.
+bool Emit(const Options& options, const velmor::io::TextWriter& write) {
+  try {
+    if (options.output)
+      velmor::io::SaveText(*options.output, write, [] { return true; });
+    else
+      velmor::io::WriteToDescriptor(STDOUT_FILENO, write);
+    return true;
+  } catch (...) {
+    std::cerr << velmor::app::WithFullStop(velmor::app::CurrentErrorText()) << '\n';
+    return false;
+  }
 }
 
 }  // namespace
@@ -277,40 +265,46 @@ int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
+    if (arg == "--help" || arg == "-h")
+      return Emit(Options{}, [](std::ostream& out) { out << kUsage; }) ? 0 : 1;
   }
-  const auto options = ParseArgs(argc, argv);
+  const std::optional<Options> options = ParseArgs(argc, argv);
   if (!options) {
     std::cerr << kUsage;
     return 2;
   }
-  BatchHost host(options->file);
+  BatchHost host(options->file, isatty(STDERR_FILENO) != 0);
   host.SetTimeLimit(options->timeLimit);
   Form form(host);
+  Output output;
   try {
     form.FormCreate();
     form.Action3Execute();
-    if (options->optimum) return PrintOptimum(form, host, *options);
-    form.Button1Click();
-    form.RadioGroup1.itemIndex = options->method == Method::kCnf ? 1 : 0;
-    form.Button1Click();
-    if (options->exported) std::cout << form.ResultExport(*options->exported);
-  } catch (const std::bad_alloc&) {
-    std::cerr << velmor::app::WithFullStop(velmor::msg::kOutOfMemory) << '\n';
-    return 1;
-  } catch (const std::exception& e) {
-    std::cerr << velmor::app::WithFullStop(e.what()) << '\n';
+    if (options->optimum) {
+      std::optional<Output> optimum = Optimum(form, host, *options);
+      if (!optimum) return 1;
+      output = std::move(*optimum);
+    } else {
+      form.Button1Click();
+      form.RadioGroup1.itemIndex = options->method == Method::kCnf ? 1 : 0;
+      form.Button1Click();
+      if (options->exported) {
+        output.write = [text = form.ResultExport(*options->exported)](std::ostream& out) {
+          out << text;
+        };
+      } else if (options->tsv) {
+        output.write = [&](std::ostream& out) { PrintTsv(form, options->method, out); };
+      } else {
+        output.write = [&](std::ostream& out) { PrintText(form, options->sheet, out); };
+      }
+      const velmor::Workspace& ws = form.ws;
+      const bool unproven = options->method == Method::kDnf && ws.searchStopped &&
+                            (ws.costBound < ws.bestCost || !ws.firstOfCost);
+      output.status = unproven ? 3 : 0;
+    }
+  } catch (...) {
+    std::cerr << velmor::app::WithFullStop(velmor::app::CurrentErrorText()) << '\n';
     return 1;
   }
-  if (options->tsv)
-    PrintTsv(form, options->method, std::cout);
-  else if (!options->exported)
-    PrintText(form, options->sheet, std::cout);
-  const velmor::Workspace& ws = form.ws;
-  const bool unproven =
-      options->method == Method::kDnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);
-  return unproven ? 3 : 0;
+  return Emit(*options, output.write) ? output.status : 1;
 }

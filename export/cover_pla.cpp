@@ -5,6 +5,7 @@
 #include <string>
 
 #include "workspace/index.h"
+#include "workspace/quoted_text.h"
 
 namespace velmor::engine {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // The layout's names: a PLA header line is split at blanks, so a name with one cannot be kept.
 SystemNames PlaNames(const SystemNames& names, int n, int m) {
   const auto fits = [](const std::string& name) {
-    return !name.empty() && name.find_first_of(" \t\r\n#") == std::string::npos;
+    return IsPrintableWord(name) && name.find('#') == std::string::npos;
   };
   if (std::ranges::all_of(names.vars, fits) && std::ranges::all_of(names.funcs, fits) &&
       static_cast<int>(names.vars.size()) == n && static_cast<int>(names.funcs.size()) == m)

@@ -9,6 +9,7 @@
 #include "engine/limits.h"
 #include "report/formula_text.h"
 #include "workspace/index.h"
+#include "workspace/quoted_text.h"
 
 namespace velmor::engine {
 namespace {

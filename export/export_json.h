@@ -30,7 +30,8 @@ namespace velmor::engine {
 
 inline constexpr std::int64_t kJsonMaxCells = 2'000'000;
 
-// One JSON string, quoted and escaped.
+// A JSON string: quotes, backslashes and control bytes escaped, and every byte that is not part
+// of valid UTF-8 written as U+FFFD, so that the document stays valid whatever the text holds.
 void WriteJsonString(std::ostream& out, std::string_view text);
 void WriteJson(std::ostream& out, const ExportSource& source);
 

@@ -6,6 +6,7 @@
 #include "export/result_export.h"
 #include "report/formula_text.h"
 #include "workspace/index.h"
+#include "workspace/quoted_text.h"
 
 namespace velmor::engine {
 namespace {
@@ -58,7 +59,9 @@ void WriteSheet(std::ostream& out, const Sheet& sheet) {
 
 }  // namespace
 
-std::string LatexEscaped(const std::string& text) {
+std::string LatexEscaped(const std::string& raw) {
+  // The document is UTF-8: a byte outside it would stop LaTeX.
+  const std::string text = ValidUtf8(raw);
   std::string out;
   for (const char c : text) {
     switch (c) {
@@ -82,7 +85,7 @@ std::string LatexEscaped(const std::string& text) {
         out += c;
         break;
       default:
-        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
     }
   }
   return out;

@@ -9,6 +9,7 @@
 #include "export/result_export.h"
 #include "report/formula_text.h"
 #include "workspace/index.h"
+#include "workspace/quoted_text.h"
 
 namespace velmor::engine {
 namespace {
@@ -40,9 +41,9 @@ std::string Identifier(const std::string& name) {
 
 // A comment's text on one line: control characters become '?'.
 std::string OneLine(const std::string& text) {
-  std::string line = text;
+  std::string line = ValidUtf8(text);
   for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return line;
 }
 

@@ -11,10 +11,21 @@
 //   fd   1: on, -: unspecified       fdr  1: on, 0: off, -: unspecified
 // anything else ("~", and "0" or "-" where the type gives them no meaning) says nothing. A line
 // that no cube says anything about is 0 for types f and fd, unspecified for fr and fdr; a line
-// both on and off for a function is refused. Errors are AppError "PLA, строка L: ...".
+// both on and off for a function is refused. Errors are AppError "PLA, строка L: ...", L the
+// line the fault is on (counted from 1; 0 for an empty file).
+// The text is read whole: any byte may stand in a comment, lines have no length limit, a
+// byte-order mark before the first line is skipped, and a line may end in CR LF. A text whose
+// first byte is NUL is a file whose in-place save was stopped (msg::kUnfinishedFile).
+// Names (.ilb, .ob) must be valid UTF-8, printable, without blanks, and all different, inputs
+// and outputs together; a name that is not is refused with its line.
+// A cube is applied to bit sets of the lines of each output, 64 lines a word, so an all-'-'
+// cube of 16 inputs costs 1024 words an output, not 65536 lines.
 // Written: ".type fr", one cube per line with any specified value, outputs "1", "0", "-".
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +39,18 @@ struct PlaTable {
   std::vector<std::string> values;
 };
 
+// Called after each cube with the bytes read so far and the text's length; it may throw (a
+// cancel), which ends the reading.
+using PlaProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 // `maxInputs` and `maxOutputs` are the largest sizes the caller takes.
-[[nodiscard]] PlaTable ParsePla(std::string_view text, int maxInputs, int maxOutputs);
+[[nodiscard]] PlaTable ParsePla(std::string_view text, int maxInputs, int maxOutputs,
+                                const PlaProgress& progress = {});
+
+// The largest PLA file read.
+inline constexpr std::size_t kMaxPlaBytes = 64u << 20;
+// The whole text of a PLA file (a regular file of at most kMaxPlaBytes). Throws AppError.
+[[nodiscard]] std::string ReadPlaFile(const std::filesystem::path& path);
 [[nodiscard]] std::string WritePla(const PlaTable& table);
 
 }  // namespace velmor::io

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <streambuf>
 #include <string_view>
 
@@ -204,13 +205,10 @@ std::filesystem::path FollowLinks(std::filesystem::path path) {
   }
 }
 
-// What a save writes, given the stream to write it to.
-using WriteText = std::function<void(std::ostream&)>;
-
 // Writes the file's lines to `fd` and sets `written` to their length in bytes; throws the
 // error that stopped them, as `describe` words it.
 template <typename Describe>
-void WriteLines(int fd, const WriteText& write, Describe describe, off_t* written = nullptr) {
+void WriteLines(int fd, const TextWriter& write, Describe describe, off_t* written = nullptr) {
   FdWriteBuf buf(fd);
   std::ostream out(&buf);
   write(out);
@@ -220,21 +218,73 @@ void WriteLines(int fd, const WriteText& write, Describe describe, off_t* writte
   if (written != nullptr) *written = buf.Written();
 }
 
-// The save for a folder that takes no new file while the file itself may be written: the text
-// goes over the old one, the rest of the old file is cut off, and the file is synced. A failure
-// part-way leaves a mix of both, which its message says.
-void SaveInPlace(const std::filesystem::path& target, const WriteText& write) {
+// Writes all of `data` at `offset`; returns 0 or the error number.
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd, data, size, offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return 0;
+}
+
+// fsync, where the file system knows it (EINVAL: it does not, and the data is as safe as it
+// can be); returns 0 or the error number.
+int SyncData(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; }
+
+// The save that writes over the file itself (see SaveText). The steps are ordered so that the
+// file is never a mix of the old and the new text: while the first byte is NUL, the file is
+// marked unfinished and Open refuses it.
+void SaveInPlace(const std::filesystem::path& target, const TextWriter& write,
+                 const InPlaceConsent& consent) {
+  if (consent && !consent()) throw AppError(msg::kCancelled);
   detail::FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.Get() < 0) ThrowFileError(errno);  // nothing written yet: the file is as it was
   struct stat st {};
   if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno);
   if (!S_ISREG(st.st_mode)) throw AppError(msg::kNotRegularFile);
-  const auto damaged = [](int error) { return msg::InPlaceWriteFailed(FileErrorText(error)); };
-  off_t size = 0;
-  WriteLines(file.Get(), write, damaged, &size);
-  if (::ftruncate(file.Get(), size) != 0) throw AppError(damaged(errno));
-  if (::fsync(file.Get()) != 0 && errno != EINVAL) throw AppError(damaged(errno));
-  if (const int error = file.Close(); error != 0) throw AppError(damaged(error));
+  // The whole text first: a failure to make it leaves the file untouched.
+  std::ostringstream made;
+  write(made);
+  if (!made) throw AppError(msg::kOutOfMemory);
+  const std::string text = std::move(made).str();
+  const auto check = [](int error) {
+    if (error != 0) throw AppError(msg::InPlaceWriteFailed(FileErrorText(error)));
+  };
+  const int fd = file.Get();
+  if (text.empty()) {
+    check(::ftruncate(fd, 0) != 0 ? errno : 0);
+  } else {
+    static constexpr char kUnfinished = '\0';
+    check(WriteAllAt(fd, &kUnfinished, 1, 0));
+    check(SyncData(fd));
+    check(::ftruncate(fd, 1) != 0 ? errno : 0);
+    check(SyncData(fd));
+    check(WriteAllAt(fd, text.data() + 1, text.size() - 1, 1));
+    check(SyncData(fd));
+    check(WriteAllAt(fd, text.data(), 1, 0));
+  }
+  check(SyncData(fd));
+  check(file.Close());
+}
+
+// Whether the file's own protection lets this process save over it: throws "File access
+// denied" when it does not; true when the file may be replaced by a new one, false when it may
+// only be written in place (another user's file that this user may write).
+bool MayReplace(const std::filesystem::path& target, const struct stat& old) {
+  const uid_t me = ::geteuid();
+  if (me == 0) {
+    // Root may write anything; a file that no one may write is left alone, as editors do.
+    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ThrowFileError(EACCES);
+    return true;
+  }
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowFileError(errno);
+  return old.st_uid == me;
 }
 
 // Errors of creating or renaming a file in a folder that the file itself may still overcome.
@@ -268,9 +318,10 @@ std::string FileErrorText(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:
     case ENOTDIR:
-    case ENAMETOOLONG:
     case ELOOP:
       return msg::kFileNotFound;
+    case ENAMETOOLONG:
+      return msg::kNameTooLong;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -287,7 +338,9 @@ std::string FileErrorText(int errorNumber) {
   }
 }
 
-VlmReader::VlmReader(const std::filesystem::path& path) : buf_(kBlockSize) {
+namespace {
+
+detail::FileHandle OpenForReading(const std::filesystem::path& path) {
   // A pipe without a writer, a terminal or a device such as /dev/zero would make the reading
   // wait or never end: only a regular file is opened. The check is made before opening (opening
   // a device can have effects of its own) and again on what was opened, which O_NONBLOCK keeps
@@ -295,10 +348,17 @@ VlmReader::VlmReader(const std::filesystem::path& path) : buf_(kBlockSize) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) ThrowFileError(errno);
   RefuseUnlessRegular(st);
-  file_ = detail::FileHandle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file_.Get() < 0) ThrowFileError(errno);
-  if (::fstat(file_.Get(), &st) != 0) ThrowFileError(errno);
+  detail::FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.Get() < 0) ThrowFileError(errno);
+  if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno);
   RefuseUnlessRegular(st);
+  return file;
+}
+
+}  // namespace
+
+VlmReader::VlmReader(const std::filesystem::path& path)
+    : file_(OpenForReading(path)), buf_(kBlockSize) {
   ended_ = !Fill();
 }
 
@@ -361,18 +421,25 @@ void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int line
 
 namespace {
 
-void SaveSafely(const std::filesystem::path& requested, const WriteText& write) {
+void SaveSafely(const std::filesystem::path& requested, const TextWriter& write,
+                const InPlaceConsent& consent) {
   const std::filesystem::path target = FollowLinks(requested);
   const std::filesystem::path folder = FolderOf(target);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists) RefuseUnlessRegular(old);
+  if (exists) {
+    RefuseUnlessRegular(old);
+    if (!MayReplace(target, old)) {
+      SaveInPlace(target, write, consent);
+      return;
+    }
+  }
   RemoveStaleTempFiles(folder);
 
   TempFile temp;
   if (const int error = temp.Create(folder); error != 0) {
     if (!exists || !FolderRefused(error)) ThrowFileError(error);
-    SaveInPlace(target, write);
+    SaveInPlace(target, write, consent);
     return;
   }
   if (exists) {
@@ -387,7 +454,7 @@ void SaveSafely(const std::filesystem::path& requested, const WriteText& write) 
   if (const int error = temp.RenameOver(target); error != 0) {
     // A folder with the sticky bit lets only a file's owner replace it.
     if (!exists || !FolderRefused(error)) ThrowFileError(error);
-    SaveInPlace(target, write);
+    SaveInPlace(target, write, consent);
     return;
   }
   SyncFolder(folder);
@@ -395,15 +462,44 @@ void SaveSafely(const std::filesystem::path& requested, const WriteText& write) 
 
 }  // namespace
 
-void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
-             int lineCount) {
-  SaveSafely(target, [&](std::ostream& out) { WriteVlm(out, truthTable, n, m, lineCount); });
+void SaveText(const std::filesystem::path& target, const TextWriter& write,
+              const InPlaceConsent& consent) {
+  SaveSafely(target, write, consent);
 }
 
-void SaveTextFile(const std::filesystem::path& target, std::string_view text) {
-  SaveSafely(target, [text](std::ostream& out) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  });
+void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
+             int lineCount, const InPlaceConsent& consent) {
+  SaveSafely(
+      target, [&](std::ostream& out) { WriteVlm(out, truthTable, n, m, lineCount); }, consent);
+}
+
+void SaveTextFile(const std::filesystem::path& target, std::string_view text,
+                  const InPlaceConsent& consent) {
+  SaveSafely(
+      target,
+      [text](std::ostream& out) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      },
+      consent);
+}
+
+void WriteToDescriptor(int fd, const TextWriter& write) { WriteLines(fd, write, FileErrorText); }
+
+std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
+                          const std::string& tooLong) {
+  const detail::FileHandle file = OpenForReading(path);
+  std::string text;
+  std::vector<char> block(kBlockSize);
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError(errno);
+    }
+    if (got == 0) return text;
+    if (text.size() + static_cast<std::size_t>(got) > maxBytes) throw AppError(tooLong);
+    text.append(block.data(), static_cast<std::size_t>(got));
+  }
 }
 
 }  // namespace velmor::io

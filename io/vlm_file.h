@@ -8,7 +8,8 @@
 // Example (n = 1, m = 2): "1", "2", "10", "13".
 //
 // Errors are AppError with the text the user reads, from the system error number:
-//   ENOENT, ENOTDIR, ENAMETOOLONG, ELOOP          "File not found"
+//   ENOENT, ENOTDIR, ELOOP                        "File not found"
+//   ENAMETOOLONG                                  msg::kNameTooLong
 //   EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EBUSY   "File access denied"
 //   ENOSPC, EDQUOT, EFBIG                          "Disk full"
 //   anything else                                  "I/O error <errno>"
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -86,8 +88,14 @@ class VlmReader {
 // else "3". Stream errors are left in the stream's state.
 void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int lineCount);
 
+// What a save writes, given the stream to write it to.
+using TextWriter = std::function<void(std::ostream&)>;
+// Asked before a save writes over the file itself (see SaveText); false: nothing is written and
+// the save throws AppError(msg::kCancelled). An empty one stands for yes.
+using InPlaceConsent = std::function<bool()>;
+
 // Writes the file at `target` so that a failure never destroys the file that was there: the
-// lines go to a new file in the same folder (".velmor-<pid>-<random>.tmp"), which is synced to
+// text goes to a new file in the same folder (".velmor-<pid>-<random>.tmp"), which is synced to
 // disk and renamed over the file, and the folder is synced; on any failure the new file is
 // removed and the old one is left as it was. The new file takes the old one's permission bits,
 // and its owner and group as far as the process may set them. A replaced file is a new file:
@@ -96,18 +104,41 @@ void WriteVlm(std::ostream& out, const Sheet& truthTable, int n, int m, int line
 //   and created when it does not exist; a loop fails with "File not found".
 // - A pipe, device or socket is refused (msg::kNotRegularFile), a folder with "File access
 //   denied".
+// - The file's own protection holds: a file this user may not write is refused with "File
+//   access denied" and stays as it was. Root, who may write anything, is refused a file without
+//   any write bit. Another user's file is never replaced (the new file would be this user's):
+//   when its mode lets this user write it, it is written in place, keeping its owner.
 // - Temporary files of this kind left in the folder by a process that no longer runs (killed
 //   mid-save) are removed first.
-// - When the folder takes no new file (or, with the sticky bit, no rename over the file) but
-//   the file itself may be written, the text is written over the file in place, cut to length
-//   and synced; a failure then may have damaged the old file, and its message says so
+// - In place: when the folder takes no new file (or, with the sticky bit, no rename over the
+//   file) but the file itself may be written, or the file is another user's, `consent` is
+//   asked first; then the file is written over so that a kill or a crash at any moment leaves
+//   the old text, the new text, or a file whose first byte is NUL, which Open refuses
+//   (msg::kUnfinishedFile): its first byte is set to NUL, the file is cut to that byte, the
+//   rest of the new text is written after it, and last the first byte is written, each step
+//   synced to disk. A failure then leaves the file so marked, and its message says so
 //   (msg::InPlaceWriteFailed).
 // Throws AppError (see the table above).
-void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
-             int lineCount);
+void SaveText(const std::filesystem::path& target, const TextWriter& write,
+              const InPlaceConsent& consent = {});
 
-// Any other text file (an export), written the same safe way as SaveVlm.
-void SaveTextFile(const std::filesystem::path& target, std::string_view text);
+// The .vlm file of WriteVlm, saved as SaveText saves.
+void SaveVlm(const std::filesystem::path& target, const Sheet& truthTable, int n, int m,
+             int lineCount, const InPlaceConsent& consent = {});
+
+// Any other text file (an export), saved as SaveText saves.
+void SaveTextFile(const std::filesystem::path& target, std::string_view text,
+                  const InPlaceConsent& consent = {});
+
+// Writes what `write` gives to the open file descriptor `fd` (standard output, say), all of it:
+// throws AppError with the text of the first error of writing (a closed descriptor: "I/O error
+// 9"; a full disk, /dev/full: "Disk full").
+void WriteToDescriptor(int fd, const TextWriter& write);
+
+// The whole of a regular file, opened and checked as VlmReader opens it; a file longer than
+// `maxBytes` throws AppError(`tooLong`) without reading more.
+[[nodiscard]] std::string ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                        const std::string& tooLong);
 
 // The user's text for a system error number (the table above).
 [[nodiscard]] std::string FileErrorText(int errorNumber);

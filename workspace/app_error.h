@@ -27,6 +27,12 @@ inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kNotRegularFile = "Это не обычный файл";
 inline constexpr const char* kNoPrinter = "There is no default printer currently selected";
 inline constexpr const char* kCancelled = "Операция прервана пользователем";
+// A name longer than the file system takes (ENAMETOOLONG).
+inline constexpr const char* kNameTooLong = "Слишком длинное имя файла";
+// A file whose first byte is NUL: a save that wrote over the file in place was stopped before
+// it ended (io/vlm_file.h); no truth table or PLA file starts so.
+inline constexpr const char* kUnfinishedFile =
+    "Файл не дописан: его сохранение было прервано, и он не может быть прочитан";
 
 // "'abc' is not a valid integer value"; the field's text as QuotedText shows it (escapes for
 // bytes that do not show, cut with "…" when long), so the message reaches the user whole.

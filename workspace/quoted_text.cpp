@@ -46,13 +46,16 @@ bool IsInvisible(std::uint32_t c) {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xc0u) == 0x80u; }
 
-// The character at the start of `rest` (not empty).
-Shown NextShown(std::string_view rest) {
+// The code point of a valid UTF-8 sequence at the start of `rest` (not empty) and its length in
+// bytes; length 0 when the first byte starts no valid sequence.
+struct Decoded {
+  std::size_t length = 0;
+  std::uint32_t c = 0;
+};
+
+Decoded Decode(std::string_view rest) {
   const auto lead = static_cast<unsigned char>(rest[0]);
-  if (lead < 0x80) {
-    if (lead >= 0x20 && lead < 0x7f) return {1, std::string(1, rest[0]), 1};
-    return ByteEscape(lead);
-  }
+  if (lead < 0x80) return {1, lead};
   // UTF-8 as it is defined: no overlong forms, no surrogates, nothing past U+10FFFF.
   std::size_t length = 0;
   std::uint32_t c = 0, min = 0;
@@ -63,20 +66,37 @@ Shown NextShown(std::string_view rest) {
   } else if (lead >= 0xf0 && lead <= 0xf4) {
     length = 4, c = lead & 0x07u, min = 0x10000;
   } else {
-    return ByteEscape(lead);
+    return {};
   }
-  if (rest.size() < length) return ByteEscape(lead);
+  if (rest.size() < length) return {};
   for (std::size_t i = 1; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(rest[i]);
-    if (!IsContinuation(byte)) return ByteEscape(lead);
+    if (!IsContinuation(byte)) return {};
     c = c << 6 | (byte & 0x3fu);
   }
-  if (c < min || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return ByteEscape(lead);
-  if (IsInvisible(c)) {
-    if (c > 0xffff) return {length, Escape("\\U%08x", c), 10};
-    return {length, Escape("\\u%04x", c), 6};
+  if (c < min || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return {};
+  return {length, c};
+}
+
+bool IsBlank(std::uint32_t c) {
+  return c == ' ' || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x202f ||
+         c == 0x205f || c == 0x3000;
+}
+
+// The character at the start of `rest` (not empty).
+Shown NextShown(std::string_view rest) {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  if (lead < 0x80) {
+    if (lead >= 0x20 && lead < 0x7f) return {1, std::string(1, rest[0]), 1};
+    return ByteEscape(lead);
   }
-  return {length, std::string(rest.substr(0, length)), 1};
+  const Decoded d = Decode(rest);
+  if (d.length == 0) return ByteEscape(lead);
+  if (IsInvisible(d.c)) {
+    if (d.c > 0xffff) return {d.length, Escape("\\U%08x", d.c), 10};
+    return {d.length, Escape("\\u%04x", d.c), 6};
+  }
+  return {d.length, std::string(rest.substr(0, d.length)), 1};
 }
 
 }  // namespace
@@ -95,6 +115,33 @@ std::string QuotedText(std::string_view raw) {
     chars += shown.width;
     if (chars < kMaxQuotedChars) cutAt = out.size();
     raw.remove_prefix(shown.rawBytes);
+  }
+  return out;
+}
+
+bool IsPrintableWord(std::string_view text) {
+  if (text.empty()) return false;
+  while (!text.empty()) {
+    const Decoded d = Decode(text);
+    if (d.length == 0 || d.c < 0x20 || d.c == 0x7f || IsInvisible(d.c) || IsBlank(d.c))
+      return false;
+    text.remove_prefix(d.length);
+  }
+  return true;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const Decoded d = Decode(text);
+    if (d.length == 0) {
+      out += "\xEF\xBF\xBD";
+      text.remove_prefix(1);
+    } else {
+      out.append(text.substr(0, d.length));
+      text.remove_prefix(d.length);
+    }
   }
   return out;
 }

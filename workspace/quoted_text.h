@@ -25,4 +25,12 @@ inline constexpr std::size_t kMaxQuotedChars = 60;
 
 [[nodiscard]] std::string QuotedText(std::string_view raw);
 
+// True when `text` is valid UTF-8 (as above) in which every character shows as itself, none is
+// a blank (a space of any width, the no-break spaces included), and none is a control byte:
+// a name that can stand anywhere as one word. The empty text is not such a name.
+[[nodiscard]] bool IsPrintableWord(std::string_view text);
+
+// `text` with every byte that is not part of valid UTF-8 replaced by U+FFFD.
+[[nodiscard]] std::string ValidUtf8(std::string_view text);
+
 }  // namespace velmor

@@ -33,6 +33,7 @@
 #include <string>
 
 #include "app/clipboard.h"
+#include "app/error_text.h"
 #include "app/full_stop.h"
 #include "app/qt/qt_canvas.h"
 #include "workspace/app_error.h"
@@ -315,10 +316,8 @@ void TForm1::Run(const std::function<void()>& handler) {
   std::string error;
   try {
     handler();
-  } catch (const std::bad_alloc&) {
-    error = msg::kOutOfMemory;
-  } catch (const std::exception& e) {
-    error = e.what();
+  } catch (...) {
+    error = app::CurrentErrorText();
   }
   busy_ = false;
   // What the handler changed before an error stays, and is on screen behind the box.
@@ -663,6 +662,17 @@ std::int64_t TForm1::CountPages(const Sheet& grid, int n, std::string_view text,
   return SheetPageCount(printer_, grid, n, text, pictures);
 }
 
+bool TForm1::AskSaveInPlace(std::string_view question) {
+  QMessageBox box(QMessageBox::Warning, Q(form_.Caption), Q(std::string(question)),
+                  QMessageBox::NoButton, this);
+  QPushButton* write = box.addButton(QStringLiteral("Перезаписать"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == write;
+}
+
 bool TForm1::AskManyPages(std::string_view question) {
   QMessageBox box(QMessageBox::Question, Q(form_.Caption), Q(std::string(question)),
                   QMessageBox::NoButton, this);
@@ -682,10 +692,8 @@ void TForm1::PreviewTable(const Sheet& grid, int n, std::string_view text,
   connect(&box, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* printer) {
     try {
       PrintSheet(*printer, grid, n, text, pictures);
-    } catch (const std::bad_alloc&) {
-      error = msg::kOutOfMemory;
-    } catch (const std::exception& e) {
-      error = e.what();
+    } catch (...) {
+      error = app::CurrentErrorText();
     }
   });
   box.exec();

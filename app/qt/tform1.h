@@ -148,6 +148,7 @@ class TForm1 : public QMainWindow, private app::Host {
                           std::span<const io::Picture> pictures) override;
   bool AskManyPages(std::string_view question) override;
   app::SaveChoice AskSaveChanges() override;
+  bool AskSaveInPlace(std::string_view question) override;
   void WorkStarted() override;
   void WorkFinished() override;
 

@@ -29,7 +29,7 @@ class FakeHost : public Host {
   // Answers WorkProgress; unset: go on.
   std::function<ProgressAnswer(std::string_view phase)> onProgress;
   // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>", "ask", "ask
-  // pages", "work started", "work finished".
+  // pages", "ask in place", "work started", "work finished".
   std::vector<std::string> calls;
 
   bool ExecuteOpenDialog(FileDialogState& dialog) override {
@@ -98,6 +98,20 @@ class FakeHost : public Host {
     const SaveChoice choice = saveChoices.front();
     saveChoices.pop_front();
     return choice;
+  }
+  // Answers to "write over the file in place?"; the question asked last.
+  std::deque<bool> inPlaceAnswers;
+  std::string inPlaceQuestion;
+  bool AskSaveInPlace(std::string_view question) override {
+    calls.push_back("ask in place");
+    inPlaceQuestion = std::string(question);
+    if (inPlaceAnswers.empty()) {
+      ADD_FAILURE() << "question about writing in place not expected";
+      return false;
+    }
+    const bool ok = inPlaceAnswers.front();
+    inPlaceAnswers.pop_front();
+    return ok;
   }
   void WorkStarted() override { calls.push_back("work started"); }
   ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t,

@@ -1,6 +1,7 @@
 #include "app/form.h"
 
 #include <gmock/gmock.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -879,7 +880,8 @@ TEST_F(FormTest, PlaImportAndExport) {
                                  "000 00\n001 10\n01- 1~\n011 ~1\n1-- -1\n.e\n");
   host_.openAnswers.push_back(pla.string());
   form_.ImportPla();
-  EXPECT_EQ(host_.calls.back(), "open");
+  // The dialog, then the reading as a phase.
+  EXPECT_THAT(host_.calls, ElementsAre("open", "work started", "work finished"));
   EXPECT_EQ(form_.ws.step, 2);
   EXPECT_THAT(Row(form_.StringGrid1, 0, 5), ElementsAre("a", "b", "cin", "sum", "cout"));
   EXPECT_THAT(Row(form_.StringGrid1, 1, 5), ElementsAre("0", "0", "0", "0", "0"));
@@ -901,6 +903,72 @@ TEST_F(FormTest, PlaImportAndExport) {
   EXPECT_THAT([&] { OpenFile(WriteFile("bad.pla", ".i 2\n.o 1\n1x 1\n")); },
               ThrowsMessage<AppError>(StrEq("PLA, строка 3: вход 2 'x' не 0, 1 или -")));
   EXPECT_EQ(form_.StringGrid1.Cell(0, 0), "a");
+}
+
+// A big PLA import runs as a phase does: its progress is reported ("Чтение PLA"), and a cancel
+// ends it before anything of the window changed.
+TEST_F(FormTest, PlaImportReportsProgressAndCanBeCancelled) {
+  std::string text = ".i 16\n.o 64\n";
+  for (int c = 0; c < 400; ++c) text += std::string(16, '-') + " " + std::string(64, '1') + "\n";
+  const fs::path pla = WriteFile("dash.pla", text);
+  Next("2", "1");
+  const std::vector<std::string> before = Row(form_.StringGrid1, 0, 3);
+  std::vector<std::string> phases;
+  host_.onProgress = [&](std::string_view phase) {
+    phases.emplace_back(phase);
+    return ProgressAnswer::kCancel;
+  };
+  host_.openAnswers.push_back(pla.string());
+  // The first cube reports at once (the clock is read at every cube).
+  EXPECT_THAT([&] { form_.ImportPla(); }, ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
+  ASSERT_FALSE(phases.empty());
+  EXPECT_EQ(phases.front(), "Чтение PLA");
+  EXPECT_EQ(host_.calls.back(), "work finished");
+  EXPECT_EQ(form_.ws.varCount, 2);
+  EXPECT_EQ(Row(form_.StringGrid1, 0, 3), before);
+  // Let through, the same file is read whole.
+  host_.onProgress = nullptr;
+  host_.openAnswers.push_back(pla.string());
+  form_.ImportPla();
+  EXPECT_EQ(form_.ws.varCount, 16);
+  EXPECT_EQ(form_.StringGrid1.Cell(16 + 63, 65536), "1");
+}
+
+// A save that can only write over the file itself asks first; "no" leaves the file and the
+// edits as they were. As root (who may write into any folder) the test runs as another user,
+// in a child process.
+TEST_F(FormTest, SaveInPlaceAsksFirst) {
+  const fs::path file = WriteFile("t.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n");
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+          std::_Exit(20);
+        OpenFile(file);
+        form_.StringGrid1.SetCell(2, 1, "1");
+        host_.inPlaceAnswers.push_back(false);
+        host_.inPlaceAnswers.push_back(true);
+        try {
+          form_.mensClick();
+          std::_Exit(10);
+        } catch (const AppError& e) {
+          if (std::string(e.what()) != msg::kCancelled) std::_Exit(11);
+        }
+        if (host_.calls.back() != "ask in place" || !form_.Modified()) std::_Exit(12);
+        if (host_.inPlaceQuestion.find("«t.vlm»") == std::string::npos) std::_Exit(13);
+        if (ReadAll(file) != "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n") std::_Exit(14);
+        form_.mensClick();
+        if (form_.Modified()) std::_Exit(15);
+        std::_Exit(ReadAll(file) == "2\r\n1\r\n1\r\n1\r\n1\r\n0\r\n" ? 0 : 16);
+      },
+      testing::ExitedWithCode(0), "");
+  fs::permissions(dir_, fs::perms::owner_all);
 }
 
 // The result's exports exist while a result is shown: at step 4, after the method finished.

@@ -12,10 +12,11 @@ trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"  # the row "as another user" reads in here
 
 crlf() { printf '%s\r\n' "$@"; }
-# Each row: name, limit of the address space in KiB, the message expected on stderr, and
-# options for velmor-cli after the input; the input is made by make_<name> as $work/<name> (a
-# file or anything else that a path names). Rows named memory_* test the limit itself and are
-# left out of a sanitizer build.
+# Each row: name, limit of the address space in KiB, the message expected on stderr, options
+# for velmor-cli after the input ("@work" stands for the work folder), and where stdout goes:
+# "null" (the default), "full" (/dev/full) or "closed"; the input is made by make_<name> as
+# $work/<name> (a file or anything else that a path names). Rows named memory_* test the limit
+# itself and are left out of a sanitizer build.
 rows=(
   "empty|300000|'' is not a valid integer value."
   "only_n|300000|'' is not a valid integer value."
@@ -28,9 +29,23 @@ rows=(
   "short_line|300000|'' is not a valid integer value."
   "other_chars|300000|'2x' is not a valid integer value."
   "nul_in_n|300000|'2\\x00' is not a valid integer value."
-  "all_nul|300000|'$(printf '\\x00%.0s' {1..14})…' is not a valid integer value."
+  "all_nul|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан."
   "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value."
   "bom|300000|'\\ufeff2' is not a valid integer value."
+  "stdout_full|300000|Disk full.||full"
+  "stdout_closed|300000|I/O error 9.||closed"
+  "json_to_full|300000|Disk full.|--format json|full"
+  "output_read_only|300000|File access denied.|-o @work/read_only.txt"
+  "output_name_too_long|300000|Слишком длинное имя файла.|-o @work/$(printf 'a%.0s' {1..300}).txt"
+  "unfinished_save|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан."
+  "pla_unfinished_save.pla|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан."
+  "pla_long_cube.pla|300000|PLA, строка 3: в кубе 10000000 знаков, а нужно 3 (2 входов и 1 выходов)"
+  "pla_names_not_utf8.pla|300000|PLA, строка 3: имя '\\xff' не годится: имя — текст UTF-8 из видимых знаков без пробелов."
+  "pla_names_control.pla|300000|PLA, строка 3: имя '\\x1b[31m' не годится: имя — текст UTF-8 из видимых знаков без пробелов."
+  "pla_names_twice.pla|300000|PLA, строка 3: имя 'a' повторяется."
+  "pla_ilb_count.pla|300000|PLA, строка 3: в .ilb 1 имён, а входов 2."
+  "pla_bom_then_cube.pla|300000|PLA, строка 1: куб до .i и .o."
+  "pla_too_big.pla|300000|PLA-файл больше 64 МБ."
   "directory|300000|File access denied."
   "fifo|300000|Это не обычный файл."
   "dev_zero|300000|Это не обычный файл."
@@ -55,6 +70,27 @@ make_all_nul() { head -c 8000000 /dev/zero >"$1"; }
 make_cr_only() { printf '2\r1\r01\r10\r' >"$1"; }
 make_bom() { printf '\xef\xbb\xbf2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n' >"$1"; }
 make_directory() { mkdir "$1"; }
+make_stdout_full() { crlf 2 1 0 1 1 0 >"$1"; }
+make_stdout_closed() { crlf 2 1 0 1 1 0 >"$1"; }
+make_json_to_full() { crlf 2 1 0 1 1 0 >"$1"; }
+# The old file has no write bit: not replaced, even by root.
+make_output_read_only() {
+  crlf 2 1 0 1 1 0 >"$1"
+  echo old >"$work/read_only.txt"
+  chmod 444 "$work/read_only.txt"
+}
+make_output_name_too_long() { crlf 2 1 0 1 1 0 >"$1"; }
+# What an in-place save leaves when it is killed: the first byte NUL, then the new text.
+make_unfinished_save() { printf '\0\r\n1\r\n0\r\n1\r\n1\r\n0\r\n' >"$1"; }
+make_pla_unfinished_save.pla() { printf '\0i 2\n.o 1\n11 1\n' >"$1"; }
+make_pla_long_cube.pla() { { printf '.i 2\n.o 1\n'; head -c 10000000 /dev/zero | tr '\0' 1; printf '\n'; } >"$1"; }
+make_pla_names_not_utf8.pla() { printf '.i 2\n.o 1\n.ilb a \xff\n11 1\n' >"$1"; }
+make_pla_names_control.pla() { printf '.i 2\n.o 1\n.ilb a \x1b[31m\n11 1\n' >"$1"; }
+make_pla_names_twice.pla() { printf '.i 2\n.o 1\n.ilb a a\n11 1\n' >"$1"; }
+make_pla_ilb_count.pla() { printf '.i 2\n.o 1\n.ilb a\n11 1\n00 0\n.e\n' >"$1"; }
+# A byte-order mark is read past: what follows it is the first line.
+make_pla_bom_then_cube.pla() { printf '\xef\xbb\xbf11 1\n.i 2\n' >"$1"; }
+make_pla_too_big.pla() { { printf '.i 2\n.o 1\n#'; head -c 70000000 /dev/zero; } >"$1"; }
 make_fifo() { mkfifo "$1"; }
 make_dev_zero() { ln -s /dev/zero "$1"; }
 make_unreadable() { crlf 2 1 0 1 1 0 >"$1"; chmod 000 "$1"; }
@@ -85,7 +121,8 @@ as_reader() {
 failed=0
 passed=0
 for row in "${rows[@]}"; do
-  IFS='|' read -r name limit want options <<<"$row"
+  IFS='|' read -r name limit want options output <<<"$row"
+  options="${options//@work/$work}"
   [ "$sanitized" = 1 ] && [[ "$name" == memory_* ]] && continue
   input="$work/$name"
   "make_$name" "$input"
@@ -93,7 +130,12 @@ for row in "${rows[@]}"; do
   [ "$sanitized" = 1 ] && ulimit_cmd=""
   start=$SECONDS
   # shellcheck disable=SC2086 # options are words
-  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout 30 \"\$0\" \"\$@\" 2>&1 >/dev/null" \
+  case "${output:-null}" in
+    full) redirect=">/dev/full" ;;
+    closed) redirect=">&-" ;;
+    *) redirect=">/dev/null" ;;
+  esac
+  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout 30 \"\$0\" \"\$@\" 2>&1 $redirect" \
     "$cli" "$input" ${options:-})"
   status=$?
   if [ "$status" -eq 1 ] && [ "$got" = "$want" ]; then

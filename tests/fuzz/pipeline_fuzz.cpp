@@ -1,8 +1,11 @@
-// Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it: Open, Next at
-// step 2 and Next at step 3 with each method (also after an Open that failed), every error an
-// AppError. A table of at most 5
-// variables and 8 functions is then checked against the literal model (tests/reference): the
-// result sheet after each step, and the DNF variant search against the literal search.
+// Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it (the same
+// batch host): Open, Next at step 2 and Next at step 3 with each method (also after an Open that
+// failed), every error an AppError. A table of at most 5 variables and 8 functions is then
+// checked against the literal model (tests/reference): the result sheet after each step, and
+// the DNF variant search against the literal search.
+// Files that name more variables or functions than are checked are left out: their phases take
+// long (up to seconds) and nothing checks their result here, so they would only slow the search
+// for the small tables that are checked (the big ones have tests of their own).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,11 +17,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/batch_host.h"
 #include "app/form.h"
-#include "app/host.h"
+#include "io/vlm_file.h"
 #include "tests/reference/literal_model.h"
 #include "tests/reference/literal_search.h"
 #include "workspace/app_error.h"
+#include "workspace/text_int.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ using velmor::reference::LiteralSheet;
 using velmor::reference::LiteralState;
 
 constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 8;
+constexpr int kMaxRunVars = kMaxCheckedVars, kMaxRunFuncs = kMaxCheckedFuncs;
 constexpr std::size_t kMaxLevelTerms = 2000;  // the literal model gives up beyond this
 constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
 
@@ -36,25 +42,6 @@ constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
   std::fprintf(stderr, "%s\n", what.c_str());
   std::abort();
 }
-
-class FileHost : public velmor::app::Host {
- public:
-  explicit FileHost(std::string path) : path_(std::move(path)) {}
-  bool ExecuteOpenDialog(velmor::app::FileDialogState& dialog) override {
-    dialog.fileName = path_;
-    return true;
-  }
-  bool ExecuteSaveDialog(velmor::app::FileDialogState&) override { return false; }
-  bool ExecutePrinterSetup() override { return false; }
-  void PrintTable(const Sheet&, int, std::string_view,
-                  std::span<const velmor::io::Picture>) override {}
-  void PreviewTable(const Sheet&, int, std::string_view,
-                    std::span<const velmor::io::Picture>) override {}
-  velmor::app::SaveChoice AskSaveChanges() override { return velmor::app::SaveChoice::kCancel; }
-
- private:
-  std::string path_;
-};
 
 void ExpectSameSheet(const Sheet& real, const LiteralSheet& model, const char* step) {
   const std::string where = std::string(step) + ": ";
@@ -95,7 +82,7 @@ bool OpenAndExtract(Form& form, LiteralMethod method) {
 }
 
 void RunMethod(const std::string& path, LiteralMethod method) {
-  FileHost host(path);
+  velmor::app::BatchHost host(path);
   Form form(host);
   if (!OpenAndExtract(form, method)) return;
   const velmor::Workspace& ws = form.ws;
@@ -126,12 +113,24 @@ void RunMethod(const std::string& path, LiteralMethod method) {
     Fail("variant search differs from the literal search");
 }
 
+// True when the file's first two lines are numbers past kMaxRunVars or kMaxRunFuncs.
+bool TooBigToRun(const std::string& path) {
+  velmor::io::VlmReader reader(path);
+  const auto n = velmor::TryTextToInt(reader.NextLine());
+  const auto m = velmor::TryTextToInt(reader.NextLine());
+  return (n && *n > kMaxRunVars) || (m && *m > kMaxRunFuncs);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int fd = ::memfd_create("vlm", MFD_CLOEXEC);
   if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (TooBigToRun(path)) {
+    ::close(fd);
+    return 0;
+  }
   RunMethod(path, LiteralMethod::kDnf);
   RunMethod(path, LiteralMethod::kCnf);
   ::close(fd);

@@ -345,8 +345,85 @@ TEST_F(VlmFileTest, SaveWritesInPlaceWhenTheFolderTakesNoNewFile) {
       },
       testing::ExitedWithCode(0), "");
   fs::permissions(dir_, fs::perms::owner_all);
-  // The failed save left what it wrote before the limit: the file is damaged, as it was told.
-  EXPECT_EQ(Contents(target), Written(big, 10, 2, 1024).substr(0, 100));
+  // The failed save stopped inside the new text: the file holds its start after a NUL byte,
+  // which marks it unfinished, never the old text mixed with the new.
+  EXPECT_EQ(Contents(target), '\0' + Written(big, 10, 2, 1024).substr(1, 99));
+}
+
+// A file's own protection holds: a file its mode keeps this user from writing is refused and
+// stays as it was; root is refused a file without any write bit; another user's file is never
+// replaced by one of this user's: it is written in place, after asking, and keeps its owner.
+// The unprivileged part runs as another user in a child process (when the test runs as root).
+TEST_F(VlmFileTest, SaveRespectsTheFilesProtection) {
+  const auto refused = [](const fs::path& path, const InPlaceConsent& consent = {}) {
+    try {
+      SaveVlm(path, ExampleTable(), 1, 2, 2, consent);
+    } catch (const AppError& e) {
+      return std::string(e.what());
+    }
+    return std::string("saved");
+  };
+  const fs::path readOnly = Put("ro.vlm", "old");
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(refused(readOnly), "File access denied");
+  EXPECT_EQ(Contents(readOnly), "old");
+  if (::geteuid() != 0) GTEST_SKIP() << "other users' files need root to set up";
+
+  // Root replaces another user's file and keeps its owner.
+  const fs::path others = Put("others.vlm", "old");
+  ASSERT_EQ(::chown(others.c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(refused(others), "saved");
+  struct stat st {};
+  ASSERT_EQ(::stat(others.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(Contents(others), "1\r\n2\r\n10\r\n13\r\n");
+
+  // Root's files in a folder the other user may write.
+  const fs::path private600 = Put("private.vlm", "old");
+  fs::permissions(private600, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path shared666 = Put("shared.vlm", "old");
+  fs::permissions(shared666, fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(dir_, fs::perms::all);
+  EXPECT_EXIT(
+      {
+        BecomeAnotherUser();
+        if (refused(private600) != "File access denied") std::_Exit(10);
+        int asked = 0;
+        const auto no = [&] {
+          ++asked;
+          return false;
+        };
+        if (refused(shared666, no) != msg::kCancelled || asked != 1) std::_Exit(11);
+        if (Contents(shared666) != "old") std::_Exit(12);
+        const auto yes = [&] {
+          ++asked;
+          return true;
+        };
+        if (refused(shared666, yes) != "saved" || asked != 2) std::_Exit(13);
+        const fs::path own = dir_ / "own.vlm";
+        if (refused(own) != "saved") std::_Exit(14);
+        fs::permissions(own, fs::perms::owner_read);
+        if (refused(own) != "File access denied") std::_Exit(15);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Contents(private600), "old");
+  ASSERT_EQ(::stat(shared666.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(Contents(shared666), "1\r\n2\r\n10\r\n13\r\n");
+}
+
+// A name longer than the file system takes says so.
+TEST_F(VlmFileTest, SaveToTooLongANameSaysSo) {
+  try {
+    SaveVlm(dir_ / std::string(300, 'a'), ExampleTable(), 1, 2, 2);
+    ADD_FAILURE() << "saved";
+  } catch (const AppError& e) {
+    EXPECT_STREQ(e.what(), msg::kNameTooLong);
+  }
 }
 
 TEST_F(VlmFileTest, OpenErrorsAndNoFileLeftOpen) {

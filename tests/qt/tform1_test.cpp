@@ -77,6 +77,10 @@ class Window : public TForm1 {
   // enabled, and the report answers what the dialog then says.
   bool pressStop = false;
   bool stopPressed = false;
+  // When set, the work dialog's "Отмена" is pressed at the first report with the dialog shown;
+  // the phase named there is kept.
+  bool pressCancel = false;
+  std::string cancelledPhase;
 
  protected:
   void ShowError(const QString& text) override {
@@ -87,6 +91,11 @@ class Window : public TForm1 {
                                       std::uint64_t total) override {
     const ProgressAnswer answer = TForm1::WorkProgress(phase, done, total);
     auto* dialog = findChild<WorkDialog*>();
+    if (pressCancel && cancelledPhase.empty() && dialog && dialog->isVisible()) {
+      cancelledPhase = std::string(phase);
+      QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+      return TForm1::WorkProgress(phase, done, total);
+    }
     if (closeAtReport && !closed && dialog && dialog->isVisible()) {
       EXPECT_EQ(dialog->windowModality(), Qt::NonModal);  // a modal one blocks the close button
       closed = true;
@@ -691,6 +700,27 @@ TEST_F(TForm1FileTest, SaveWritesTheOpenFile) {
   QByteArray want = adder;
   want[6] = '1';  // after "3\r\n2\r\n": f1 of line 1
   EXPECT_EQ(Bytes(QStringLiteral("full_adder.vlm")), want);
+}
+
+// A big PLA import shows the work dialog, and its "Отмена" ends the import with the window as
+// it was.
+TEST_F(TForm1FileTest, PlaImportCanBeCancelled) {
+  QFile pla(dir_.filePath(QStringLiteral("dash.pla")));
+  ASSERT_TRUE(pla.open(QIODevice::WriteOnly));
+  pla.write(".i 16\n.o 64\n");
+  for (int c = 0; c < 3600; ++c) pla.write(QByteArray(16, '-') + ' ' + QByteArray(64, '1') + '\n');
+  pla.close();
+  AnswerFileDialog(dir_.filePath(QStringLiteral("xor.vlm")));
+  window_.meno->trigger();
+  window_.SetProgressDelay(0);
+  window_.pressCancel = true;
+  AnswerFileDialog(pla.fileName());
+  window_.menimport->trigger();
+  EXPECT_EQ(window_.cancelledPhase, "Чтение PLA");
+  EXPECT_THAT(window_.errors, ElementsAre("Операция прервана пользователем."));
+  EXPECT_EQ(form_.ws.varCount, 2);
+  EXPECT_EQ(Title(), "Метод Вельмора — xor.vlm");
+  EXPECT_EQ(window_.findChild<WorkDialog*>(), nullptr);
 }
 
 // Closing with unsaved edits asks first: "Отмена" keeps the window, "Не сохранять" closes it.
