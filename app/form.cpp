@@ -53,7 +53,10 @@ class WorkScope {
   WorkScope(const WorkScope&) = delete;
   WorkScope& operator=(const WorkScope&) = delete;
 
-  engine::ProgressReporter& Progress() { return progress_; }
+  engine::ProgressReporter& Progress() {
+    if (const auto deadline = host_.WorkDeadline()) progress_.SetDeadline(*deadline);
+    return progress_;
+  }
 
  private:
   Host& host_;
@@ -203,6 +206,7 @@ void Form::MinimizeStep() {
   Karnaugh1.visible =
       ws.varCount >= 1 && ws.varCount <= engine::kKarnaughMaxVars && ws.funcCount >= 1;
   // Beside the method's result, the exact minimum of the same table (a stop ends it early).
+  if (!withOptimum) return;
   engine::OptimumCover cover;
   Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), {}, &cover);
   Memo2.visible = true;

@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <chrono>
 #include <iostream>
 #include <new>
@@ -80,6 +81,15 @@ class BatchHost : public velmor::app::Host {
 
   // 0: no limit.
   void SetTimeLimit(double seconds) { limit_ = seconds; }
+  [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WorkDeadline()
+      const override {
+    if (limit_ <= 0) return std::nullopt;
+    return start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(limit_));
+  }
+  [[nodiscard]] double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
 
   void WorkFinished() override {
     if (shown_) std::cerr << "\r\033[K" << std::flush;
@@ -94,7 +104,7 @@ class BatchHost : public velmor::app::Host {
       shown_ = true;
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start_;
-    if (limit_ > 0 && spent.count() >= limit_) return velmor::engine::ProgressAnswer::kStop;
+    if (limit_ > 0 && spent.count() >= limit_) return velmor::engine::ProgressAnswer::kTimeUp;
     return velmor::engine::ProgressAnswer::kGoOn;
   }
 
@@ -170,13 +180,22 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   const velmor::Workspace& ws = form.ws;
   out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
+  // Cells are gathered into large blocks: one write per megabyte, not one per cell.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string block;
+  block.reserve(kBlock + 4096);
   for (int r = 0; r < sheet.RowCount(); ++r) {
     for (int c = 0; c < sheet.ColCount(); ++c) {
-      if (c > 0) out << '\t';
-      out << sheet.Cell(c, r);
+      if (c > 0) block += '\t';
+      block += sheet.Cell(c, r);
+      if (block.size() >= kBlock) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
     }
-    out << '\n';
+    block += '\n';
   }
+  out.write(block.data(), static_cast<std::streamsize>(block.size()));
   const int compact = velmor::engine::CompactColumns(ws);
   if (compact == 0)
     out << "lists\tfull\n";
@@ -193,14 +212,25 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
   out << "variants\t" << ws.variantCount << '\n';
   out << "bestVariant\t" << ws.bestVariant << '\n';
   out << "bestCost\t" << ws.bestCost << '\n';
-  if (ws.searchStopped) {
-    out << "stopped\t" << ws.costBound << '\t' << (ws.firstOfCost ? "first" : "notFirst") << '\n';
+  // The search the shown result comes from (the mended one when no variant exists).
+  const velmor::engine::ShownSearch search = velmor::engine::SearchOfShown(ws, *form.Shown());
+  if (search.stopped) {
+    const bool first = search.proof == velmor::engine::SearchProof::kFirstCheapest;
+    out << "stopped\t" << search.bound << '\t' << (first ? "first" : "notFirst") << '\t'
+        << (search.cause == velmor::StopCause::kTimeLimit ? "time" : "user") << '\n';
   }
   if (ws.variantCount == 0) return;
   for (std::size_t i = 0; i < ws.chosen.terms.size(); ++i) {
     out << "term\t" << i << '\t' << TermText(ws, ws.chosen.terms[i].lits) << '\t'
         << velmor::FunctionList(ws.chosen.sets[i]) << '\n';
   }
+}
+
+// Seconds with one decimal.
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
 }
 
 // Width on screen of a UTF-8 text: one column per character.
@@ -252,6 +282,7 @@ int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
       [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
         return host.WorkProgress(phase, done, total);
       });
+  if (const auto deadline = host.WorkDeadline()) progress.SetDeadline(*deadline);
   const engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
   host.WorkFinished();
   // A table past the search's limits is an error: its message on stderr, nothing on stdout.
@@ -271,6 +302,7 @@ int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);  // large outputs go out in large writes
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -286,6 +318,8 @@ int main(int argc, char** argv) {
   BatchHost host(options->file);
   host.SetTimeLimit(options->timeLimit);
   Form form(host);
+  // Only JSON shows the exact minimum beside the method's result.
+  form.withOptimum = options->exported == velmor::engine::ExportFormat::kJson;
   try {
     form.FormCreate();
     form.Action3Execute();
@@ -297,16 +331,26 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::cerr << velmor::app::WithFullStop(velmor::msg::kOutOfMemory) << '\n';
     return 1;
+  } catch (const velmor::engine::TimeLimitError& e) {
+    std::cerr << velmor::app::WithFullStop(e.what()) << '\n';
+    return 4;
   } catch (const std::exception& e) {
     std::cerr << velmor::app::WithFullStop(e.what()) << '\n';
     return 1;
   }
+  const double computed = host.Elapsed();
   if (options->tsv)
     PrintTsv(form, options->cnf, std::cout);
   else if (!options->exported)
     PrintText(form, options->sheet, std::cout);
-  const velmor::Workspace& ws = form.ws;
-  const bool unproven =
-      !options->cnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);
-  return unproven ? 3 : 0;
+  std::cout.flush();
+  // Writing a large sheet can outlast the limit: then say how long it took.
+  const double writing = host.Elapsed() - computed;
+  if (options->timeLimit > 0 && host.Elapsed() > options->timeLimit + 1)
+    std::cerr << "Вычисление заняло " << FormatSeconds(computed) << " с, запись результата — "
+              << FormatSeconds(writing) << " с.\n";
+  if (options->cnf || !form.Shown()) return 0;
+  const velmor::engine::ShownSearch search =
+      velmor::engine::SearchOfShown(form.ws, *form.Shown());
+  return search.proof == velmor::engine::SearchProof::kFirstCheapest ? 0 : 3;
 }

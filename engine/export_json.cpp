@@ -55,10 +55,17 @@ void WriteCounts(std::ostream& out, const ExportSource& src) {
   if (src.system.method == Method::kDnf) {
     out << ", \"variantCount\": \"" << ws.variantCount.str() << "\", \"bestVariant\": \""
         << ws.bestVariant.str() << "\", \"cost\": " << ws.bestCost
-        << ", \"examined\": " << ws.variantsExamined
-        << ", \"stopped\": " << (ws.searchStopped ? "true" : "false")
-        << ", \"costBound\": " << ws.costBound
-        << ", \"firstOfCost\": " << (ws.firstOfCost ? "true" : "false") << '}';
+        << ", \"examined\": " << ws.variantsExamined;
+    // The search the shown system comes from: the same labels as the text and velmor-cli.
+    static constexpr const char* kProof[] = {"firstCheapest", "costLeast", "bestFound"};
+    const ShownSearch search = SearchOfShown(ws, src.system);
+    out << ", \"stopped\": " << (search.stopped ? "true" : "false") << ", \"stopCause\": "
+        << (!search.stopped                         ? "null"
+            : search.cause == StopCause::kTimeLimit ? "\"timeLimit\""
+                                                    : "\"user\"")
+        << ", \"costBound\": " << search.bound
+        << ", \"firstOfCost\": " << (search.firstOfCost ? "true" : "false")
+        << ", \"proof\": \"" << kProof[static_cast<int>(search.proof)] << "\"}";
     return;
   }
   std::int64_t sums = 0, literals = 0;

@@ -17,6 +17,9 @@
 
 namespace velmor {
 
+// Why a search ended before it finished: nothing stopped it, the user did, or the time limit.
+enum class StopCause : std::uint8_t { kNone, kUser, kTimeLimit };
+
 struct Workspace {
   std::int32_t step = 0;
   std::int32_t varCount = 0;   // n
@@ -47,6 +50,7 @@ struct Workspace {
   bool searchStopped = false;
   std::int64_t costBound = 0;
   bool firstOfCost = true;
+  StopCause stopCause = StopCause::kNone;  // who stopped it: the user or the time limit
 
   std::string fileName;
 };
