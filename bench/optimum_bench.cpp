@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/optimum.h"
+#include "optimum/optimum.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
