@@ -18,10 +18,13 @@
 // (export/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
 // the exact minimum the window computes beside it), the method's cover as a PLA file.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
-// shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
-// search after SEC seconds (counted from the start) with the best variant found so far, as the
-// window's stop button does; the result then says what is not proven, and the exit status is 3
-// when the variant is not proven to be the first cheapest one.
+// shown on one line of stderr when stderr is a terminal. --time-limit SEC bounds the whole
+// computation (counted from the start): the variant search then ends with the best variant found
+// so far, as the window's stop button does, and the result says what is not proven and that the
+// time limit stopped it (tsv: "stopped<TAB>BOUND<TAB>first|notFirst<TAB>time|user"); the exit
+// status is 3 when the variant is not proven to be the first cheapest one. A limit that strikes
+// before there is a result (an earlier phase, or the CNF path) exits with status 4 and names the
+// phase on stderr. Only json computes the exact minimum beside the method's result.
 // --optimum: the exact minimum cover of the truth table alone (optimum/optimum.h), without the
 // method: text (formulas, counts, proof or bound, check), tsv or pla (report/optimum_text.h);
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;

@@ -89,16 +89,22 @@ class Milp {
       model.passInEventHandler(&events);
       model.branchAndBound();
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      // Ended by its own time cap: the run's time is up.
+      if (!model.isProvenOptimal() && !control_.Stopped() && control_.SecondsLeft() >= 0)
+        control_.AskNow(firstCost, out.bound);
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (!model.bestSolution()) {
         solved = control_.Stopped();
+        if (solved) out.bound = std::max(out.bound, std::min(SolverBound(model), out.cost));
         return out;
       }
       Read(model.bestSolution(), choice);
       out.cost = Cost(choice);
       if (!model.isProvenOptimal()) {
         if (!control_.Stopped()) return out;  // solved stays false: fall back
-        // The solver's own bound of a search stopped from outside is not relied on: the bound
-        // stays the one of the start.
+        // Stopped from outside: the solver's bound (its relaxation with cuts, over the nodes
+        // still open) where it is the better one.
+        out.bound = std::max(out.bound, SolverBound(model));
         if (out.cost >= firstCost) {
           choice = first;  // the solver's best is no better than the first choice
           out.cost = firstCost;
@@ -126,6 +132,13 @@ class Milp {
     model.addCutGenerator(&probing_, -1, "Probing");
     model.addCutGenerator(&gomory_, -1, "Gomory");
     model.addCutGenerator(&knapsack_, -1, "KnapsackCover");
+    // The run's deadline caps the solver's own time too: its root (relaxation, cuts) raises no
+    // node event to stop it by. A little past the deadline, so that the run's limit is then
+    // surely reached.
+    if (const double left = control_.SecondsLeft(); left >= 0) {
+      model.setUseElapsedTime(true);
+      model.setMaximumSeconds(left + 0.05);
+    }
   }
 
   void Build() {
@@ -253,6 +266,15 @@ class Milp {
     for (const int y : yVars_) count += x[Ix(y)] > 0.5 ? 1 : 0;
     return count;
   }
+  // A lower bound of the group's least cost from the solver's best possible objective b of stage
+  // 1 (objective = big * cost + less than big): cost > b / big - 1, so cost >= floor(b / big - 1)
+  // + 1, read with a margin for rounding. 0 where the solver has none.
+  [[nodiscard]] std::int64_t SolverBound(const CbcModel& model) const {
+    const double b = model.getBestPossibleObjValue() / big_;
+    if (!(std::abs(b) < 1e15)) return 0;
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(b - 1 - 1e-6)) + 1);
+  }
+
   // The closed-form cost of the group's choice.
   std::int64_t Cost(const Ids& choice) {
     for (const std::int32_t c : group_) bound_.Assign(c, choice[Ix(c)]);
@@ -318,6 +340,8 @@ class Milp {
         ProgressEvents events(control_, 1.0, best, best);
         model.passInEventHandler(&events);
         model.branchAndBound();
+        if (model.status() != 0 && !control_.Stopped() && control_.SecondsLeft() >= 0)
+          control_.AskNow(best, best);  // ended by its own time cap
         if (control_.Cancelled()) {
           solver_.setColLower(x, 0);
           throw AppError(msg::kCancelled);

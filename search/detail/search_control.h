@@ -54,6 +54,15 @@ class SearchControl {
     return cancelled_ || progress_.StopRequested();
   }
   [[nodiscard]] bool Stopped() const { return progress_.StopRequested(); }
+  // As NodeQuiet without a node, asking now whatever the clock: after a solver call that ended
+  // on its own time cap, whether the run's time is up.
+  bool AskNow(std::int64_t groupBest, std::int64_t groupBound) {
+    if (progress_.Ask(Figures(groupBest, groupBound), stats_.nodes, 0) == ProgressAnswer::kCancel)
+      cancelled_ = true;
+    return cancelled_ || progress_.StopRequested();
+  }
+  // Seconds to the run's deadline (negative without one): the cap of a solver's own calls.
+  [[nodiscard]] double SecondsLeft() const { return progress_.SecondsLeft(); }
   [[nodiscard]] bool Cancelled() const { return cancelled_; }
   VariantSearchStats& Stats() { return stats_; }
 
