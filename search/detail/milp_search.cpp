@@ -97,6 +97,7 @@ class Milp {
       if (out.cost != YCount(result.solution.data())) return out;  // disagrees: fall back
     }
     out.bound = out.cost;
+    out.firstProven = true;  // until a stop leaves a digit undecided
     solved = FirstOfCost(out, choice);
     return out;
   }

@@ -134,7 +134,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         ProgressReporter progress = StopAt(0, reports);
         SearchVariants(full, progress, driver.ps);
       }
+      // Unstopped, every result is proven the first cheapest.
       ASSERT_FALSE(full.searchStopped);
+      ASSERT_EQ(full.costBound, full.bestCost);
+      ASSERT_TRUE(full.firstOfCost);
       if (full.variantCount == 0) continue;
       // Long searches (many reports) would take the test's time for little more.
       if (reports > kMaxReports) {
@@ -157,6 +160,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         ASSERT_LE(ws.costBound, full.bestCost);
         if (!ws.searchStopped) {
           ++c.finished;
+          ASSERT_TRUE(ws.firstOfCost);
+          ASSERT_EQ(ws.costBound, ws.bestCost);
           ASSERT_EQ(ws.bestVariant, full.bestVariant);
           ASSERT_EQ(ws.bestCost, full.bestCost);
           continue;
