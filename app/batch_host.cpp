@@ -17,6 +17,12 @@ void BatchHost::WorkFinished() {
   shown_ = false;
 }
 
+std::optional<std::chrono::steady_clock::time_point> BatchHost::WorkDeadline() const {
+  if (limit_ <= 0) return std::nullopt;
+  return start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(limit_));
+}
+
 ProgressAnswer BatchHost::WorkProgress(std::string_view phase, std::uint64_t done,
                                                std::uint64_t total) {
   if (showProgress_) {
@@ -26,7 +32,7 @@ ProgressAnswer BatchHost::WorkProgress(std::string_view phase, std::uint64_t don
     shown_ = true;
   }
   const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start_;
-  if (limit_ > 0 && spent.count() >= limit_) return ProgressAnswer::kStop;
+  if (limit_ > 0 && spent.count() >= limit_) return ProgressAnswer::kTimeUp;
   return ProgressAnswer::kGoOn;
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ class BatchHost : public Host {
   // 0: no limit. Past it (counted from construction), the variant search is stopped with the
   // best variant found so far, as the window's stop button does.
   void SetTimeLimit(double seconds) { limit_ = seconds; }
+  // The moment the limit strikes; nullopt without a limit.
+  [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WorkDeadline()
+      const override;
+  // Seconds since construction.
+  [[nodiscard]] double Elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
 
   bool ExecuteOpenDialog(FileDialogState& dialog) override;
   bool ExecuteSaveDialog(FileDialogState&) override { return false; }

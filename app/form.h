@@ -150,6 +150,8 @@ class Form {
   // the exact minimum), the minimum as engine::WriteOptimumPla. Throw AppError while the item
   // is disabled.
   [[nodiscard]] std::string ResultExport(engine::ExportFormat format) const;
+  // The result shown at step 4 (nullptr before it): what velmor-cli reports and exits with.
+  [[nodiscard]] const engine::ShownSystem* Shown() const { return shown_ ? &*shown_ : nullptr; }
   [[nodiscard]] std::string OptimumExport() const;
   // Open without the dialog: a file named on the command line, dropped on the window, or chosen
   // from "Недавние файлы" (index into recentFiles). Asks about unsaved edits first.
@@ -221,6 +223,8 @@ class Form {
   RadioGroupState RadioGroup1;
   MemoState Memo1;  // the method's minimized system
   MemoState Memo2;  // beside it: the exact minimum of the same table, compared with the method's
+  // False: step 4 leaves the exact minimum out (velmor-cli, for the outputs that do not show it).
+  bool withOptimum = true;
   KarnaughState Karnaugh1;
   Sheet StringGrid1;  // truth-table sheet: 1 fixed row, n fixed columns after step 1 -> 2
   Sheet StringGrid2;  // result sheet: 1 fixed row, 1 fixed column, read-only

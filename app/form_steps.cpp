@@ -125,6 +125,7 @@ void Form::MinimizeStep() {
   Karnaugh1.visible =
       ws.varCount >= 1 && ws.varCount <= engine::kKarnaughMaxVars && ws.funcCount >= 1;
   // Beside the method's result, the exact minimum of the same table (a stop ends it early).
+  if (!withOptimum) return;
   engine::OptimumCover cover;
   Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), {}, &cover);
   Memo2.visible = true;

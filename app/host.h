@@ -7,7 +7,9 @@
 // AppError (for example msg::kNoPrinter); nothing here catches.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,6 +91,10 @@ class Host {
     return ProgressAnswer::kGoOn;
   }
   virtual void WorkFinished() {}
+  // When the host's time limit ends the run (solvers cap their own time by it); none without.
+  [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> WorkDeadline() const {
+    return std::nullopt;
+  }
 };
 
 }  // namespace velmor::app

@@ -18,7 +18,11 @@ class WorkScope {
   WorkScope(const WorkScope&) = delete;
   WorkScope& operator=(const WorkScope&) = delete;
 
-  ProgressReporter& Progress() { return progress_; }
+  // The reporter, bound to the host's deadline for the run when it has one.
+  ProgressReporter& Progress() {
+    if (const auto deadline = host_.WorkDeadline()) progress_.SetDeadline(*deadline);
+    return progress_;
+  }
 
  private:
   Host& host_;

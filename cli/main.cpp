@@ -18,10 +18,13 @@
 // (export/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
 // the exact minimum the window computes beside it), the method's cover as a PLA file.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
-// shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
-// search after SEC seconds (counted from the start) with the best variant found so far, as the
-// window's stop button does; the result then says what is not proven, and the exit status is 3
-// when the variant is not proven to be the first cheapest one.
+// shown on one line of stderr when stderr is a terminal. --time-limit SEC bounds the whole
+// computation (counted from the start): the variant search then ends with the best variant found
+// so far, as the window's stop button does, and the result says what is not proven and that the
+// time limit stopped it (tsv: "stopped<TAB>BOUND<TAB>first|notFirst<TAB>time|user"); the exit
+// status is 3 when the variant is not proven to be the first cheapest one. A limit that strikes
+// before there is a result (an earlier phase, or the CNF path) exits with status 4 and names the
+// phase on stderr. Only json computes the exact minimum beside the method's result.
 // --optimum: the exact minimum cover of the truth table alone (optimum/optimum.h), without the
 // method: text (formulas, counts, proof or bound, check), tsv or pla (report/optimum_text.h);
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
@@ -34,6 +37,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -137,13 +141,22 @@ void PrintTsv(const Form& form, Method method, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   const velmor::Workspace& ws = form.ws;
   out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
+  // Cells are gathered into large blocks: one write per megabyte, not one per cell.
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::string block;
+  block.reserve(kBlock + 4096);
   for (int r = 0; r < sheet.RowCount(); ++r) {
     for (int c = 0; c < sheet.ColCount(); ++c) {
-      if (c > 0) out << '\t';
-      out << sheet.Cell(c, r);
+      if (c > 0) block += '\t';
+      block += sheet.Cell(c, r);
+      if (block.size() >= kBlock) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+      }
     }
-    out << '\n';
+    block += '\n';
   }
+  out.write(block.data(), static_cast<std::streamsize>(block.size()));
   const int compact = velmor::engine::CompactColumns(ws);
   if (compact == 0)
     out << "lists\tfull\n";
@@ -160,14 +173,25 @@ void PrintTsv(const Form& form, Method method, std::ostream& out) {
   out << "variants\t" << ws.variantCount << '\n';
   out << "bestVariant\t" << ws.bestVariant << '\n';
   out << "bestCost\t" << ws.bestCost << '\n';
-  if (ws.searchStopped) {
-    out << "stopped\t" << ws.costBound << '\t' << (ws.firstOfCost ? "first" : "notFirst") << '\n';
+  // The search the shown result comes from (the mended one when no variant exists).
+  const velmor::engine::ShownSearch search = velmor::engine::SearchOfShown(ws, *form.Shown());
+  if (search.stopped) {
+    const bool first = search.proof == velmor::engine::SearchProof::kFirstCheapest;
+    out << "stopped\t" << search.bound << '\t' << (first ? "first" : "notFirst") << '\t'
+        << (search.cause == velmor::StopCause::kTimeLimit ? "time" : "user") << '\n';
   }
   if (ws.variantCount == 0) return;
   for (std::size_t i = 0; i < ws.chosen.terms.size(); ++i) {
     out << "term\t" << i << '\t' << TermText(ws, ws.chosen.terms[i].lits) << '\t'
         << velmor::FunctionList(ws.chosen.sets[i]) << '\n';
   }
+}
+
+// Seconds with one decimal.
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
 }
 
 // Width on screen of a UTF-8 text: one column per character.
@@ -226,6 +250,7 @@ std::optional<Output> Optimum(const Form& form, BatchHost& host, const Options& 
       [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
         return host.WorkProgress(phase, done, total);
       });
+  if (const auto deadline = host.WorkDeadline()) progress.SetDeadline(*deadline);
   engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
   host.WorkFinished();
   if (cover.status == engine::OptimumStatus::kTooLarge) {
@@ -276,6 +301,8 @@ int main(int argc, char** argv) {
   BatchHost host(options->file, isatty(STDERR_FILENO) != 0);
   host.SetTimeLimit(options->timeLimit);
   Form form(host);
+  // Only JSON shows the exact minimum beside the method's result.
+  form.withOptimum = options->exported == velmor::engine::ExportFormat::kJson;
   Output output;
   try {
     form.FormCreate();
@@ -297,14 +324,24 @@ int main(int argc, char** argv) {
       } else {
         output.write = [&](std::ostream& out) { PrintText(form, options->sheet, out); };
       }
-      const velmor::Workspace& ws = form.ws;
-      const bool unproven = options->method == Method::kDnf && ws.searchStopped &&
-                            (ws.costBound < ws.bestCost || !ws.firstOfCost);
-      output.status = unproven ? 3 : 0;
+      if (options->method == Method::kDnf && form.Shown()) {
+        const velmor::engine::ShownSearch search =
+            velmor::engine::SearchOfShown(form.ws, *form.Shown());
+        output.status = search.proof == velmor::engine::SearchProof::kFirstCheapest ? 0 : 3;
+      }
     }
+  } catch (const velmor::TimeLimitError& e) {
+    std::cerr << velmor::app::WithFullStop(e.what()) << '\n';
+    return 4;
   } catch (...) {
     std::cerr << velmor::app::WithFullStop(velmor::app::CurrentErrorText()) << '\n';
     return 1;
   }
-  return Emit(*options, output.write) ? output.status : 1;
+  const double computed = host.Elapsed();
+  if (!Emit(*options, output.write)) return 1;
+  // Writing a large sheet can outlast the limit: then say how long it took.
+  if (options->timeLimit > 0 && host.Elapsed() > options->timeLimit + 1)
+    std::cerr << "Вычисление заняло " << FormatSeconds(computed) << " с, запись результата — "
+              << FormatSeconds(host.Elapsed() - computed) << " с.\n";
+  return output.status;
 }

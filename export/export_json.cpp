@@ -59,9 +59,16 @@ Json Counts(const ExportSource& src) {
     j["bestVariant"] = ws.bestVariant.str();
     j["cost"] = ws.bestCost;
     j["examined"] = ws.variantsExamined;
-    j["stopped"] = ws.searchStopped;
-    j["costBound"] = ws.costBound;
-    j["firstOfCost"] = ws.firstOfCost;
+    // The search the shown system comes from: the same labels as the text and velmor-cli.
+    static constexpr const char* kProof[] = {"firstCheapest", "costLeast", "bestFound"};
+    const ShownSearch search = SearchOfShown(ws, src.system);
+    j["stopped"] = search.stopped;
+    j["stopCause"] = !search.stopped ? Json(nullptr)
+                     : search.cause == StopCause::kTimeLimit ? Json("timeLimit")
+                                                             : Json("user");
+    j["costBound"] = search.bound;
+    j["firstOfCost"] = search.firstOfCost;
+    j["proof"] = kProof[static_cast<int>(search.proof)];
     return j;
   }
   std::int64_t sums = 0, literals = 0;

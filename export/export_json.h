@@ -5,7 +5,9 @@
 //   "lists"    {"mode": "full"} or {"mode": "compact", "columns": C, "limit": kMaxFullList}
 //   "counts"   {"minCount": [per column], then DNF "variantCount", "bestVariant" (decimal
 //              strings: they can pass 64 bits), "cost", "examined", "stopped", "costBound",
-//              "firstOfCost"; CNF "sums", "literals" of the shown system}
+//              "firstOfCost", "stopCause" (null, "user", "timeLimit"), "proof"
+//              ("firstCheapest", "costLeast", "bestFound"; of the shown result's search);
+//              CNF "sums", "literals" of the shown system}
 //   "chosen"   DNF: [{"oneTerm": i, "term": "1x0", "functions": [1, 3]}] per one-term of the
 //              best variant (empty without variants); CNF: [{"zeroTerm": i, "term": first
 //              minimal term or "", "functions": […]}] per zero-term

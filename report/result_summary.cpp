@@ -67,18 +67,23 @@ std::string CheckText(const TruthTable& t, const ShownSystem& s, const SystemNam
   return text;
 }
 
-// What a stopped search leaves unproven, in words; empty when nothing is.
-std::string StopNote(bool stopped, std::int64_t cost, std::int64_t bound, bool firstOfCost) {
+// What a stopped search leaves unproven, in words; empty when nothing stopped it.
+std::string StopNote(bool stopped, std::int64_t cost, std::int64_t bound, bool firstOfCost,
+                     StopCause cause) {
   if (!stopped) return {};
-  if (bound < cost)
-    return "Поиск остановлен пользователем: показан лучший найденный вариант, он не доказан "
-           "самым дешёвым. Нижняя граница стоимости: " +
-           std::to_string(bound) + ", разрыв: " + std::to_string(cost - bound) + ".\n";
-  if (!firstOfCost)
-    return "Поиск остановлен пользователем: стоимость доказана наименьшей, но вариант может быть "
-           "не первым вариантом этой стоимости.\n";
-  return "Поиск остановлен пользователем, но найденный вариант уже доказан первым самым "
-         "дешёвым.\n";
+  const std::string by = std::string("Поиск остановлен ") + StopCauseText(cause);
+  switch (ProofOf(cost, bound, firstOfCost)) {
+    case SearchProof::kBestFound:
+      return by + ": показан лучший найденный вариант, он не доказан самым дешёвым. Нижняя "
+                  "граница стоимости: " +
+             std::to_string(bound) + ", разрыв: " + std::to_string(cost - bound) + ".\n";
+    case SearchProof::kCostLeast:
+      return by + ": стоимость доказана наименьшей, но вариант может быть не первым вариантом "
+                  "этой стоимости.\n";
+    case SearchProof::kFirstCheapest:
+      break;
+  }
+  return by + ", но найденный вариант уже доказан первым самым дешёвым.\n";
 }
 
 // A count as the text shows it: whole up to kShownDigits digits; longer, its first and last
@@ -95,7 +100,7 @@ std::string Variants(const Workspace& ws, const ShownSystem& s) {
   if (!s.mended)
     return "Вариантов: " + CountText(ws.variantCount.str()) +
            ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n" +
-           StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost);
+           StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost, ws.stopCause);
   const VariantSearchResult& r = s.mendSearch;
   std::string names;
   for (std::size_t j = 0; j < s.lacking.size() && j < kListedOneTerms; ++j)
@@ -106,7 +111,7 @@ std::string Variants(const Workspace& ws, const ShownSystem& s) {
          "Показан результат, в котором функции без нулевых значений равны 1, а термы "
          "остальных выбраны тем же поиском по прочим наборам: вариантов " +
          CountText(r.variantCount.str()) + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
-         StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost);
+         StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost, r.stopCause);
 }
 
 std::string Counts(const Workspace& ws, const ShownSystem& s) {

@@ -88,6 +88,19 @@ void ShowCnf(const Workspace& ws, const Specified& specified, ShownSystem& s) {
 
 }  // namespace
 
+ShownSearch SearchOfShown(const Workspace& ws, const ShownSystem& s) {
+  ShownSearch r;
+  if (s.method != Method::kDnf) return r;
+  if (s.mended) {
+    const VariantSearchResult& m = s.mendSearch;
+    r = {m.stopped, m.stopCause, m.bestCost, m.costBound, m.firstOfCost, {}};
+  } else {
+    r = {ws.searchStopped, ws.stopCause, ws.bestCost, ws.costBound, ws.firstOfCost, {}};
+  }
+  r.proof = ProofOf(r.cost, r.bound, r.firstOfCost);
+  return r;
+}
+
 ShownSystem ShowSystem(const Workspace& ws, const Sheet& truthTable, Method method,
                        ProgressReporter& progress) {
   ShownSystem s;

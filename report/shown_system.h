@@ -59,6 +59,17 @@ struct ShownSystem {
   VariantSearchResult mendSearch;
 };
 
+// The search the shown DNF result comes from (the workspace's, or the mended one): whether it
+// was stopped, by whom, and what it proved. Not stopped for CNF.
+struct ShownSearch {
+  bool stopped = false;
+  StopCause cause = StopCause::kNone;
+  std::int64_t cost = 0, bound = 0;
+  bool firstOfCost = true;
+  SearchProof proof = SearchProof::kFirstCheapest;
+};
+[[nodiscard]] ShownSearch SearchOfShown(const Workspace& ws, const ShownSystem& s);
+
 // `progress` serves the search of the DNF mend; throws AppError(msg::kCancelled) when it asks
 // to stop.
 [[nodiscard]] ShownSystem ShowSystem(const Workspace& ws, const Sheet& truthTable, Method method,

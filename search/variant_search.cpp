@@ -56,7 +56,7 @@ void SearchByMerging(const ColumnLists& lists, const detail::SearchProblem& prob
     }
     ++st.visited;
     ++st.nodes;
-    progress.Tick(kPhase, st.nodes, 0);
+    if (progress.Due()) progress.Report(kPhase, st.nodes, 0, true);
     const std::int64_t cost = MergedCost(terms, sets, n);
     if (cost < result.bestCost) {
       result.bestCost = cost;
@@ -192,6 +192,9 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
     }
     MergeSharedTerms(r.chosen.terms, r.chosen.sets, n);
   }
+  // A bound below the cost leaves the cost unproven, and with it any claim to be the first.
+  if (r.costBound < r.bestCost) r.firstOfCost = false;
+  if (r.stopped) r.stopCause = progress.Cause();
   r.examined = stats.visited;
   stats.time = std::chrono::steady_clock::now() - start;
   if (st) *st = stats;
@@ -214,6 +217,7 @@ void SearchVariants(Workspace& ws, ProgressReporter& progress, const VariantSear
   ws.searchStopped = false;
   ws.costBound = ws.bestCost;
   ws.firstOfCost = true;
+  ws.stopCause = StopCause::kNone;
   VariantSearchResult r = FindBestVariant(ws.minTable, std::span(ws.minCount).first(count), funcs,
                                           ws.varCount, ws.funcCount, progress, ps, st);
   ws.variantCount = std::move(r.variantCount);
@@ -224,6 +228,16 @@ void SearchVariants(Workspace& ws, ProgressReporter& progress, const VariantSear
   ws.searchStopped = r.stopped;
   ws.costBound = r.costBound;
   ws.firstOfCost = r.firstOfCost;
+  ws.stopCause = r.stopCause;
+}
+
+SearchProof ProofOf(std::int64_t bestCost, std::int64_t costBound, bool firstOfCost) {
+  if (costBound < bestCost) return SearchProof::kBestFound;
+  return firstOfCost ? SearchProof::kFirstCheapest : SearchProof::kCostLeast;
+}
+
+const char* StopCauseText(StopCause cause) {
+  return cause == StopCause::kTimeLimit ? "по ограничению времени" : "пользователем";
 }
 
 }  // namespace velmor::engine

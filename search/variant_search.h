@@ -66,10 +66,23 @@ struct VariantSearchResult {
   std::vector<std::int32_t> picks;  // picks[i]: index of the chosen term in column i's list as
                                     // stored (an entry of a compact list)
   std::uint64_t examined = 0;       // as VariantSearchStats::visited
-  bool stopped = false;             // the user stopped the search
+  bool stopped = false;             // the user or the time limit stopped the search
   std::int64_t costBound = 0;       // a lower bound of the least cost; bestCost when proven
-  bool firstOfCost = true;          // bestVariant is the first variant of cost bestCost
+  bool firstOfCost = true;          // proven: bestVariant is the first variant of least cost
+                                    // (never true with costBound below bestCost)
+  StopCause stopCause = StopCause::kNone;
 };
+
+// What a result may be called. Every front end (the window's text, velmor-cli's tsv line and
+// exit status, the exports) says it from this one answer.
+enum class SearchProof {
+  kFirstCheapest,  // proven the first variant of least cost (also after a stop that came late)
+  kCostLeast,      // its cost is proven least; an earlier variant of that cost may exist
+  kBestFound,      // the best found before the stop; the least cost is at least the bound
+};
+[[nodiscard]] SearchProof ProofOf(std::int64_t bestCost, std::int64_t costBound, bool firstOfCost);
+// "по ограничению времени" or "пользователем".
+[[nodiscard]] const char* StopCauseText(StopCause cause);
 
 // The search over columns 0..funcs.size()-1: column i lists its minimal terms as the first
 // minCount[i] entries of lists.Column(i), or, when the column is compact (ColumnLists), its

@@ -159,6 +159,7 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   if (const double* x = model.bestSolution())
     out.solution.assign(x, x + impl_->solver.getNumCols());
   out.objective = model.getObjValue();
+  out.bestPossible = model.getBestPossibleObjValue();
   out.provenOptimal = model.isProvenOptimal();
   out.finished = model.status() == 0;
   return out;

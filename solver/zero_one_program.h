@@ -69,6 +69,7 @@ struct SearchOptions {
 struct SearchResult {
   std::vector<double> solution;  // empty when none was found
   double objective = 0;
+  double bestPossible = 0;  // the library's bound on the objective (may be +-1e50, or NaN)
   bool provenOptimal = false;
   bool finished = false;  // the search ended by itself (not by a stop, a limit, or giving up)
 };

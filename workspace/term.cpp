@@ -15,9 +15,10 @@ std::string ToText(Term t, int n, TermStyle style) {
   n = std::clamp(n, 0, kMaxVars);
   const char absent = style == TermStyle::kDiff ? '-' : 'x';
   std::string text(static_cast<std::size_t>(n), absent);
+  char* out = text.data();
   for (int p = 0; p < n; ++p) {
-    const int v = t.At(p);
-    if (v != kAbsent) text[static_cast<std::size_t>(p)] = static_cast<char>('0' + v);
+    const std::uint32_t literal = t.care >> p & 1u;
+    out[p] = literal ? static_cast<char>('0' + (t.value >> p & 1u)) : absent;
   }
   return text;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "workspace/progress.h"
 #include "workspace/tables.h"
 #include "workspace/term.h"
 
@@ -47,6 +48,7 @@ struct Workspace {
   bool searchStopped = false;
   std::int64_t costBound = 0;
   bool firstOfCost = true;
+  StopCause stopCause = StopCause::kNone;  // who stopped it: the user or the time limit
 
   std::string fileName;
 };

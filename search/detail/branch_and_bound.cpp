@@ -146,8 +146,12 @@ class BranchAndBound {
       for (const int f : bound_.Funcs()) base += share[Ix(f)] = bound_.Share(f);
       for (const std::int32_t c : order_) {
         if (bound_.Assigned(c) >= 0) continue;
-        // A stop ends the search with the best found so far; this node is left unexplored.
-        if (control_.Poll(limit_, rootBound_)) return false;
+        // A stop ends the search with the best found so far; this node is left unexplored,
+        // which is no proof that it holds nothing better.
+        if (control_.Poll(limit_, rootBound_)) {
+          stop_ = true;
+          return false;
+        }
         viable.clear();
         const auto count = static_cast<std::int32_t>(p_.cols[Ix(c)].picks.size());
         for (std::int32_t pick = 0; pick < count; ++pick) {
@@ -213,7 +217,10 @@ class BranchAndBound {
         if (it != searched_.end() && it->second >= limit_) return;
       }
       Frame fr;
-      if (!Choose(fr.col, fr.picks)) return;
+      if (!Choose(fr.col, fr.picks)) {
+        if (stop_) done = true;
+        return;
+      }
       if (fr.col < 0) {
         ++control_.Stats().visited;
         found = true;

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "solver/zero_one_program.h"
@@ -66,18 +67,24 @@ class Milp {
       solver::SearchOptions options;
       options.probing = solver::Probing::kShallow;
       options.onEvent = ProgressEvents(control_, big_, out.bound, firstCost);
+      options.seconds = TimeCap();
       const solver::SearchResult result = program_->Search(options);
+      // Ended by its own time cap: the run's time is up.
+      if (!result.finished && !control_.Stopped() && options.seconds)
+        control_.AskNow(firstCost, out.bound);
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (result.solution.empty()) {
         solved = control_.Stopped();
+        if (solved) out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
         return out;
       }
       Read(result.solution.data(), choice);
       out.cost = Cost(choice);
       if (!result.provenOptimal) {
         if (!control_.Stopped()) return out;  // solved stays false: fall back
-        // The solver's own bound of a search stopped from outside is not relied on: the bound
-        // stays the one of the start.
+        // Stopped from outside: the solver's bound (its relaxation with cuts, over the nodes
+        // still open) where it is the better one.
+        out.bound = std::max(out.bound, SolverBound(result));
         if (out.cost >= firstCost) {
           choice = first;  // the solver's best is no better than the first choice
           out.cost = firstCost;
@@ -90,6 +97,7 @@ class Milp {
       if (out.cost != YCount(result.solution.data())) return out;  // disagrees: fall back
     }
     out.bound = out.cost;
+    out.firstProven = true;  // until a stop leaves a digit undecided
     solved = FirstOfCost(out, choice);
     return out;
   }
@@ -200,6 +208,24 @@ class Milp {
     for (const int y : yVars_) count += x[Ix(y)] > 0.5 ? 1 : 0;
     return count;
   }
+  // The run's deadline caps the solver's own calls too: a root's relaxation and cuts raise no
+  // node event to stop them by. A little past the deadline, so that the run's limit is then
+  // surely reached.
+  [[nodiscard]] std::optional<double> TimeCap() const {
+    const double left = control_.SecondsLeft();
+    if (left < 0) return std::nullopt;
+    return left + 0.05;
+  }
+
+  // A lower bound of the group's least cost from the solver's best possible objective b of stage
+  // 1 (objective = big * cost + less than big): cost > b / big - 1, so cost >= floor(b / big - 1)
+  // + 1, read with a margin for rounding. 0 where the solver has none.
+  [[nodiscard]] std::int64_t SolverBound(const solver::SearchResult& result) const {
+    const double b = result.bestPossible / big_;
+    if (!(std::abs(b) < 1e15)) return 0;
+    return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(b - 1 - 1e-6)) + 1);
+  }
+
   // The closed-form cost of the group's choice.
   std::int64_t Cost(const Ids& choice) {
     for (const std::int32_t c : group_) bound_.Assign(c, choice[Ix(c)]);
@@ -263,7 +289,10 @@ class Milp {
         options.probing = solver::Probing::kShallow;
         options.cutoff = static_cast<double>(best) + 0.5;
         options.onEvent = ProgressEvents(control_, 1.0, best, best);
+        options.seconds = TimeCap();
         const solver::SearchResult result = program_->Search(options);
+        if (!result.finished && !control_.Stopped() && options.seconds)
+          control_.AskNow(best, best);  // ended by its own time cap
         if (control_.Cancelled()) {
           program_->SetLower(x, 0);
           throw AppError(msg::kCancelled);

@@ -28,19 +28,20 @@ class SearchControl {
   // Reports the figures now, with nothing counted for the group (throws on cancel).
   void Report(std::int64_t best, std::int64_t bound) {
     SetOthers(best, bound);
-    progress_.Report(Figures(0, 0), stats_.nodes, 0);
+    progress_.Report(Figures(0, 0), stats_.nodes, 0, true);
   }
   // Counts one node; true once the user asked to stop with the best so far.
   bool Node(std::int64_t groupBest, std::int64_t groupBound) {
     ++stats_.nodes;
-    if (progress_.Due()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
+    if (progress_.Due()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0, true);
     return progress_.StopRequested();
   }
   // For the work inside one node, which can be long on big groups: reports when due (throws on
   // cancel); true once the user asked to stop. Reads the clock at every call, since a call can
   // stand for milliseconds of work (a column's look-ahead over hundreds of candidates).
   bool Poll(std::int64_t groupBest, std::int64_t groupBound) {
-    if (progress_.DueByClock()) progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0);
+    if (progress_.DueByClock())
+      progress_.Report(Figures(groupBest, groupBound), stats_.nodes, 0, true);
     return progress_.StopRequested();
   }
   // As Node for a step that takes long (a solver's node or relaxation), counting `nodes` at
@@ -53,6 +54,15 @@ class SearchControl {
     return cancelled_ || progress_.StopRequested();
   }
   [[nodiscard]] bool Stopped() const { return progress_.StopRequested(); }
+  // As NodeQuiet without a node, asking now whatever the clock: after a solver call that ended
+  // on its own time cap, whether the run's time is up.
+  bool AskNow(std::int64_t groupBest, std::int64_t groupBound) {
+    if (progress_.Ask(Figures(groupBest, groupBound), stats_.nodes, 0) == ProgressAnswer::kCancel)
+      cancelled_ = true;
+    return cancelled_ || progress_.StopRequested();
+  }
+  // Seconds to the run's deadline (negative without one): the cap of a solver's own calls.
+  [[nodiscard]] double SecondsLeft() const { return progress_.SecondsLeft(); }
   [[nodiscard]] bool Cancelled() const { return cancelled_; }
   VariantSearchStats& Stats() { return stats_; }
 
