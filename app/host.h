@@ -7,6 +7,7 @@
 // AppError (for example msg::kNoPrinter); nothing here catches.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,9 @@
 #include "workspace/sheet.h"
 
 namespace velmor::app {
+
+// The reports of the exact minimum's search begin with this.
+inline constexpr std::string_view kOptimumPhase = "Точный минимум";
 
 // A common file dialog: the file-type filter ("description|pattern", pairs joined by '|'), the
 // name it offers (set by the caller) or returns (set by the dialog when confirmed), and the
@@ -82,6 +86,12 @@ class Host {
     return ProgressAnswer::kGoOn;
   }
   virtual void WorkFinished() {}
+  // The part of the phase whose reports start with `phase` stops by itself after `limit`
+  // (told before it starts; the work dialog shows the limit beside the time spent).
+  virtual void WorkTimeLimit(std::string_view phase, std::chrono::duration<double> limit) {
+    static_cast<void>(phase);
+    static_cast<void>(limit);
+  }
 };
 
 }  // namespace velmor::app

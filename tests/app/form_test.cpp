@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <span>
@@ -547,7 +549,7 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     form.Button1Click();
     EXPECT_EQ(form.ws.step, 4);
     EXPECT_FALSE(form.Button1.enabled);
-    EXPECT_FALSE(form.Button2.enabled);
+    EXPECT_TRUE(form.Button2.enabled);  // Back leads to step 3
     EXPECT_TRUE(form.menpr.enabled);
     EXPECT_FALSE(form.RadioGroup1.visible);
     EXPECT_TRUE(form.Memo1.visible);
@@ -566,12 +568,135 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
       EXPECT_GT(form.StringGrid2.ColCount(), 4);
     }
 
-    // Step 4 is final for Next and Back.
+    // Next does nothing at step 4; Back leads to step 3 with the result kept, and Next then
+    // lists the method again on a fresh difference table: the same sheet and the same texts.
     const Sheet before = form.StringGrid2;
+    const std::string text = form.Memo1.text;
     form.Button1Click();
-    form.Button2Click();
     EXPECT_EQ(form.ws.step, 4);
-    EXPECT_EQ(form.StringGrid2.RowCount(), before.RowCount());
+    form.Button2Click();
+    EXPECT_EQ(form.ws.step, 3);
+    EXPECT_EQ(form.Memo1.text, text);
+    form.Button1Click();
+    EXPECT_EQ(form.ws.step, 4);
+    EXPECT_EQ(form.Memo1.text, text);
+    ASSERT_EQ(form.StringGrid2.RowCount(), before.RowCount());
+    ASSERT_EQ(form.StringGrid2.ColCount(), before.ColCount());
+    for (int r = 0; r < before.RowCount(); ++r)
+      EXPECT_EQ(Row(form.StringGrid2, r, before.ColCount()), Row(before, r, before.ColCount()));
+  }
+}
+
+// What the window shows, by the names of its controls: the step, the controls shown and the
+// buttons and menu items enabled.
+struct Screen {
+  int step;
+  std::string shown, enabled;
+  friend bool operator==(const Screen&, const Screen&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Screen& s) {
+    return out << "{" << s.step << ", \"" << s.shown << "\", \"" << s.enabled << "\"}";
+  }
+};
+
+Screen ScreenOf(const Form& f) {
+  Screen screen{f.ws.step, {}, {}};
+  const auto add = [](std::string& names, bool on, const char* name) {
+    if (on) names += (names.empty() ? "" : " ") + std::string(name);
+  };
+  add(screen.shown, f.Label1.visible, "Label1");
+  add(screen.shown, f.Edit1.visible, "Edit1");
+  add(screen.shown, f.Label2.visible, "Label2");
+  add(screen.shown, f.Edit2.visible, "Edit2");
+  add(screen.shown, f.StringGrid1.visible, "StringGrid1");
+  add(screen.shown, f.StringGrid2.visible, "StringGrid2");
+  add(screen.shown, f.RadioGroup1.visible, "RadioGroup1");
+  add(screen.shown, f.Memo1.visible, "Memo1");
+  add(screen.shown, f.Memo2.visible, "Memo2");
+  add(screen.shown, f.Karnaugh1.visible, "Karnaugh1");
+  add(screen.enabled, f.Button1.enabled, "Button1");
+  add(screen.enabled, f.Button2.enabled, "Button2");
+  add(screen.enabled, f.mens.enabled, "mens");
+  add(screen.enabled, f.mensas.enabled, "mensas");
+  add(screen.enabled, f.menpr.enabled, "menpr");
+  add(screen.enabled, f.menpv.enabled, "menpv");
+  add(screen.enabled, f.menexport.enabled, "menexport");
+  add(screen.enabled, f.menexportres.enabled, "menexportres");
+  add(screen.enabled, f.menexportopt.enabled, "menexportopt");
+  add(screen.enabled, f.menother.enabled, "menother");
+  add(screen.enabled, f.mentable.enabled, "mentable");
+  return screen;
+}
+
+// Every screen of the wizard, reached one action after the other on the exclusive or.
+TEST_F(FormTest, ScreenStates) {
+  const std::string numbers = "Label1 Edit1 Label2 Edit2";
+  const std::string result = "StringGrid2 Memo1 Memo2 Karnaugh1";
+  const std::string exports = "menexportres menexportopt";
+  struct Step {
+    const char* action;
+    std::function<void()> run;
+    Screen want;
+  };
+  const std::vector<Step> steps = {
+      {"start", [] {}, {1, numbers, "Button1"}},
+      {"Next 1 -> 2", [&] { Next("2", "1"); }, {2, "StringGrid1", "Button1 Button2 mensas menexport"}},
+      {"Back 2 -> 1", [&] { form_.Button2Click(); }, {1, numbers, "Button1 mensas menexport"}},
+      {"Next 1 -> 2 again",
+       [&] {
+         form_.Button1Click();
+         Fill({"0", "1", "1", "0"});
+       },
+       {2, "StringGrid1", "Button1 Button2 mensas menexport"}},
+      {"Next 2 -> 3",
+       [&] { form_.Button1Click(); },
+       {3, "StringGrid2 RadioGroup1", "Button1 Button2 mensas menpr menpv menexport mentable"}},
+      {"Back 3 -> 2", [&] { form_.Button2Click(); },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+      {"Next 2 -> 3 again", [&] { form_.Button1Click(); },
+       {3, "StringGrid2 RadioGroup1", "Button1 Button2 mensas menpr menpv menexport mentable"}},
+      {"Next 3 -> 4", [&] { form_.Button1Click(); },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"Next at step 4", [&] { form_.Button1Click(); },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      // Back at step 4: the result stays until the next Next, with the method choice under it.
+      {"Back 4 -> 3", [&] { form_.Button2Click(); },
+       {3, "StringGrid2 RadioGroup1 Memo1 Memo2 Karnaugh1",
+        "Button1 Button2 mensas menpr menpv menexport " + exports + " mentable"}},
+      {"Next 3 -> 4 with КНФ",
+       [&] {
+         form_.RadioGroup1.itemIndex = 1;
+         form_.Button1Click();
+         EXPECT_THAT(form_.Memo1.text, HasSubstr("КНФ"));
+       },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"Back 4 -> 3 again", [&] { form_.Button2Click(); },
+       {3, "StringGrid2 RadioGroup1 Memo1 Memo2 Karnaugh1",
+        "Button1 Button2 mensas menpr menpv menexport " + exports + " mentable"}},
+      // Back once more hides the result with the result sheet.
+      {"Back 3 -> 2 from a result", [&] { form_.Button2Click(); },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+      {"Next, Next", [&] {
+         form_.Button1Click();
+         form_.Button1Click();
+       },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"the other method", [&] { form_.menotherClick(); },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"to the truth table", [&] { form_.mentableClick(); },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+      {"Open at step 4",
+       [&] {
+         form_.Button1Click();
+         form_.Button1Click();
+         host_.saveChoices.push_back(SaveChoice::kDiscard);  // the values typed above
+         OpenFile(WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n"));
+       },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    step.run();
+    EXPECT_EQ(ScreenOf(form_), step.want);
   }
 }
 
@@ -592,7 +717,7 @@ TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_FALSE(form_.Button1.enabled);
-  EXPECT_FALSE(form_.Button2.enabled);
+  EXPECT_TRUE(form_.Button2.enabled);  // Back leads to step 3 after a cancel too
   EXPECT_TRUE(form_.RadioGroup1.visible);
   EXPECT_FALSE(form_.Memo1.visible);
   EXPECT_EQ(host_.calls.back(), "work finished");
