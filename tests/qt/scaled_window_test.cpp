@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -51,7 +52,7 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenWithItsButtonsInReach) {
   window.Edit2->setText(QStringLiteral("7"));
   for (int step = 1; step <= 3; ++step) {
     SCOPED_TRACE(step);
-    for (QWidget* button : {static_cast<QWidget*>(window.Button1), window.Button2}) {
+    for (QPushButton* button : {window.Button1, window.Button2}) {
       const QRect place(button->mapToGlobal(QPoint(0, 0)), button->size());
       EXPECT_TRUE(button->isVisible());
       EXPECT_TRUE(room.contains(place)) << place.x() << "," << place.y();

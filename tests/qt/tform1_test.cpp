@@ -1152,7 +1152,7 @@ TEST_F(TForm1Test, ReturnPressesNextAndBackLeavesStepFour) {
   EXPECT_TRUE(window_.RadioGroup1->isVisible());
   EXPECT_TRUE(window_.Button1->isEnabled());
   auto* cnf = window_.RadioGroup1->findChildren<QRadioButton*>().at(1);
-  Click(cnf);
+  QTest::mouseClick(cnf, Qt::LeftButton, {}, QPoint(6, cnf->height() / 2));
   QTest::keyClick(cnf, Qt::Key_Return);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_TRUE(window_.Memo1->toPlainText().contains(QStringLiteral("КНФ")));
@@ -1228,6 +1228,8 @@ TEST_F(TForm1Test, MenusAnswerTheKeyboard) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 2000));
   EXPECT_FALSE(window_.menf->isVisible());
   // F10 opens the first menu; Escape closes it.
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   QTest::keyClick(window_.Edit1, Qt::Key_F10);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_.menf->isVisible(); }, 2000));
   QTest::keyClick(window_.menf, Qt::Key_Escape);
@@ -1236,6 +1238,8 @@ TEST_F(TForm1Test, MenusAnswerTheKeyboard) {
   OpenExample(window_, "xor.vlm");
   Click(window_.Button1);
   Click(window_.Button1);
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   QTest::keyClick(&window_, Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(window_.Memo1->toPlainText().contains(QStringLiteral("КНФ")));
   QTest::keyClick(&window_, Qt::Key_T, Qt::ControlModifier);
