@@ -142,7 +142,8 @@ void TForm1::CreateWidgets() {
   Label2->setGeometry(kLabel2.translated(-page));
   Edit1->setGeometry(kEdit1.translated(-page));
   Edit2->setGeometry(kEdit2.translated(-page));
-  numbersPage->setMinimumSize(kEdit2.right() + 1 - page.x(), kEdit2.bottom() + 1 - page.y());
+  const QRect fields = kLabel1 | kEdit1 | kLabel2 | kEdit2;
+  numbersPage->setMinimumSize(fields.right() + 1 - page.x(), fields.bottom() + 1 - page.y());
 
   StringGrid1 = new SheetView(client);
   resultPanel = new QSplitter(Qt::Vertical, client);

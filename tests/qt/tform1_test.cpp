@@ -174,6 +174,7 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
     SCOPED_TRACE(p.widget->metaObject()->className());
     const QPoint place = p.widget->mapTo(window_.centralWidget(), QPoint(0, 0));
     EXPECT_EQ(QRect(place, p.widget->size()), p.rect);
+    EXPECT_EQ(p.widget->visibleRegion().boundingRect(), p.widget->rect());  // nothing cut off
   }
   EXPECT_EQ(window_.Button1->size(), QSize(75, 25));
   EXPECT_EQ(window_.Button2->size(), QSize(75, 25));
