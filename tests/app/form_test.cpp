@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
 #include <ostream>
 #include <optional>
@@ -54,6 +55,29 @@ std::vector<std::string> Row(const Sheet& sheet, int row, int cols) {
   std::vector<std::string> texts;
   for (int c = 0; c < cols; ++c) texts.push_back(sheet.Cell(c, row));
   return texts;
+}
+
+// Checks controls by name in one line: "+Name" shown (a button or menu item: enabled), "-Name"
+// hidden (disabled).
+void ExpectStates(const Form& f, std::string_view states) {
+  const std::map<std::string, bool, std::less<>> now = {
+      {"Label1", f.Label1.visible},       {"Label2", f.Label2.visible},
+      {"Edit1", f.Edit1.visible},         {"Edit2", f.Edit2.visible},
+      {"StringGrid1", f.StringGrid1.visible}, {"StringGrid2", f.StringGrid2.visible},
+      {"RadioGroup1", f.RadioGroup1.visible}, {"Memo1", f.Memo1.visible},
+      {"Memo2", f.Memo2.visible},         {"Karnaugh1", f.Karnaugh1.visible},
+      {"Button1", f.Button1.enabled},     {"Button2", f.Button2.enabled},
+      {"mens", f.mens.enabled},           {"mensas", f.mensas.enabled},
+      {"menpr", f.menpr.enabled},         {"menpv", f.menpv.enabled},
+      {"menexport", f.menexport.enabled}, {"menexportres", f.menexportres.enabled},
+      {"menexportopt", f.menexportopt.enabled}, {"menother", f.menother.enabled},
+      {"mentable", f.mentable.enabled}};
+  std::istringstream in{std::string(states)};
+  for (std::string word; in >> word;) {
+    const auto it = now.find(std::string_view(word).substr(1));
+    ASSERT_NE(it, now.end()) << word;
+    EXPECT_EQ(it->second, word[0] == '+') << word;
+  }
 }
 
 // A fresh form (FormCreate) with the truth table of n variables and m functions laid out.
@@ -106,8 +130,7 @@ class FormTest : public ::testing::Test {
   // The state every step 1 -> 2 failure leaves before its own part.
   void ExpectStep2Started() {
     EXPECT_EQ(form_.ws.step, 2);
-    EXPECT_TRUE(form_.mensas.enabled);
-    EXPECT_TRUE(form_.Button2.enabled);
+    ExpectStates(form_, "+mensas +Button2");
   }
 
   FakeHost host_;
@@ -131,8 +154,7 @@ TEST_F(FormTest, StartState) {
   EXPECT_EQ(form_.RadioGroup1.caption, "Выбор способа минимизации");
   EXPECT_THAT(form_.RadioGroup1.items, ElementsAre("ДНФ", "КНФ"));
   EXPECT_EQ(form_.RadioGroup1.itemIndex, 0);
-  EXPECT_FALSE(form_.RadioGroup1.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "-RadioGroup1 -Memo1");
 
   EXPECT_EQ(form_.menf.caption, "Файл");
   struct Item {
@@ -170,10 +192,7 @@ TEST_F(FormTest, StartState) {
 TEST_F(FormTest, NextBuildsTheTruthTable) {
   Next("3", "2");
   ExpectStep2Started();
-  EXPECT_FALSE(form_.Edit1.visible);
-  EXPECT_FALSE(form_.Edit2.visible);
-  EXPECT_FALSE(form_.Label1.visible);
-  EXPECT_FALSE(form_.Label2.visible);
+  ExpectStates(form_, "-Edit1 -Edit2 -Label1 -Label2");
   const Sheet& grid = form_.StringGrid1;
   EXPECT_TRUE(grid.visible);
   EXPECT_EQ(grid.RowCount(), 9);
@@ -186,8 +205,7 @@ TEST_F(FormTest, NextBuildsTheTruthTable) {
   EXPECT_THAT(Row(grid, 8, 5), ElementsAre("1", "1", "1", "", ""));
   EXPECT_EQ(grid.ColWidth(4), 20);
   EXPECT_EQ(grid.RowHeight(8), 20);
-  EXPECT_FALSE(form_.mens.enabled);
-  EXPECT_FALSE(form_.menpr.enabled);
+  ExpectStates(form_, "-mens -menpr");
 }
 
 // Every failure of the step 1 -> 2 transition: its message and what it leaves. Each one shows
@@ -225,11 +243,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     form.Edit2.text = c.m;
     EXPECT_THAT([&] { form.Button1Click(); }, ThrowsMessage<AppError>(StrEq(c.message)));
     EXPECT_EQ(form.ws.step, 1);
-    EXPECT_TRUE(form.mensas.enabled);
-    EXPECT_TRUE(form.Button2.enabled);
-    EXPECT_TRUE(form.Edit1.visible);
-    EXPECT_TRUE(form.Label2.visible);
-    EXPECT_FALSE(form.StringGrid1.visible);
+    ExpectStates(form, "+mensas +Button2 +Edit1 +Label2 -StringGrid1");
     EXPECT_EQ(form.ws.varCount, c.varCount);
     EXPECT_EQ(form.ws.funcCount, c.funcCount);
     EXPECT_EQ(form.ws.lineCount, c.lineCount);
@@ -247,10 +261,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     // Back stays at step 1 and disables itself.
     form.Button2Click();
     EXPECT_EQ(form.ws.step, 1);
-    EXPECT_FALSE(form.Button2.enabled);
-    EXPECT_TRUE(form.Edit1.visible);
-    EXPECT_TRUE(form.Edit2.visible);
-    EXPECT_FALSE(form.StringGrid1.visible);
+    ExpectStates(form, "-Button2 +Edit1 +Edit2 -StringGrid1");
     EXPECT_EQ(form.Edit1.text, c.n);
 
     // Corrected numbers: Next builds their table (not the difference table of the old one).
@@ -258,9 +269,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     form.Edit2.text = "1";
     form.Button1Click();
     EXPECT_EQ(form.ws.step, 2);
-    EXPECT_TRUE(form.StringGrid1.visible);
-    EXPECT_FALSE(form.Edit1.visible);
-    EXPECT_FALSE(form.StringGrid2.visible);
+    ExpectStates(form, "+StringGrid1 -Edit1 -StringGrid2");
     EXPECT_EQ(form.StringGrid1.RowCount(), 9);
     EXPECT_EQ(form.StringGrid1.ColCount(), 4);
     EXPECT_EQ(form.StringGrid1.Cell(3, 0), "f1");
@@ -404,9 +413,7 @@ TEST_F(FormTest, SaveAsWritesAndOpenReadsBack) {
   EXPECT_EQ(form_.Edit1.text, "2");
   EXPECT_EQ(form_.Edit2.text, "2");
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
+  ExpectStates(form_, "+Button1 +StringGrid1 -StringGrid2");
   EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "0", "1", "0"));
   EXPECT_THAT(Row(form_.StringGrid1, 2, 4), ElementsAre("0", "1", "", ""));
   EXPECT_THAT(Row(form_.StringGrid1, 3, 4), ElementsAre("1", "0", "", "1"));
@@ -429,8 +436,7 @@ TEST_F(FormTest, OpenCancelledChangesNothing) {
   host_.openAnswers.push_back(std::nullopt);
   form_.Action3Execute();
   EXPECT_EQ(form_.ws.step, 1);
-  EXPECT_TRUE(form_.Edit1.visible);
-  EXPECT_FALSE(form_.mensas.enabled);
+  ExpectStates(form_, "+Edit1 -mensas");
 }
 
 TEST_F(FormTest, OpenOfAMissingFileFailsBeforeAnyChange) {
@@ -513,13 +519,7 @@ TEST_F(FormTest, NextShowsTheDifferenceTable) {
   host_.calls.clear();
   form_.Button1Click();
   EXPECT_EQ(form_.ws.step, 3);
-  EXPECT_TRUE(form_.menpr.enabled);
-  EXPECT_TRUE(form_.menpv.enabled);
-  EXPECT_FALSE(form_.StringGrid1.visible);
-  EXPECT_TRUE(form_.StringGrid2.visible);
-  EXPECT_TRUE(form_.RadioGroup1.visible);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);
+  ExpectStates(form_, "+menpr +menpv -StringGrid1 +StringGrid2 +RadioGroup1 +Button1 +Button2");
   EXPECT_THAT(host_.calls, ElementsAre("work started", "work finished"));
   const Sheet& result = form_.StringGrid2;
   EXPECT_THAT(Row(result, 0, 4), ElementsAre("", "01", "10", ""));
@@ -530,10 +530,7 @@ TEST_F(FormTest, NextShowsTheDifferenceTable) {
   // Back leaves Print enabled; an edit in between is seen by the next Next.
   form_.Button2Click();
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
-  EXPECT_FALSE(form_.RadioGroup1.visible);
-  EXPECT_TRUE(form_.menpr.enabled);
+  ExpectStates(form_, "+StringGrid1 -StringGrid2 -RadioGroup1 +menpr");
   Fill({"0", "1", "1", "1"});
   form_.Button1Click();
   EXPECT_THAT(Row(form_.StringGrid2, 0, 4), ElementsAre("", "01", "10", "11"));
@@ -550,9 +547,7 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     EXPECT_EQ(form.ws.step, 4);
     EXPECT_FALSE(form.Button1.enabled);
     EXPECT_TRUE(form.Button2.enabled);  // Back leads to step 3
-    EXPECT_TRUE(form.menpr.enabled);
-    EXPECT_FALSE(form.RadioGroup1.visible);
-    EXPECT_TRUE(form.Memo1.visible);
+    ExpectStates(form, "+menpr -RadioGroup1 +Memo1");
     const auto kind = method == 1 ? Method::kCnf : Method::kDnf;
     // The method's result, then the exact minimum of the same table.
     ProgressReporter quiet;
@@ -718,8 +713,7 @@ TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_FALSE(form_.Button1.enabled);
   EXPECT_TRUE(form_.Button2.enabled);  // Back leads to step 3 after a cancel too
-  EXPECT_TRUE(form_.RadioGroup1.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "+RadioGroup1 -Memo1");
   EXPECT_EQ(host_.calls.back(), "work finished");
 }
 
@@ -734,8 +728,7 @@ TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
   };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
-  EXPECT_FALSE(form_.RadioGroup1.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "-RadioGroup1 -Memo1");
 }
 
 TEST_F(FormTest, OpenAtStepFourReturnsToStepTwo) {
@@ -748,11 +741,7 @@ TEST_F(FormTest, OpenAtStepFourReturnsToStepTwo) {
 
   OpenFile(file);
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "+Button1 +Button2 +StringGrid1 -StringGrid2 -Memo1");
   // Hidden, the result sheet keeps its texts until the next step 2 -> 3.
   for (int r = 0; r < result.RowCount(); ++r)
     EXPECT_EQ(Row(form_.StringGrid2, r, result.ColCount()), Row(result, r, result.ColCount()));
@@ -914,13 +903,7 @@ TEST_F(FormTest, OtherMethodAndBackToTheTable) {
 
   form_.mentableClick();
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);
-  EXPECT_FALSE(form_.menother.enabled);
-  EXPECT_FALSE(form_.mentable.enabled);
+  ExpectStates(form_, "+StringGrid1 -StringGrid2 -Memo1 +Button1 +Button2 -menother -mentable");
   // An edit there counts in the next pass.
   form_.StringGrid1.SetCell(2, 4, "1");
   form_.Button1Click();
