@@ -121,8 +121,10 @@ class Form {
   // step 1, so that the next Next tries it again. A table of another n or m starts with its
   // first function cell current.
   void Button1Click();
-  // Back: 2 -> 1 and 3 -> 2 switch the screen only; no data or sheet text changes. At step 1
-  // (after a failed step 1 -> 2 left it enabled) it only disables itself.
+  // Back: 2 -> 1, 3 -> 2 and 4 -> 3 switch the screen only; no data or sheet text changes. At
+  // step 4 the result stays shown with the method choice under it until the next Next, which
+  // lists the chosen method again from a fresh difference table. At step 1 (after a failed
+  // step 1 -> 2 left it enabled) it only disables itself.
   void Button2Click();
   // Writes the truth table to ws.fileName, then disables "Сохранить".
   void Action2Execute();
@@ -305,6 +307,7 @@ class Form {
   bool editsAnswered_ = false;       // Open has asked about the edits already
   std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;              // the last step 3 -> 4 finished its lists
+  bool resultOnSheet_ = false;       // a step 3 -> 4 has written past the difference table
   Method listedMethod_ = Method::kDnf;  // ... by this method
   // What Memo1 and Memo2 show, for the exports.
   std::optional<engine::ShownSystem> shown_;

@@ -74,6 +74,7 @@ void Form::TruthTableStep() {
 
 void Form::DifferenceTableStep() {
   ws.step = 3;
+  resultOnSheet_ = false;
   menpr.enabled = true;
   menpv.enabled = true;
   StringGrid1.visible = false;
@@ -96,7 +97,14 @@ void Form::DifferenceTableStep() {
 }
 
 void Form::MinimizeStep() {
+  // Back from step 4 left the last result on the sheet: the lists start again from a fresh
+  // difference table of the same truth table.
+  if (resultOnSheet_) {
+    ws.step = 2;
+    DifferenceTableStep();
+  }
   ws.step = 4;
+  resultOnSheet_ = true;
   menpr.enabled = true;
   menpv.enabled = true;
   Button1.enabled = false;
@@ -107,6 +115,11 @@ void Form::MinimizeStep() {
   mentable.enabled = true;
   DropResult();
   const auto clausesListed = [this] { RadioGroup1.visible = false; };
+  // Back leads to step 3 again once the phase is over, also after a failure or a cancel.
+  struct BackAfterwards {
+    ButtonState& back;
+    ~BackAfterwards() { back.enabled = true; }
+  } backAfterwards{Button2};
   WorkScope work(host_);
   if (method == Method::kCnf)
     engine::RunCnfPath(ws, StringGrid2, clausesListed, work.Progress());
@@ -127,7 +140,9 @@ void Form::MinimizeStep() {
   // Beside the method's result, the exact minimum of the same table (a stop ends it early).
   if (!withOptimum) return;
   engine::OptimumCover cover;
-  Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), {}, &cover);
+  const engine::OptimumParams params;
+  host_.WorkTimeLimit(kOptimumPhase, params.timeLimit);
+  Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), params, &cover);
   Memo2.visible = true;
   menexportopt.enabled = cover.status != engine::OptimumStatus::kTooLarge;
   optimum_ = std::move(cover);
@@ -161,7 +176,20 @@ void Form::Button2Click() {
       StringGrid1.visible = true;
       StringGrid2.visible = false;
       RadioGroup1.visible = false;
+      // A result kept from step 4 goes with the result sheet.
+      Memo1.visible = false;
+      Memo2.visible = false;
+      DropResult();
+      menother.enabled = false;
       mentable.enabled = false;
+      break;
+    case 4:
+      // The result stays on screen until the next Next; the method can be chosen again.
+      ws.step = 3;
+      Button1.enabled = true;
+      Button2.enabled = true;
+      RadioGroup1.visible = true;
+      menother.enabled = false;
       break;
     default:
       break;

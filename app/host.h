@@ -20,6 +20,9 @@
 
 namespace velmor::app {
 
+// The reports of the exact minimum's search begin with this.
+inline constexpr std::string_view kOptimumPhase = "Точный минимум";
+
 // A common file dialog: the file-type filter ("description|pattern", pairs joined by '|'), the
 // name it offers (set by the caller) or returns (set by the dialog when confirmed), and the
 // filter pair selected, counted from 1 (set by the caller, and by the dialog when confirmed).
@@ -94,6 +97,12 @@ class Host {
   // When the host's time limit ends the run (solvers cap their own time by it); none without.
   [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> WorkDeadline() const {
     return std::nullopt;
+  }
+  // The part of the phase whose reports start with `phase` stops by itself after `limit`
+  // (told before it starts; the work dialog shows the limit beside the time spent).
+  virtual void WorkTimeLimit(std::string_view phase, std::chrono::duration<double> limit) {
+    static_cast<void>(phase);
+    static_cast<void>(limit);
   }
 };
 

@@ -46,6 +46,21 @@ class Canvas {
   virtual void SetFont(std::string_view family, int points, FontStyle style) = 0;
   // The size in points of the current font, as the device has it.
   [[nodiscard]] virtual int FontSize() const = 0;
+  // The width in dots of `text` set in `family` at `points`, and the distance in dots from one
+  // line of that font to the next, as the device draws them; the current font stays. 0: the
+  // canvas cannot measure, and the layout then never widens a column or wraps a text.
+  [[nodiscard]] virtual int TextWidth(std::string_view family, int points,
+                                      std::string_view text) const {
+    static_cast<void>(family);
+    static_cast<void>(points);
+    static_cast<void>(text);
+    return 0;
+  }
+  [[nodiscard]] virtual int LineSpacing(std::string_view family, int points) const {
+    static_cast<void>(family);
+    static_cast<void>(points);
+    return 0;
+  }
 
   // The two text calls leave the pen position where it was.
   // Text with its top-left corner at (x, y).
@@ -91,7 +106,16 @@ inline constexpr int kMaxMarginDots = 1 << 20;
 // to (l, b), (r, b), (r, t), (l, t). Cells in "Courier New" 11 pt, pen black, no font style.
 // Drawing order: title, then column by column (outer loop columns, inner loop rows).
 //
-// Nothing is cut off: a page takes the cells whose right and bottom edges lie inside it
+// No text is cut off. On a canvas that measures text (TextWidth), a column is made as wide as its
+// longest text plus 7 dots on either side when that is more than 31·n, but never wider than the
+// page leaves room for from x0; a text still too wide wraps inside its cell, at blanks where it
+// can and between characters where it must, one line every LineSpacing dots from top + 7, and
+// its row grows by a line's spacing for each further line (the cell is then drawn as one
+// TextRect per line, each over the part of the cell from its line down). The column widths and
+// row heights below are these.
+//
+// Nothing is cut off at the page either: a page takes the cells whose right and bottom edges lie
+// inside it
 // (at least one column and one row). The first page is the sheet's top-left block exactly as
 // laid out above; the other cells follow on further pages with the same layout, title, margins
 // and order, each page's block starting again at (x0, y0). Pages go across first (the columns
@@ -100,7 +124,9 @@ inline constexpr int kMaxMarginDots = 1 << 20;
 //
 // `text` (UTF-8 lines ended by '\n'; nothing when empty) follows on pages of its own after the
 // table, under the same title and margins: one line every 50 dots from (x0, y0), in the cells'
-// font, as many lines per page as end inside it.
+// font, as many lines per page as end inside it. On a canvas that measures text, a line that
+// would run past the page's right edge wraps (at blanks where it can), its further lines
+// indented by two blanks (PrintedLines).
 // `pictures` follow on pages of their own after that, under the same title and margins, one
 // under the other from (x0, y0) with 100 dots between them, scaled by DpiX / kPictureDpi
 // across and DpiY / kPictureDpi down; a picture that does not end inside the page starts the
@@ -109,6 +135,15 @@ inline constexpr int kMaxMarginDots = 1 << 20;
 void PrintTable(Canvas& canvas, const Sheet& grid, int n, int leftMm, int topMm,
                 std::string_view title, std::string_view text = {},
                 std::span<const Picture> pictures = {});
+
+// The lines `text` is printed as on `canvas` from x0 (see PrintTable).
+[[nodiscard]] std::vector<std::string> PrintedLines(const Canvas& canvas, std::string_view text,
+                                                    int x0);
+// `text` broken into lines that are at most `width` dots wide in the cells' font: at blanks
+// where a part fits, between characters (UTF-8 code points) where it must; each line has at
+// least one character. Without a measuring canvas or room, `text` as it is.
+[[nodiscard]] std::vector<std::string> WrapText(const Canvas& canvas, std::string_view text,
+                                                int width);
 
 // The number of pages PrintTable would produce with the same arguments, without drawing.
 [[nodiscard]] std::int64_t PageCount(const Canvas& canvas, const Sheet& grid, int n, int leftMm,

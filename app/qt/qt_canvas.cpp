@@ -80,6 +80,24 @@ void QtCanvas::SetFont(std::string_view family, int points, io::FontStyle style)
 
 int QtCanvas::FontSize() const { return font_.pointSize(); }
 
+const QFontMetrics& QtCanvas::Metrics(std::string_view family, int points) const {
+  const QString name = InstalledFamily(family);
+  if (!metrics_ || metricsFamily_ != name || metricsPoints_ != points) {
+    metrics_.emplace(QFont(name, points), &printer_);
+    metricsFamily_ = name;
+    metricsPoints_ = points;
+  }
+  return *metrics_;
+}
+
+int QtCanvas::TextWidth(std::string_view family, int points, std::string_view text) const {
+  return Metrics(family, points).horizontalAdvance(ToQString(text));
+}
+
+int QtCanvas::LineSpacing(std::string_view family, int points) const {
+  return Metrics(family, points).lineSpacing();
+}
+
 void QtCanvas::TextOut(int x, int y, std::string_view text) {
   // The canvas places text by its top-left corner, QPainter by its baseline.
   painter_.drawText(x, y + painter_.fontMetrics().ascent(), ToQString(text));

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPoint>
 #include <QPrinter>
+#include <optional>
 #include <string_view>
 
 #include "io/print_table.h"
@@ -39,6 +41,8 @@ class QtCanvas : public io::Canvas {
   void SetPenColor(std::uint32_t rgb) override;
   void SetFont(std::string_view family, int points, io::FontStyle style) override;
   int FontSize() const override;
+  int TextWidth(std::string_view family, int points, std::string_view text) const override;
+  int LineSpacing(std::string_view family, int points) const override;
   void TextOut(int x, int y, std::string_view text) override;
   void TextRect(int left, int top, int right, int bottom, int x, int y,
                 std::string_view text) override;
@@ -51,6 +55,11 @@ class QtCanvas : public io::Canvas {
   QColor penColor_ = Qt::black;
   QFont font_;
   QPoint penPos_;
+  // The metrics of the last font measured, on the printer.
+  [[nodiscard]] const QFontMetrics& Metrics(std::string_view family, int points) const;
+  mutable std::optional<QFontMetrics> metrics_;
+  mutable QString metricsFamily_;
+  mutable int metricsPoints_ = 0;
 };
 
 // The family drawn for `family`: itself when installed, Liberation Mono for "Courier New"

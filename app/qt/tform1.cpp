@@ -5,8 +5,11 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +20,8 @@
 #include <QPrintPreviewDialog>
 #include <QRect>
 #include <QScrollArea>
+#include <QScreen>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStringList>
@@ -49,11 +54,10 @@ constexpr QRect kEdit1{256, 144, 49, 21};
 constexpr QRect kLabel2{256, 184, 80, 13};
 constexpr QRect kEdit2{256, 200, 49, 21};
 constexpr QRect kStringGrid1{8, 8, 705, 489};
-constexpr QRect kStringGrid2{8, 8, 705, 409};
 constexpr QRect kButton1{456, 512, 75, 25};
 constexpr QRect kButton2{232, 512, 75, 25};
 constexpr QRect kRadioGroup1{288, 440, 185, 57};
-constexpr int kPanelGap = 7;  // between the result panel and the buttons
+constexpr int kPanelGap = 7;  // between the screens, the method choice and the buttons
 constexpr int kRadioItemLeft = 8;
 
 constexpr const char* kWindowFont = "MS Sans Serif";
@@ -81,12 +85,6 @@ QString QtFilter(const std::string& filter) {
 
 void Show(QWidget* widget, bool visible) {
   if (widget->isVisibleTo(widget->parentWidget()) != visible) widget->setVisible(visible);
-}
-
-void Apply(QAction* action, const app::MenuItemState& item) {
-  action->setText(Q(item.caption));
-  action->setEnabled(item.enabled);
-  action->setVisible(item.visible);
 }
 
 }  // namespace
@@ -117,13 +115,37 @@ void InstallFontSubstitutes() {
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent), form_(*this), printer_(QPrinter::HighResolution) {
   setFont(PixelFont(kWindowFont, kWindowFontPixels));
+  CreateWidgets();
+  CreateMenus();
+  CreateTabOrder();
+  CreateConnections();
+  setAcceptDrops(true);
+  const QSize size = FittingFrame(kWindowFrame.size());
+  move(kWindowFrame.topLeft());
+  resize(size);
+  Run([this] { form_.FormCreate(); });
+  // Typing starts at once in the first number field.
+  Edit1->setFocus();
+}
+
+void TForm1::CreateWidgets() {
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
-  Label1 = new QLabel(client);
-  Label2 = new QLabel(client);
-  Edit1 = new QLineEdit(client);
-  Edit2 = new QLineEdit(client);
+  // Step 1: the number fields at their places on a page of their own.
+  numbersPage = new QWidget(client);
+  Label1 = new QLabel(numbersPage);
+  Label2 = new QLabel(numbersPage);
+  Edit1 = new QLineEdit(numbersPage);
+  Edit2 = new QLineEdit(numbersPage);
+  const QPoint page = kStringGrid1.topLeft();
+  Label1->setGeometry(kLabel1.translated(-page));
+  Label2->setGeometry(kLabel2.translated(-page));
+  Edit1->setGeometry(kEdit1.translated(-page));
+  Edit2->setGeometry(kEdit2.translated(-page));
+  const QRect fields = kLabel1 | kEdit1 | kLabel2 | kEdit2;
+  numbersPage->setMinimumSize(fields.right() + 1 - page.x(), fields.bottom() + 1 - page.y());
+
   StringGrid1 = new SheetView(client);
   resultPanel = new QSplitter(Qt::Vertical, client);
   resultTop = new QSplitter(Qt::Horizontal, resultPanel);
@@ -138,6 +160,7 @@ TForm1::TForm1(QWidget* parent)
   mapScroll->setWidget(Karnaugh1);
   mapScroll->setWidgetResizable(true);
   mapScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mapScroll->setFocusPolicy(Qt::NoFocus);
   auto* mapLayout = new QVBoxLayout(karnaughPanel);
   mapLayout->setContentsMargins(0, 0, 0, 0);
   mapLayout->setSpacing(2);
@@ -158,15 +181,40 @@ TForm1::TForm1(QWidget* parent)
   Button1 = new QPushButton(client);
   Button2 = new QPushButton(client);
   RadioGroup1 = new QGroupBox(client);
-  Label1->setGeometry(kLabel1);
-  Label2->setGeometry(kLabel2);
-  Edit1->setGeometry(kEdit1);
-  Edit2->setGeometry(kEdit2);
-  StringGrid1->setGeometry(kStringGrid1);
-  resultPanel->setGeometry(kStringGrid2);
-  Button1->setGeometry(kButton1);
-  Button2->setGeometry(kButton2);
-  RadioGroup1->setGeometry(kRadioGroup1);
+  Button1->setFixedSize(kButton1.size());
+  Button2->setFixedSize(kButton2.size());
+  RadioGroup1->setFixedSize(kRadioGroup1.size());
+
+  // The screens share one place that grows with the window; under it the method choice (step 3)
+  // and the buttons, kept at the bottom and centred as they were designed.
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(kStringGrid1.left(), kStringGrid1.top(), kStringGrid1.left(),
+                             kStringGrid1.left());
+  layout->setSpacing(kPanelGap);
+  auto* screens = new QGridLayout;
+  screens->setContentsMargins(0, 0, 0, 0);
+  screens->addWidget(numbersPage, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+  screens->addWidget(StringGrid1, 0, 0);
+  screens->addWidget(resultPanel, 0, 0);
+  layout->addLayout(screens, 1);
+  const int centre = (kStringGrid1.left() + kStringGrid1.right() + 1) / 2;
+  // Each row centred, then moved right by as much as its design puts it right of the middle.
+  auto* choice = new QHBoxLayout;
+  choice->setSpacing(0);
+  choice->addStretch(1);
+  choice->addSpacing(2 * (kRadioGroup1.left() + kRadioGroup1.width() / 2 - centre));
+  choice->addWidget(RadioGroup1);
+  choice->addStretch(1);
+  layout->addLayout(choice);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(0);
+  buttons->addStretch(1);
+  buttons->addSpacing(2 * ((kButton2.left() + kButton1.right() + 1) / 2 - centre));
+  buttons->addWidget(Button2);
+  buttons->addSpacing(kButton1.left() - kButton2.right() - 1);
+  buttons->addWidget(Button1);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
 
   StringGrid1->setFont(PixelFont(kGridFont, kGrid1FontPixels));
   StringGrid2->setFont(PixelFont(kGridFont, kGrid2FontPixels));
@@ -179,9 +227,10 @@ TForm1::TForm1(QWidget* parent)
   StringGrid1->SetSheetModel(model1_);
   StringGrid2->SetSheetModel(model2_);
 
-  // Neither button answers Enter or Escape in a number field.
+  // Return on a focused button presses it; Return elsewhere on the screen presses Next
+  // (eventFilter), except in the truth table, where it walks through the cells.
   for (QPushButton* button : {Button1, Button2}) {
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
     button->setDefault(false);
   }
 
@@ -199,48 +248,91 @@ TForm1::TForm1(QWidget* parent)
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   }
+  for (QWidget* widget : NextOnReturn()) widget->installEventFilter(this);
+  statusBar()->setSizeGripEnabled(false);
+}
 
-  menf = menuBar()->addMenu(Q(form_.menf.caption));
-  menn = menf->addAction(Q(form_.menn.caption));
-  meno = menf->addAction(Q(form_.meno.caption));
-  mens = menf->addAction(Q(form_.mens.caption));
-  mensas = menf->addAction(Q(form_.mensas.caption));
-  menpr = menf->addAction(Q(form_.menpr.caption));
-  menpv = menf->addAction(Q(form_.menpv.caption));
+std::vector<QWidget*> TForm1::NextOnReturn() const {
+  std::vector<QWidget*> widgets{Edit1, Edit2, StringGrid2};
+  for (QAbstractButton* item : methods_->buttons()) widgets.push_back(item);
+  return widgets;
+}
+
+void TForm1::CreateMenus() {
+  const auto add = [this](QMenu* menu, const app::MenuItemState& item, const char* letter) {
+    QAction* action = menu->addAction(Q(item.caption));
+    mnemonics_.insert(action, QString::fromUtf8(letter));
+    return action;
+  };
+  const auto addMenu = [this](QMenu* parent, const app::MenuItemState& item, const char* letter) {
+    QMenu* menu = parent ? parent->addMenu(Q(item.caption)) : menuBar()->addMenu(Q(item.caption));
+    mnemonics_.insert(menu->menuAction(), QString::fromUtf8(letter));
+    return menu;
+  };
+  menf = addMenu(nullptr, form_.menf, "Ф");
+  menn = add(menf, form_.menn, "Н");
+  meno = add(menf, form_.meno, "О");
+  mens = add(menf, form_.mens, "С");
+  mensas = add(menf, form_.mensas, "к");
+  menpr = add(menf, form_.menpr, "П");
+  menpv = add(menf, form_.menpv, "д");
+  menf->addSeparator();
+  menimport = add(menf, form_.menimport, "И");
+  menexport = add(menf, form_.menexport, "Э");
+  menexportres = add(menf, form_.menexportres, "р");
+  menexportopt = add(menf, form_.menexportopt, "м");
+  menrecent = addMenu(menf, form_.menrecent, "ф");
+  mene = addMenu(nullptr, form_.mene, "П");
+  mencopy = add(mene, form_.mencopy, "К");
+  menpaste = add(mene, form_.menpaste, "В");
+  menundo = add(mene, form_.menundo, "О");
+  menm = addMenu(nullptr, form_.menm, "М");
+  menother = add(menm, form_.menother, "Д");
+  mentable = add(menm, form_.mentable, "т");
+
   meno->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   mens->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   mensas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   menpr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  menf->addSeparator();
-  menimport = menf->addAction(Q(form_.menimport.caption));
-  menexport = menf->addAction(Q(form_.menexport.caption));
-  menexportres = menf->addAction(Q(form_.menexportres.caption));
-  menexportopt = menf->addAction(Q(form_.menexportopt.caption));
-  menrecent = menf->addMenu(Q(form_.menrecent.caption));
-  mene = menuBar()->addMenu(Q(form_.mene.caption));
-  mencopy = mene->addAction(Q(form_.mencopy.caption));
-  menpaste = mene->addAction(Q(form_.menpaste.caption));
-  menundo = mene->addAction(Q(form_.menundo.caption));
+  menimport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  menexport->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+  menexportres->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  menexportopt->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
   mencopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   menpaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
   menundo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  menm = menuBar()->addMenu(Q(form_.menm.caption));
-  menother = menm->addAction(Q(form_.menother.caption));
-  mentable = menm->addAction(Q(form_.mentable.caption));
+  menother->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  mentable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  // F10 opens the first menu, as on other desktops; Alt and a menu's letter open that menu.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    if (!busy_) menuBar()->setActiveAction(menf->menuAction());
+  });
+}
 
-  setTabOrder(Button1, Edit1);
-  setTabOrder(Edit1, Edit2);
-  setTabOrder(Edit2, StringGrid1);
-  setTabOrder(StringGrid1, StringGrid2);
-  setTabOrder(StringGrid2, Button2);
-  QWidget* previous = Button2;
-  for (QAbstractButton* item : methods_->buttons()) {
-    setTabOrder(previous, item);
-    previous = item;
-  }
-  setTabOrder(previous, Memo1);
-  setTabOrder(Memo1, Memo2);
-  setTabOrder(Memo2, KarnaughFunctions);
+QString TForm1::MenuText(const QAction* action, const std::string& caption) const {
+  QString text = Q(caption);
+  text.replace(u'&', QStringLiteral("&&"));
+  const QString letter = mnemonics_.value(action);
+  if (letter.isEmpty()) return text;
+  const qsizetype at = text.indexOf(letter, 0, Qt::CaseSensitive);
+  const qsizetype any = at >= 0 ? at : text.indexOf(letter, 0, Qt::CaseInsensitive);
+  if (any >= 0) text.insert(any, u'&');
+  return text;
+}
+
+void TForm1::CreateTabOrder() {
+  // As the screen reads: the number fields, the sheet, the map's function, the result texts,
+  // the method choice, then Back and Next from left to right.
+  std::vector<QWidget*> chain{Edit1, Edit2, StringGrid1, StringGrid2, KarnaughFunctions, Memo1,
+                              Memo2};
+  for (QAbstractButton* item : methods_->buttons()) chain.push_back(item);
+  chain.push_back(Button2);
+  chain.push_back(Button1);
+  for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm1::CreateConnections() {
   // The map follows the function chosen, and a term of the method's system clicked (or reached
   // with the keys) in its text.
   connect(KarnaughFunctions, &QComboBox::activated, this,
@@ -280,7 +372,6 @@ TForm1::TForm1(QWidget* parent)
     menundo->setEnabled(form_.CanUndo());
   });
   // A cell of the result sheet says in the status bar what it is and where it came from.
-  statusBar()->setSizeGripEnabled(false);
   connect(StringGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             statusBar()->showMessage(
@@ -293,12 +384,6 @@ TForm1::TForm1(QWidget* parent)
   // An edit committed in a cell marks the title at once.
   connect(model1_, &QAbstractItemModel::dataChanged, this,
           [this] { setWindowTitle(Q(form_.WindowTitle())); });
-
-  setAcceptDrops(true);
-  move(kWindowFrame.topLeft());
-  resize(kWindowFrame.size());
-  Run([this] { form_.FormCreate(); });
-  Button1->setFocus();
 }
 
 TForm1::~TForm1() {
@@ -340,6 +425,25 @@ void TForm1::CopyInput() {
 
 void TForm1::Reload(bool sheets) {
   setWindowTitle(Q(form_.WindowTitle()));
+  ReloadControls();
+  ReloadMenus();
+  ReloadSheets(sheets);
+  // The keyboard goes where the new screen starts: the first number field, the truth table,
+  // the result sheet.
+  const int step = form_.ws.step;
+  if (step != lastStep_ && !busy_) {
+    if (step == 1 && form_.Edit1.visible) {
+      Edit1->setFocus();
+    } else if (step == 2 && form_.StringGrid1.visible) {
+      StringGrid1->setFocus();
+    } else if (step >= 3 && form_.StringGrid2.visible) {
+      StringGrid2->setFocus();
+    }
+  }
+  if (!busy_) lastStep_ = step;
+}
+
+void TForm1::ReloadControls() {
   const auto edit = [](QLineEdit* widget, const app::EditState& state) {
     if (widget->text().toStdString() != state.text) widget->setText(Q(state.text));
     widget->setEnabled(state.enabled);
@@ -358,6 +462,8 @@ void TForm1::Reload(bool sheets) {
   label(Label2, form_.Label2);
   edit(Edit1, form_.Edit1);
   edit(Edit2, form_.Edit2);
+  Show(numbersPage, form_.Edit1.visible || form_.Edit2.visible || form_.Label1.visible ||
+                        form_.Label2.visible);
   button(Button1, form_.Button1);
   button(Button2, form_.Button2);
 
@@ -382,39 +488,56 @@ void TForm1::Reload(bool sheets) {
   }
   KarnaughFunctions->setCurrentIndex(map.function);
   Karnaugh1->SetPicture(form_.KarnaughPicture());
+}
 
-  menf->setTitle(Q(form_.menf.caption));
-  Apply(menn, form_.menn);
-  Apply(meno, form_.meno);
-  Apply(mens, form_.mens);
-  Apply(mensas, form_.mensas);
-  Apply(menpr, form_.menpr);
-  Apply(menpv, form_.menpv);
-  Apply(menimport, form_.menimport);
-  Apply(menexport, form_.menexport);
-  Apply(menexportres, form_.menexportres);
-  Apply(menexportopt, form_.menexportopt);
-  menrecent->setTitle(Q(form_.menrecent.caption));
+void TForm1::ReloadMenus() {
+  const auto apply = [this](QAction* action, const app::MenuItemState& item) {
+    action->setText(MenuText(action, item.caption));
+    action->setEnabled(item.enabled);
+    action->setVisible(item.visible);
+  };
+  const auto title = [this](QMenu* menu, const app::MenuItemState& item) {
+    menu->setTitle(MenuText(menu->menuAction(), item.caption));
+  };
+  title(menf, form_.menf);
+  apply(menn, form_.menn);
+  apply(meno, form_.meno);
+  apply(mens, form_.mens);
+  apply(mensas, form_.mensas);
+  apply(menpr, form_.menpr);
+  apply(menpv, form_.menpv);
+  apply(menimport, form_.menimport);
+  apply(menexport, form_.menexport);
+  apply(menexportres, form_.menexportres);
+  apply(menexportopt, form_.menexportopt);
+  title(menrecent, form_.menrecent);
   menrecent->setEnabled(!form_.recentFiles.empty());
   if (shownRecent_ != form_.recentFiles) {
     shownRecent_ = form_.recentFiles;
     menrecent->clear();
     for (std::size_t i = 0; i < shownRecent_.size(); ++i) {
       const int index = static_cast<int>(i);
+      QString name = Q(shownRecent_[i]);
+      name.replace(u'&', QStringLiteral("&&"));
       QAction* item = menrecent->addAction(
-          QStringLiteral("&%1 %2").arg(index + 1).arg(Q(shownRecent_[i])), this,
+          QStringLiteral("&%1 %2").arg(index + 1).arg(name), this,
           [this, index] { Run([this, index] { form_.OpenRecentFile(index); }); });
       item->setData(Q(shownRecent_[i]));
     }
   }
-  mene->setTitle(Q(form_.mene.caption));
-  mencopy->setEnabled(form_.StringGrid1.visible || form_.StringGrid2.visible);
+  title(mene, form_.mene);
+  apply(mencopy, form_.mencopy);
+  apply(menpaste, form_.menpaste);
+  apply(menundo, form_.menundo);
+  mencopy->setEnabled(true);
   menpaste->setEnabled(form_.ws.step == 2 && form_.StringGrid1.visible);
   menundo->setEnabled(form_.CanUndo());
-  menm->setTitle(Q(form_.menm.caption));
-  Apply(menother, form_.menother);
-  Apply(mentable, form_.mentable);
+  title(menm, form_.menm);
+  apply(menother, form_.menother);
+  apply(mentable, form_.mentable);
+}
 
+void TForm1::ReloadSheets(bool sheets) {
   if (sheets) {
     model1_->Sync();
     model2_->Sync();
@@ -431,30 +554,20 @@ void TForm1::Reload(bool sheets) {
   Show(resultTop, form_.StringGrid2.visible || form_.Karnaugh1.visible);
   Show(resultPanel, form_.StringGrid2.visible || form_.Memo1.visible);
   PlaceResultPanel();
-  // Typing starts at once on the truth table when it comes on screen.
-  if (form_.ws.step == 2 && lastStep_ != 2 && form_.StringGrid1.visible) StringGrid1->setFocus();
-  lastStep_ = form_.ws.step;
 }
 
 void TForm1::PlaceResultPanel() {
-  const bool result = form_.Memo1.visible;
-  if (!result) {
+  if (!form_.Memo1.visible) {
     resultShown_ = false;
-    resultPanel->setGeometry(kStringGrid2);
-    // A hidden child is not laid out by the splitter: it is given the sheet's place itself.
-    if (!StringGrid2->isVisibleTo(resultPanel)) {
-      resultTop->setGeometry(QRect({0, 0}, kStringGrid2.size()));
-      StringGrid2->setGeometry(QRect({0, 0}, kStringGrid2.size()));
-    }
     return;
   }
-  const QWidget* client = centralWidget();
-  const int width = std::max(kStringGrid2.width(), client->width() - 2 * kStringGrid2.left());
-  const int height = kButton1.top() - kPanelGap - kStringGrid2.top();
-  resultPanel->setGeometry(kStringGrid2.left(), kStringGrid2.top(), width, height);
   // Sized once the step is over, with both texts in place.
   if (resultShown_ || busy_) return;
   resultShown_ = true;
+  // The splitter has its size once the layout has run.
+  centralWidget()->layout()->activate();
+  const int height = resultPanel->height();
+  const int width = resultPanel->width();
   // The whole text when it fits in three fifths of the room; the sheet keeps the rest.
   const int lines = Memo1->document()->blockCount();
   const int margins =
@@ -488,7 +601,21 @@ void TForm1::PlaceResultPanel() {
 }
 
 void TForm1::CopySelection() {
-  SheetView* view = form_.StringGrid1.visible ? StringGrid1 : StringGrid2;
+  // The widget with the keyboard focus copies what is selected in it: a text box its text, a
+  // sheet its range of cells.
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) {
+    text->copy();
+    return;
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    line->copy();
+    return;
+  }
+  SheetView* view = nullptr;
+  for (SheetView* sheet : {StringGrid1, StringGrid2})
+    if (focus && (focus == sheet || sheet->isAncestorOf(focus))) view = sheet;
+  if (!view) view = form_.StringGrid1.visible ? StringGrid1 : StringGrid2;
   const app::Form& form = form_;
   const Sheet& sheet = view == StringGrid1 ? form.StringGrid1 : form.StringGrid2;
   if (!view->isVisible() || !view->selectionModel()) return;
@@ -540,11 +667,6 @@ void TForm1::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  PlaceResultPanel();
-}
-
 void TForm1::OnEnter() {
   Run([this] { form_.StringGrid1KeyPress(app::kEnterChar); });
   StringGrid1->EditCurrent();
@@ -568,6 +690,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* object, QEvent* event) {
+  if (!busy_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool ret = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const auto onScreen = NextOnReturn();
+    if (ret && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        std::find(onScreen.begin(), onScreen.end(), object) != onScreen.end()) {
+      if (Button1->isEnabled() && Button1->isVisible()) Button1->click();
+      return true;
+    }
+  }
   // While a phase runs, the user's input to this window is dropped (the work dialog is a window
   // of its own and still takes it); closing is not input and goes through.
   if (busy_ && object->isWidgetType()) {
@@ -612,11 +744,26 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
+QSize TForm1::FittingFrame(QSize wanted) const {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!shown) return wanted;
+  return wanted.boundedTo(shown->availableGeometry().size());
+}
+
 void TForm1::PlaceOuterFrame() {
-  // The frame's size is known only once the window manager has framed the window.
+  if (isMaximized() || isFullScreen()) return;
+  // The frame's size is known only once the window manager has framed the window. On a small
+  // screen (or a large scale factor) the window takes the screen's room and no more.
   const QSize frameExtra = frameGeometry().size() - geometry().size();
-  resize(kWindowFrame.size() - frameExtra);
-  move(kWindowFrame.topLeft());
+  const QSize outer = FittingFrame(kWindowFrame.size()).expandedTo(minimumSize() + frameExtra);
+  resize(outer - frameExtra);
+  QPoint place = kWindowFrame.topLeft();
+  if (const QScreen* shown = screen()) {
+    const QRect room = shown->availableGeometry();
+    place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+  }
+  move(place);
 }
 
 bool TForm1::ExecuteOpenDialog(app::FileDialogState& dialog) {
@@ -716,6 +863,10 @@ ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
   QCoreApplication::processEvents();
   if (closeRequested_) return ProgressAnswer::kCancel;
   return answer;
+}
+
+void TForm1::WorkTimeLimit(std::string_view phase, std::chrono::duration<double> limit) {
+  if (progress_) progress_->SetTimeLimit(phase, limit.count());
 }
 
 void TForm1::WorkFinished() {

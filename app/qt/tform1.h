@@ -11,14 +11,21 @@
 // The user's input to the window is dropped meanwhile. Closing the window cancels the phase,
 // and then closes it as any close does: after the question about unsaved edits.
 //
-// At step 4 the result sheet and the minimized systems share the room above the buttons, divided
-// by a handle the user can drag: the method's (Memo1) as wide as its longest line, and beside it
-// the exact minimum (Memo2); all grow with the window.
+// The screens (number fields, truth table, result) share one place that grows with the window in
+// both directions; the method choice and the buttons stay under it, at the bottom. At step 4 the
+// result sheet and the minimized systems share that place, divided by a handle the user can
+// drag: the method's (Memo1) as wide as its longest line, and beside it the exact minimum
+// (Memo2). The window never starts larger than the screen's free room.
+//
+// The keyboard: the first number field has the focus at start (and each screen's first control
+// when it comes); Return presses Next from the number fields, the result sheet and the method
+// choice (in the truth table it walks through the cells); every menu and item has a mnemonic.
 #pragma once
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -98,6 +105,7 @@ class TForm1 : public QMainWindow, private app::Host {
   QMenu* menm;
   QAction* menother;
   QAction* mentable;
+  QWidget* numbersPage;    // Label1, Edit1, Label2 and Edit2 (step 1)
   QSplitter* resultPanel;  // holds resultTop and, under it, resultTexts
   QSplitter* resultTop;    // StringGrid2 and, beside it at step 4, the Karnaugh map
   QSplitter* resultTexts;  // Memo1 and Memo2 side by side
@@ -110,7 +118,6 @@ class TForm1 : public QMainWindow, private app::Host {
   virtual void ShowError(const QString& text);
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -125,15 +132,31 @@ class TForm1 : public QMainWindow, private app::Host {
                                       std::uint64_t total) override;
 
  private:
+  // The parts of building the window.
+  void CreateWidgets();
+  void CreateMenus();
+  void CreateTabOrder();
+  void CreateConnections();
+  // The widgets on which Return presses Next.
+  [[nodiscard]] std::vector<QWidget*> NextOnReturn() const;
+  // A menu's or item's caption with its mnemonic ('&' before its letter).
+  [[nodiscard]] QString MenuText(const QAction* action, const std::string& caption) const;
+
   void Run(const std::function<void()>& handler);
   void CopyInput();
   // Sets every control from the model; the sheets only when `sheets` (not while a phase writes
   // them).
   void Reload(bool sheets = true);
+  void ReloadControls();
+  void ReloadMenus();
+  void ReloadSheets(bool sheets);
   void PlaceResultPanel();
-  // Ctrl+C: the selected range of the sheet on screen, as tab-separated lines.
+  // Ctrl+C: what is selected in the widget that has the focus: a text box's text, or a sheet's
+  // range of cells as tab-separated lines.
   void CopySelection();
   void PlaceOuterFrame();
+  // `wanted` (an outer size) made to fit the screen's free room.
+  [[nodiscard]] QSize FittingFrame(QSize wanted) const;
   void OnEnter();
 
   // app::Host
@@ -151,6 +174,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool AskSaveInPlace(std::string_view question) override;
   void WorkStarted() override;
   void WorkFinished() override;
+  void WorkTimeLimit(std::string_view phase, std::chrono::duration<double> limit) override;
 
   app::Form form_;
   SheetModel* model1_;
@@ -164,6 +188,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool placed_ = false;
   bool resultShown_ = false;  // Memo1 was shown at the last Reload
   int lastStep_ = 0;
+  QHash<const QAction*, QString> mnemonics_;  // the letter of each menu and item
   std::vector<std::string> shownRecent_;  // the recent files the submenu shows
   int progressDelayMs_ = kProgressDelayMs;
 };

@@ -12,9 +12,12 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <span>
@@ -53,6 +56,29 @@ std::vector<std::string> Row(const Sheet& sheet, int row, int cols) {
   std::vector<std::string> texts;
   for (int c = 0; c < cols; ++c) texts.push_back(sheet.Cell(c, row));
   return texts;
+}
+
+// Checks controls by name in one line: "+Name" shown (a button or menu item: enabled), "-Name"
+// hidden (disabled).
+void ExpectStates(const Form& f, std::string_view states) {
+  const std::map<std::string, bool, std::less<>> now = {
+      {"Label1", f.Label1.visible},       {"Label2", f.Label2.visible},
+      {"Edit1", f.Edit1.visible},         {"Edit2", f.Edit2.visible},
+      {"StringGrid1", f.StringGrid1.visible}, {"StringGrid2", f.StringGrid2.visible},
+      {"RadioGroup1", f.RadioGroup1.visible}, {"Memo1", f.Memo1.visible},
+      {"Memo2", f.Memo2.visible},         {"Karnaugh1", f.Karnaugh1.visible},
+      {"Button1", f.Button1.enabled},     {"Button2", f.Button2.enabled},
+      {"mens", f.mens.enabled},           {"mensas", f.mensas.enabled},
+      {"menpr", f.menpr.enabled},         {"menpv", f.menpv.enabled},
+      {"menexport", f.menexport.enabled}, {"menexportres", f.menexportres.enabled},
+      {"menexportopt", f.menexportopt.enabled}, {"menother", f.menother.enabled},
+      {"mentable", f.mentable.enabled}};
+  std::istringstream in{std::string(states)};
+  for (std::string word; in >> word;) {
+    const auto it = now.find(std::string_view(word).substr(1));
+    ASSERT_NE(it, now.end()) << word;
+    EXPECT_EQ(it->second, word[0] == '+') << word;
+  }
 }
 
 // A fresh form (FormCreate) with the truth table of n variables and m functions laid out.
@@ -105,8 +131,7 @@ class FormTest : public ::testing::Test {
   // The state every step 1 -> 2 failure leaves before its own part.
   void ExpectStep2Started() {
     EXPECT_EQ(form_.ws.step, 2);
-    EXPECT_TRUE(form_.mensas.enabled);
-    EXPECT_TRUE(form_.Button2.enabled);
+    ExpectStates(form_, "+mensas +Button2");
   }
 
   FakeHost host_;
@@ -130,8 +155,7 @@ TEST_F(FormTest, StartState) {
   EXPECT_EQ(form_.RadioGroup1.caption, "Выбор способа минимизации");
   EXPECT_THAT(form_.RadioGroup1.items, ElementsAre("ДНФ", "КНФ"));
   EXPECT_EQ(form_.RadioGroup1.itemIndex, 0);
-  EXPECT_FALSE(form_.RadioGroup1.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "-RadioGroup1 -Memo1");
 
   EXPECT_EQ(form_.menf.caption, "Файл");
   struct Item {
@@ -169,10 +193,7 @@ TEST_F(FormTest, StartState) {
 TEST_F(FormTest, NextBuildsTheTruthTable) {
   Next("3", "2");
   ExpectStep2Started();
-  EXPECT_FALSE(form_.Edit1.visible);
-  EXPECT_FALSE(form_.Edit2.visible);
-  EXPECT_FALSE(form_.Label1.visible);
-  EXPECT_FALSE(form_.Label2.visible);
+  ExpectStates(form_, "-Edit1 -Edit2 -Label1 -Label2");
   const Sheet& grid = form_.StringGrid1;
   EXPECT_TRUE(grid.visible);
   EXPECT_EQ(grid.RowCount(), 9);
@@ -185,8 +206,7 @@ TEST_F(FormTest, NextBuildsTheTruthTable) {
   EXPECT_THAT(Row(grid, 8, 5), ElementsAre("1", "1", "1", "", ""));
   EXPECT_EQ(grid.ColWidth(4), 20);
   EXPECT_EQ(grid.RowHeight(8), 20);
-  EXPECT_FALSE(form_.mens.enabled);
-  EXPECT_FALSE(form_.menpr.enabled);
+  ExpectStates(form_, "-mens -menpr");
 }
 
 // Every failure of the step 1 -> 2 transition: its message and what it leaves. Each one shows
@@ -224,11 +244,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     form.Edit2.text = c.m;
     EXPECT_THAT([&] { form.Button1Click(); }, ThrowsMessage<AppError>(StrEq(c.message)));
     EXPECT_EQ(form.ws.step, 1);
-    EXPECT_TRUE(form.mensas.enabled);
-    EXPECT_TRUE(form.Button2.enabled);
-    EXPECT_TRUE(form.Edit1.visible);
-    EXPECT_TRUE(form.Label2.visible);
-    EXPECT_FALSE(form.StringGrid1.visible);
+    ExpectStates(form, "+mensas +Button2 +Edit1 +Label2 -StringGrid1");
     EXPECT_EQ(form.ws.varCount, c.varCount);
     EXPECT_EQ(form.ws.funcCount, c.funcCount);
     EXPECT_EQ(form.ws.lineCount, c.lineCount);
@@ -246,10 +262,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     // Back stays at step 1 and disables itself.
     form.Button2Click();
     EXPECT_EQ(form.ws.step, 1);
-    EXPECT_FALSE(form.Button2.enabled);
-    EXPECT_TRUE(form.Edit1.visible);
-    EXPECT_TRUE(form.Edit2.visible);
-    EXPECT_FALSE(form.StringGrid1.visible);
+    ExpectStates(form, "-Button2 +Edit1 +Edit2 -StringGrid1");
     EXPECT_EQ(form.Edit1.text, c.n);
 
     // Corrected numbers: Next builds their table (not the difference table of the old one).
@@ -257,9 +270,7 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     form.Edit2.text = "1";
     form.Button1Click();
     EXPECT_EQ(form.ws.step, 2);
-    EXPECT_TRUE(form.StringGrid1.visible);
-    EXPECT_FALSE(form.Edit1.visible);
-    EXPECT_FALSE(form.StringGrid2.visible);
+    ExpectStates(form, "+StringGrid1 -Edit1 -StringGrid2");
     EXPECT_EQ(form.StringGrid1.RowCount(), 9);
     EXPECT_EQ(form.StringGrid1.ColCount(), 4);
     EXPECT_EQ(form.StringGrid1.Cell(3, 0), "f1");
@@ -403,9 +414,7 @@ TEST_F(FormTest, SaveAsWritesAndOpenReadsBack) {
   EXPECT_EQ(form_.Edit1.text, "2");
   EXPECT_EQ(form_.Edit2.text, "2");
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
+  ExpectStates(form_, "+Button1 +StringGrid1 -StringGrid2");
   EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "0", "1", "0"));
   EXPECT_THAT(Row(form_.StringGrid1, 2, 4), ElementsAre("0", "1", "", ""));
   EXPECT_THAT(Row(form_.StringGrid1, 3, 4), ElementsAre("1", "0", "", "1"));
@@ -428,8 +437,7 @@ TEST_F(FormTest, OpenCancelledChangesNothing) {
   host_.openAnswers.push_back(std::nullopt);
   form_.Action3Execute();
   EXPECT_EQ(form_.ws.step, 1);
-  EXPECT_TRUE(form_.Edit1.visible);
-  EXPECT_FALSE(form_.mensas.enabled);
+  ExpectStates(form_, "+Edit1 -mensas");
 }
 
 TEST_F(FormTest, OpenOfAMissingFileFailsBeforeAnyChange) {
@@ -512,13 +520,7 @@ TEST_F(FormTest, NextShowsTheDifferenceTable) {
   host_.calls.clear();
   form_.Button1Click();
   EXPECT_EQ(form_.ws.step, 3);
-  EXPECT_TRUE(form_.menpr.enabled);
-  EXPECT_TRUE(form_.menpv.enabled);
-  EXPECT_FALSE(form_.StringGrid1.visible);
-  EXPECT_TRUE(form_.StringGrid2.visible);
-  EXPECT_TRUE(form_.RadioGroup1.visible);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);
+  ExpectStates(form_, "+menpr +menpv -StringGrid1 +StringGrid2 +RadioGroup1 +Button1 +Button2");
   EXPECT_THAT(host_.calls, ElementsAre("work started", "work finished"));
   const Sheet& result = form_.StringGrid2;
   EXPECT_THAT(Row(result, 0, 4), ElementsAre("", "01", "10", ""));
@@ -529,10 +531,7 @@ TEST_F(FormTest, NextShowsTheDifferenceTable) {
   // Back leaves Print enabled; an edit in between is seen by the next Next.
   form_.Button2Click();
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
-  EXPECT_FALSE(form_.RadioGroup1.visible);
-  EXPECT_TRUE(form_.menpr.enabled);
+  ExpectStates(form_, "+StringGrid1 -StringGrid2 -RadioGroup1 +menpr");
   Fill({"0", "1", "1", "1"});
   form_.Button1Click();
   EXPECT_THAT(Row(form_.StringGrid2, 0, 4), ElementsAre("", "01", "10", "11"));
@@ -548,10 +547,8 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     form.Button1Click();
     EXPECT_EQ(form.ws.step, 4);
     EXPECT_FALSE(form.Button1.enabled);
-    EXPECT_FALSE(form.Button2.enabled);
-    EXPECT_TRUE(form.menpr.enabled);
-    EXPECT_FALSE(form.RadioGroup1.visible);
-    EXPECT_TRUE(form.Memo1.visible);
+    EXPECT_TRUE(form.Button2.enabled);  // Back leads to step 3
+    ExpectStates(form, "+menpr -RadioGroup1 +Memo1");
     const auto kind = method == 1 ? Method::kCnf : Method::kDnf;
     // The method's result, then the exact minimum of the same table.
     ProgressReporter quiet;
@@ -567,12 +564,135 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
       EXPECT_GT(form.StringGrid2.ColCount(), 4);
     }
 
-    // Step 4 is final for Next and Back.
+    // Next does nothing at step 4; Back leads to step 3 with the result kept, and Next then
+    // lists the method again on a fresh difference table: the same sheet and the same texts.
     const Sheet before = form.StringGrid2;
+    const std::string text = form.Memo1.text;
     form.Button1Click();
-    form.Button2Click();
     EXPECT_EQ(form.ws.step, 4);
-    EXPECT_EQ(form.StringGrid2.RowCount(), before.RowCount());
+    form.Button2Click();
+    EXPECT_EQ(form.ws.step, 3);
+    EXPECT_EQ(form.Memo1.text, text);
+    form.Button1Click();
+    EXPECT_EQ(form.ws.step, 4);
+    EXPECT_EQ(form.Memo1.text, text);
+    ASSERT_EQ(form.StringGrid2.RowCount(), before.RowCount());
+    ASSERT_EQ(form.StringGrid2.ColCount(), before.ColCount());
+    for (int r = 0; r < before.RowCount(); ++r)
+      EXPECT_EQ(Row(form.StringGrid2, r, before.ColCount()), Row(before, r, before.ColCount()));
+  }
+}
+
+// What the window shows, by the names of its controls: the step, the controls shown and the
+// buttons and menu items enabled.
+struct Screen {
+  int step;
+  std::string shown, enabled;
+  friend bool operator==(const Screen&, const Screen&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Screen& s) {
+    return out << "{" << s.step << ", \"" << s.shown << "\", \"" << s.enabled << "\"}";
+  }
+};
+
+Screen ScreenOf(const Form& f) {
+  Screen screen{f.ws.step, {}, {}};
+  const auto add = [](std::string& names, bool on, const char* name) {
+    if (on) names += (names.empty() ? "" : " ") + std::string(name);
+  };
+  add(screen.shown, f.Label1.visible, "Label1");
+  add(screen.shown, f.Edit1.visible, "Edit1");
+  add(screen.shown, f.Label2.visible, "Label2");
+  add(screen.shown, f.Edit2.visible, "Edit2");
+  add(screen.shown, f.StringGrid1.visible, "StringGrid1");
+  add(screen.shown, f.StringGrid2.visible, "StringGrid2");
+  add(screen.shown, f.RadioGroup1.visible, "RadioGroup1");
+  add(screen.shown, f.Memo1.visible, "Memo1");
+  add(screen.shown, f.Memo2.visible, "Memo2");
+  add(screen.shown, f.Karnaugh1.visible, "Karnaugh1");
+  add(screen.enabled, f.Button1.enabled, "Button1");
+  add(screen.enabled, f.Button2.enabled, "Button2");
+  add(screen.enabled, f.mens.enabled, "mens");
+  add(screen.enabled, f.mensas.enabled, "mensas");
+  add(screen.enabled, f.menpr.enabled, "menpr");
+  add(screen.enabled, f.menpv.enabled, "menpv");
+  add(screen.enabled, f.menexport.enabled, "menexport");
+  add(screen.enabled, f.menexportres.enabled, "menexportres");
+  add(screen.enabled, f.menexportopt.enabled, "menexportopt");
+  add(screen.enabled, f.menother.enabled, "menother");
+  add(screen.enabled, f.mentable.enabled, "mentable");
+  return screen;
+}
+
+// Every screen of the wizard, reached one action after the other on the exclusive or.
+TEST_F(FormTest, ScreenStates) {
+  const std::string numbers = "Label1 Edit1 Label2 Edit2";
+  const std::string result = "StringGrid2 Memo1 Memo2 Karnaugh1";
+  const std::string exports = "menexportres menexportopt";
+  struct Step {
+    const char* action;
+    std::function<void()> run;
+    Screen want;
+  };
+  const std::vector<Step> steps = {
+      {"start", [] {}, {1, numbers, "Button1"}},
+      {"Next 1 -> 2", [&] { Next("2", "1"); }, {2, "StringGrid1", "Button1 Button2 mensas menexport"}},
+      {"Back 2 -> 1", [&] { form_.Button2Click(); }, {1, numbers, "Button1 mensas menexport"}},
+      {"Next 1 -> 2 again",
+       [&] {
+         form_.Button1Click();
+         Fill({"0", "1", "1", "0"});
+       },
+       {2, "StringGrid1", "Button1 Button2 mensas menexport"}},
+      {"Next 2 -> 3",
+       [&] { form_.Button1Click(); },
+       {3, "StringGrid2 RadioGroup1", "Button1 Button2 mensas menpr menpv menexport mentable"}},
+      {"Back 3 -> 2", [&] { form_.Button2Click(); },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+      {"Next 2 -> 3 again", [&] { form_.Button1Click(); },
+       {3, "StringGrid2 RadioGroup1", "Button1 Button2 mensas menpr menpv menexport mentable"}},
+      {"Next 3 -> 4", [&] { form_.Button1Click(); },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"Next at step 4", [&] { form_.Button1Click(); },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      // Back at step 4: the result stays until the next Next, with the method choice under it.
+      {"Back 4 -> 3", [&] { form_.Button2Click(); },
+       {3, "StringGrid2 RadioGroup1 Memo1 Memo2 Karnaugh1",
+        "Button1 Button2 mensas menpr menpv menexport " + exports + " mentable"}},
+      {"Next 3 -> 4 with КНФ",
+       [&] {
+         form_.RadioGroup1.itemIndex = 1;
+         form_.Button1Click();
+         EXPECT_THAT(form_.Memo1.text, HasSubstr("КНФ"));
+       },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"Back 4 -> 3 again", [&] { form_.Button2Click(); },
+       {3, "StringGrid2 RadioGroup1 Memo1 Memo2 Karnaugh1",
+        "Button1 Button2 mensas menpr menpv menexport " + exports + " mentable"}},
+      // Back once more hides the result with the result sheet.
+      {"Back 3 -> 2 from a result", [&] { form_.Button2Click(); },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+      {"Next, Next", [&] {
+         form_.Button1Click();
+         form_.Button1Click();
+       },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"the other method", [&] { form_.menotherClick(); },
+       {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
+      {"to the truth table", [&] { form_.mentableClick(); },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+      {"Open at step 4",
+       [&] {
+         form_.Button1Click();
+         form_.Button1Click();
+         host_.saveChoices.push_back(SaveChoice::kDiscard);  // the values typed above
+         OpenFile(WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n"));
+       },
+       {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action);
+    step.run();
+    EXPECT_EQ(ScreenOf(form_), step.want);
   }
 }
 
@@ -593,9 +713,8 @@ TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_FALSE(form_.Button1.enabled);
-  EXPECT_FALSE(form_.Button2.enabled);
-  EXPECT_TRUE(form_.RadioGroup1.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  EXPECT_TRUE(form_.Button2.enabled);  // Back leads to step 3 after a cancel too
+  ExpectStates(form_, "+RadioGroup1 -Memo1");
   EXPECT_EQ(host_.calls.back(), "work finished");
 }
 
@@ -610,8 +729,7 @@ TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
   };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
-  EXPECT_FALSE(form_.RadioGroup1.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "-RadioGroup1 -Memo1");
 }
 
 TEST_F(FormTest, OpenAtStepFourReturnsToStepTwo) {
@@ -624,11 +742,7 @@ TEST_F(FormTest, OpenAtStepFourReturnsToStepTwo) {
 
   OpenFile(file);
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
+  ExpectStates(form_, "+Button1 +Button2 +StringGrid1 -StringGrid2 -Memo1");
   // Hidden, the result sheet keeps its texts until the next step 2 -> 3.
   for (int r = 0; r < result.RowCount(); ++r)
     EXPECT_EQ(Row(form_.StringGrid2, r, result.ColCount()), Row(result, r, result.ColCount()));
@@ -790,13 +904,7 @@ TEST_F(FormTest, OtherMethodAndBackToTheTable) {
 
   form_.mentableClick();
   EXPECT_EQ(form_.ws.step, 2);
-  EXPECT_TRUE(form_.StringGrid1.visible);
-  EXPECT_FALSE(form_.StringGrid2.visible);
-  EXPECT_FALSE(form_.Memo1.visible);
-  EXPECT_TRUE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);
-  EXPECT_FALSE(form_.menother.enabled);
-  EXPECT_FALSE(form_.mentable.enabled);
+  ExpectStates(form_, "+StringGrid1 -StringGrid2 -Memo1 +Button1 +Button2 -menother -mentable");
   // An edit there counts in the next pass.
   form_.StringGrid1.SetCell(2, 4, "1");
   form_.Button1Click();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <span>
 #include <sstream>
 #include <string>
@@ -240,6 +241,146 @@ TEST(PrintTable, PicturesFollowOnPagesOfTheirOwn) {
   EXPECT_THAT(std::vector<std::string>(last.end() - 9, last.end() - 1),
               ElementsAre("Pen FF0000", "MoveTo 189 189", "LineTo 389 189", "Pen 000000",
                           "MoveTo 189 489", "LineTo 389 489", "Pen 000000", "TextOut 199 209 f1"));
+}
+
+// The numbers of a drawing call after its verb, and its text (what follows the numbers).
+struct Call {
+  std::string verb;
+  std::vector<int> numbers;
+  std::string text;
+};
+Call Parse(const std::string& line, int count) {
+  std::istringstream in(line);
+  Call call;
+  in >> call.verb;
+  call.numbers.resize(static_cast<std::size_t>(count));
+  for (int& number : call.numbers) in >> number;
+  in.get();
+  std::getline(in, call.text);
+  return call;
+}
+
+// On a canvas that measures text, a column is as wide as its longest text (plus 7 dots either
+// side), never narrower than 31·n; the columns after it move along.
+TEST(PrintTable, ColumnsWidenToTheirLongestText) {
+  RecordingCanvas canvas;
+  canvas.dpiX = canvas.dpiY = 254;  // margins 160
+  canvas.charWidth = 10;
+  canvas.lineSpacing = 40;
+  Sheet grid(3, 2, 0, 0, 64, 24);
+  grid.SetCell(0, 0, "ab");       // 20 + 14 < 62: the column stays 62 wide
+  grid.SetCell(1, 1, "1234567");  // 70 + 14 = 84
+  grid.SetCell(2, 0, "x");
+  PrintTable(canvas, grid, 2, 16, 16, "T");
+  std::vector<std::string> rects;
+  for (const std::string& call : canvas.calls)
+    if (call.rfind("TextRect ", 0) == 0) rects.push_back(call);
+  EXPECT_THAT(rects, ElementsAre("TextRect 160 160 222 210 167 167 ab",
+                                 "TextRect 160 210 222 260 167 217 ",
+                                 "TextRect 222 160 306 210 229 167 ",
+                                 "TextRect 222 210 306 260 229 217 1234567",
+                                 "TextRect 306 160 368 210 313 167 x",
+                                 "TextRect 306 210 368 260 313 217 "));
+}
+
+// A text too wide for the page wraps inside its cell (at blanks where it can), one line every
+// LineSpacing dots, and its row grows: the rows under it move down.
+TEST(PrintTable, TextTooWideForThePageWrapsInItsCell) {
+  RecordingCanvas canvas;
+  canvas.dpiX = canvas.dpiY = 254;
+  canvas.charWidth = 10;
+  canvas.lineSpacing = 40;
+  canvas.page = {400, 4000};  // a column may be 400 - 1 - 160 = 239 wide: 22 characters
+  Sheet grid(1, 2, 0, 0, 64, 24);
+  grid.SetCell(0, 0, "aaaa bbbb cccc dddd eeee ffff 1234567890123456789012345");
+  grid.SetCell(0, 1, "z");
+  PrintTable(canvas, grid, 2, 16, 16, "T");
+  std::vector<std::string> rects;
+  for (const std::string& call : canvas.calls)
+    if (call.rfind("TextRect ", 0) == 0) rects.push_back(call);
+  // Four lines: the row is 50 + 3 · 40 dots high.
+  EXPECT_THAT(rects, ElementsAre("TextRect 160 160 399 330 167 167 aaaa bbbb cccc dddd",
+                                 "TextRect 160 207 399 330 167 207 eeee ffff",
+                                 "TextRect 160 247 399 330 167 247 1234567890123456789012",
+                                 "TextRect 160 287 399 330 167 287 345",
+                                 "TextRect 160 330 399 380 167 337 z"));
+  EXPECT_THAT(WrapText(canvas, "abc", 0), ElementsAre("abc"));
+  EXPECT_THAT(WrapText(canvas, "ab cd", 20), ElementsAre("ab", "cd"));
+  EXPECT_THAT(WrapText(canvas, "абв", 10), ElementsAre("а", "б", "в"));  // whole characters
+  EXPECT_THAT(WrapText(canvas, "abc", 5), ElementsAre("a", "b", "c"));   // at least one each
+}
+
+// Lines of the result text that would run past the page's right edge wrap, at blanks where
+// they can, their further lines indented by two blanks; the page count follows.
+TEST(PrintTable, ResultLinesWrapAtThePageEdge) {
+  RecordingCanvas canvas;
+  canvas.dpiX = canvas.dpiY = 254;
+  canvas.charWidth = 10;
+  canvas.lineSpacing = 40;
+  canvas.page = {400, 4000};  // 239 dots of room from x0 = 160: 23 characters
+  const std::string text = "f1 = x1·x2 ∨ ¬x1·x3 ∨ x2·x3·x4 ∨ x4\nshort\n";
+  EXPECT_THAT(PrintedLines(canvas, text, 160),
+              ElementsAre("f1 = x1·x2 ∨ ¬x1·x3 ∨", "  x2·x3·x4 ∨ x4", "short"));
+  PrintTable(canvas, NamedGrid(1, 1), 2, 16, 16, "T", text);
+  std::vector<std::string> outs;
+  const auto pages = Pages(canvas.calls);
+  for (const std::string& call : pages.back())
+    if (call.rfind("TextOut ", 0) == 0) outs.push_back(call);
+  EXPECT_THAT(outs, ElementsAre("TextOut 160 -40 T", "TextOut 160 160 f1 = x1·x2 ∨ ¬x1·x3 ∨",
+                                "TextOut 160 210   x2·x3·x4 ∨ x4", "TextOut 160 260 short"));
+  canvas.page = {400, 261};  // two lines a page: the three lines take two pages
+  EXPECT_EQ(PageCount(canvas, NamedGrid(1, 1), 2, 16, 16, text), 3);
+}
+
+// Random sheets of random texts on random pages: no text drawn in a cell runs past its cell's
+// right edge, no printed line past the page's, and every cell is drawn exactly once.
+TEST(PrintTable, NoTextIsCut) {
+  std::mt19937 rng(7);
+  int wrapped = 0, widened = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    RecordingCanvas canvas;
+    canvas.dpiX = canvas.dpiY = 254;
+    canvas.charWidth = 5 + static_cast<int>(rng() % 20);
+    canvas.lineSpacing = 30;
+    canvas.page = {300 + static_cast<int>(rng() % 900), 300 + static_cast<int>(rng() % 900)};
+    const int cols = 1 + static_cast<int>(rng() % 6), rows = 1 + static_cast<int>(rng() % 6);
+    const int n = 1 + static_cast<int>(rng() % 4);
+    Sheet grid(cols, rows, 0, 0, 64, 24);
+    int cells = 0;
+    for (int c = 0; c < cols; ++c)
+      for (int r = 0; r < rows; ++r) {
+        std::string text;
+        const int length = static_cast<int>(rng() % 50);
+        for (int i = 0; i < length; ++i) text += rng() % 5 == 0 ? ' ' : static_cast<char>('a' + rng() % 26);
+        grid.SetCell(c, r, text);
+        cells += text.empty() ? 0 : 1;
+      }
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += std::string(rng() % 120, 'w') + " ∨ y\n";
+    PrintTable(canvas, grid, n, 16, 16, "T", text);
+    int drawn = 0;
+    for (const std::string& line : canvas.calls) {
+      if (line.rfind("TextRect ", 0) == 0) {
+        const Call call = Parse(line, 6);
+        const int left = call.numbers[0], right = call.numbers[2], x = call.numbers[4];
+        EXPECT_LE(x + canvas.charWidth * RecordingCanvas::Chars(call.text), right - 7) << line;
+        EXPECT_LT(right, canvas.page.width) << line;
+        if (right - left > 31 * n) ++widened;
+        if (call.numbers[1] != call.numbers[5] - 7) ++wrapped;  // a further line of a cell
+        drawn += !call.text.empty() && call.numbers[1] + 7 == call.numbers[5] ? 1 : 0;
+      } else if (line.rfind("TextOut ", 0) == 0) {
+        const Call call = Parse(line, 2);
+        EXPECT_LT(call.numbers[0] + canvas.charWidth * RecordingCanvas::Chars(call.text),
+                  canvas.page.width)
+            << line;
+      }
+    }
+    EXPECT_EQ(drawn, cells);
+  }
+  // Both ways of keeping a text whole were taken, often.
+  EXPECT_GT(widened, 100);
+  EXPECT_GT(wrapped, 100);
 }
 
 }  // namespace

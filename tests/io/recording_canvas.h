@@ -21,6 +21,10 @@ class RecordingCanvas : public Canvas {
   int dpiX = 600, dpiY = 600;
   PageSize page{4960, 7016};  // A4 at 600 dpi
   int reportedFontSize = 0;   // what FontSize() answers; 0: the size last set
+  // TextWidth: this many dots per character (UTF-8 code point), whatever the font; 0: the
+  // canvas cannot measure. LineSpacing answers lineSpacing.
+  int charWidth = 0;
+  int lineSpacing = 0;
   std::vector<std::string> calls;
 
   int DpiX() const override { return dpiX; }
@@ -43,6 +47,15 @@ class RecordingCanvas : public Canvas {
         (letters.empty() ? "plain" : letters));
   }
   int FontSize() const override { return reportedFontSize != 0 ? reportedFontSize : fontSize_; }
+  int TextWidth(std::string_view, int, std::string_view text) const override {
+    return charWidth * Chars(text);
+  }
+  int LineSpacing(std::string_view, int) const override { return lineSpacing; }
+  static int Chars(std::string_view text) {
+    int count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+  }
   void TextOut(int x, int y, std::string_view text) override {
     Add("TextOut " + Join({x, y}) + " " + std::string(text));
   }

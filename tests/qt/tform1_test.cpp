@@ -14,10 +14,13 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
@@ -34,11 +37,19 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/karnaugh_picture.h"
+#include "app/qt/qt_canvas.h"
+#include "io/print_table.h"
+
+// Qt's own: offers a key to the shortcuts first, as a key typed does (QTest uses it).
+bool qt_sendShortcutOverrideEvent(QObject* o, unsigned long timestamp, int k,
+                                  Qt::KeyboardModifiers mods, const QString& text, bool autorep,
+                                  unsigned short count);
 
 namespace velmor::qt {
 namespace {
@@ -81,6 +92,8 @@ class Window : public TForm1 {
   // the phase named there is kept.
   bool pressCancel = false;
   std::string cancelledPhase;
+  // Called at every report with the work dialog.
+  std::function<void(std::string_view, WorkDialog&)> onReport;
 
  protected:
   void ShowError(const QString& text) override {
@@ -96,6 +109,7 @@ class Window : public TForm1 {
       QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
       return TForm1::WorkProgress(phase, done, total);
     }
+    if (onReport && dialog) onReport(phase, *dialog);
     if (closeAtReport && !closed && dialog && dialog->isVisible()) {
       EXPECT_EQ(dialog->windowModality(), Qt::NonModal);  // a modal one blocks the close button
       closed = true;
@@ -151,22 +165,31 @@ class TForm1Test : public ::testing::Test {
   app::Form& form_ = window_.form();
 };
 
+// A menu's or item's caption as the model has it: without its mnemonic mark.
+std::string Caption(const QAction* action) {
+  return action->text().remove(QRegularExpression(QStringLiteral("&(?!&)"))).toStdString();
+}
+
 TEST_F(TForm1Test, LayoutAsDesigned) {
   EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора");
   struct Place {
     QWidget* widget;
     QRect rect;
   };
+  // The number fields keep their places; the screens start at (8, 8).
   for (const Place& p :
        {Place{window_.Label1, {256, 128, 100, 13}}, Place{window_.Edit1, {256, 144, 49, 21}},
-        Place{window_.Label2, {256, 184, 80, 13}}, Place{window_.Edit2, {256, 200, 49, 21}},
-        Place{window_.StringGrid1, {8, 8, 705, 489}}, Place{window_.StringGrid2, {8, 8, 705, 409}},
-        Place{window_.Button1, {456, 512, 75, 25}}, Place{window_.Button2, {232, 512, 75, 25}},
-        Place{window_.RadioGroup1, {288, 440, 185, 57}}}) {
+        Place{window_.Label2, {256, 184, 80, 13}}, Place{window_.Edit2, {256, 200, 49, 21}}}) {
     SCOPED_TRACE(p.widget->metaObject()->className());
     const QPoint place = p.widget->mapTo(window_.centralWidget(), QPoint(0, 0));
     EXPECT_EQ(QRect(place, p.widget->size()), p.rect);
+    EXPECT_EQ(p.widget->visibleRegion().boundingRect(), p.widget->rect());  // nothing cut off
   }
+  EXPECT_EQ(window_.Button1->size(), QSize(75, 25));
+  EXPECT_EQ(window_.Button2->size(), QSize(75, 25));
+  EXPECT_EQ(window_.RadioGroup1->size(), QSize(185, 57));
+  // Back left of Next, 149 pixels between them, as designed.
+  EXPECT_EQ(window_.Button1->x() - window_.Button2->x() - 75, 149);
   EXPECT_EQ(window_.Label1->text().toStdString(), "Кол-во переменных");
   EXPECT_EQ(window_.RadioGroup1->title().toStdString(), "Выбор способа минимизации");
   EXPECT_EQ(QFontInfo(window_.Edit1->font()).family().toStdString(), "Liberation Sans");
@@ -175,10 +198,10 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
   EXPECT_EQ(window_.StringGrid1->font().pixelSize(), 15);
   EXPECT_EQ(window_.StringGrid2->font().pixelSize(), 16);
 
-  EXPECT_EQ(window_.menf->title().toStdString(), "Файл");
+  EXPECT_EQ(Caption(window_.menf->menuAction()), "Файл");
   std::vector<std::string> items;
   for (const QAction* action : window_.menf->actions())
-    items.push_back(action->text().toStdString() + (action->isEnabled() ? " +" : " -"));
+    items.push_back(Caption(action) + (action->isEnabled() ? " +" : " -"));
   // The items of the method's menu in their order; the recent files after a separator.
   EXPECT_THAT(items,
               ElementsAre("Новый -", "Открыть +", "Сохранить -", "Сохранить как -", "Печатать -",
@@ -190,10 +213,11 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
   EXPECT_FALSE(window_.RadioGroup1->isVisible());
   EXPECT_TRUE(window_.Button1->isEnabled());
   EXPECT_FALSE(window_.Button2->isEnabled());
-  EXPECT_FALSE(window_.Button1->isDefault() || window_.Button1->autoDefault());
+  // Neither is the window's default button: Return presses the focused one, or Next.
+  EXPECT_FALSE(window_.Button1->isDefault());
 }
 
-TEST_F(TForm1Test, TabOrder) {
+TEST_F(TForm1Test, TabOrderFollowsTheScreen) {
   window_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   const auto tabs = [&](int count) {
@@ -204,18 +228,21 @@ TEST_F(TForm1Test, TabOrder) {
     }
     return seen;
   };
-  window_.Button1->setFocus();
+  // The first number field has the focus at start.
+  EXPECT_EQ(QApplication::focusWidget(), window_.Edit1);
   // Step 1: Back is disabled and the sheets hidden.
-  EXPECT_THAT(tabs(3), ElementsAre(window_.Edit1, window_.Edit2, window_.Button1));
+  EXPECT_THAT(tabs(3), ElementsAre(window_.Edit2, window_.Button1, window_.Edit1));
 
   TypeSize("2", "1");
   Click(window_.Button1);
   for (int r = 1; r <= 4; ++r) form_.StringGrid1.SetCell(2, r, "1");
   Click(window_.Button1);
-  window_.Button1->setFocus();
-  // Step 3: Tab leaves the result sheet at once, for Back and then the method choice.
+  // Step 3: the result sheet has the focus; then the method choice under it, then Back and
+  // Next from left to right.
+  EXPECT_EQ(QApplication::focusWidget(), window_.StringGrid2);
   const auto* dnf = window_.RadioGroup1->findChildren<QRadioButton*>().at(0);
-  EXPECT_THAT(tabs(4), ElementsAre(window_.StringGrid2, window_.Button2, dnf, window_.Button1));
+  EXPECT_THAT(tabs(4),
+              ElementsAre(dnf, window_.Button2, window_.Button1, window_.StringGrid2));
 }
 
 TEST_F(TForm1Test, NextAndBack) {
@@ -815,10 +842,10 @@ TEST_F(TForm1Test, ResultPanelAndTheOtherMethod) {
               testing::HasSubstr("метод: 10 термов, 25 литералов"));
 
   ASSERT_TRUE(window_.menother->isEnabled());
-  EXPECT_EQ(window_.menother->text().toStdString(), "Другой способ: КНФ");
+  EXPECT_EQ(Caption(window_.menother), "Другой способ: КНФ");
   window_.menother->trigger();
   EXPECT_THAT(memo.toPlainText().toStdString(), testing::HasSubstr("Минимальная КНФ системы"));
-  EXPECT_EQ(window_.menother->text().toStdString(), "Другой способ: ДНФ");
+  EXPECT_EQ(Caption(window_.menother), "Другой способ: ДНФ");
   EXPECT_FALSE(window_.Button1->isEnabled());
 
   window_.mentable->trigger();
@@ -1128,6 +1155,307 @@ TEST(SheetModel, PassesTheModelTester) {
   }
   qInstallMessageHandler(previous);
   EXPECT_THAT(warnings, IsEmpty());
+}
+
+// Return presses Next in the number fields, on the result sheet and on Next itself; Back at
+// step 4 leads to step 3 with the result still shown, and Next then lists the method chosen.
+TEST_F(TForm1Test, ReturnPressesNextAndBackLeavesStepFour) {
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  TypeSize("2", "1");
+  QTest::keyClick(window_.Edit2, Qt::Key_Return);
+  ASSERT_EQ(form_.ws.step, 2);
+  EXPECT_THAT(window_.errors, IsEmpty());
+  for (int r = 1; r <= 4; ++r) form_.StringGrid1.SetCell(2, r, r == 2 || r == 3 ? "1" : "0");
+  window_.Button1->setFocus();
+  QTest::keyClick(window_.Button1, Qt::Key_Return);
+  ASSERT_EQ(form_.ws.step, 3);
+  QTest::keyClick(window_.StringGrid2, Qt::Key_Return);
+  ASSERT_EQ(form_.ws.step, 4);
+  const QString dnf = window_.Memo1->toPlainText();
+  EXPECT_TRUE(dnf.contains(QStringLiteral("ДНФ")));
+
+  ASSERT_TRUE(window_.Button2->isEnabled());
+  Click(window_.Button2);
+  EXPECT_EQ(form_.ws.step, 3);
+  EXPECT_TRUE(window_.Memo1->isVisible());
+  EXPECT_EQ(window_.Memo1->toPlainText(), dnf);
+  EXPECT_TRUE(window_.RadioGroup1->isVisible());
+  EXPECT_TRUE(window_.Button1->isEnabled());
+  auto* cnf = window_.RadioGroup1->findChildren<QRadioButton*>().at(1);
+  QTest::mouseClick(cnf, Qt::LeftButton, {}, QPoint(6, cnf->height() / 2));
+  QTest::keyClick(cnf, Qt::Key_Return);
+  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_TRUE(window_.Memo1->toPlainText().contains(QStringLiteral("КНФ")));
+  EXPECT_FALSE(window_.RadioGroup1->isVisible());
+  EXPECT_THAT(window_.errors, IsEmpty());
+  // Return in the truth table still walks through its cells.
+  window_.mentable->trigger();
+  ASSERT_EQ(form_.ws.step, 2);
+  QTest::keyClick(window_.StringGrid1, Qt::Key_Return);
+  EXPECT_EQ(form_.ws.step, 2);
+}
+
+// Ctrl+C copies from the widget that has the focus: the selected text of a text box, the
+// selected cells of a sheet.
+TEST_F(TForm1Test, CopyTakesWhatTheFocusedWidgetSelects) {
+  OpenExample(window_, "xor.vlm");
+  Click(window_.Button1);
+  Click(window_.Button1);
+  ASSERT_TRUE(window_.Memo1->isVisible());
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  for (QPlainTextEdit* memo : {window_.Memo1, window_.Memo2}) {
+    memo->setFocus();
+    QTextCursor cursor(memo->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    ASSERT_FALSE(cursor.selectedText().isEmpty());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), cursor.selectedText());
+  }
+  window_.StringGrid2->setFocus();
+  window_.StringGrid2->setCurrentIndex(window_.StringGrid2->model()->index(1, 1));
+  QTest::keyClick(window_.StringGrid2, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), form_.StringGrid2.Cell(1, 1) + "\n");
+}
+
+// Every menu and item has a mnemonic of its own within its menu; Alt and a menu's letter, and
+// F10, open a menu from the keyboard; the commands named in the menus have shortcuts.
+TEST_F(TForm1Test, MenusAnswerTheKeyboard) {
+  for (QAction* bar : window_.menuBar()->actions()) {
+    SCOPED_TRACE(Caption(bar));
+    std::vector<QChar> letters;
+    for (QAction* action : bar->menu()->actions()) {
+      if (action->isSeparator()) continue;
+      const QString text = action->text();
+      const qsizetype mark = text.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+      ASSERT_GE(mark, 0) << action->text().toStdString();
+      letters.push_back(text.at(mark + 1).toLower());
+    }
+    std::sort(letters.begin(), letters.end());
+    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end());
+    EXPECT_TRUE(bar->text().contains(QRegularExpression(QStringLiteral("&[^&]"))));
+  }
+  EXPECT_EQ(window_.menimport->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+  EXPECT_EQ(window_.menexport->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+E")));
+  EXPECT_EQ(window_.menexportres->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+  EXPECT_EQ(window_.menother->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+  EXPECT_EQ(window_.mentable->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  // Alt+Ф opens "Файл"; its letter О then runs "Открыть". (QTest types Latin keys only: the
+  // Cyrillic key goes to the shortcuts as QTest sends any key.)
+  ASSERT_TRUE(qt_sendShortcutOverrideEvent(window_.Edit1, 0, 0x0424, Qt::AltModifier,
+                                           QStringLiteral("ф"), false, 1));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_.menf->isVisible(); }, 2000));
+  bool asked = false;
+  AnswerFileDialog(QString(), &asked);
+  QKeyEvent press(QEvent::KeyPress, 0x041E, Qt::NoModifier, QStringLiteral("о"));
+  QApplication::sendEvent(window_.menf, &press);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 2000));
+  EXPECT_FALSE(window_.menf->isVisible());
+  // F10 opens the first menu; Escape closes it.
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  QTest::keyClick(window_.Edit1, Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_.menf->isVisible(); }, 2000));
+  QTest::keyClick(window_.menf, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window_.menf->isVisible(); }, 2000));
+  // Ctrl+M runs the other method at step 4, Ctrl+T shows the truth table again.
+  OpenExample(window_, "xor.vlm");
+  Click(window_.Button1);
+  Click(window_.Button1);
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  QTest::keyClick(&window_, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(window_.Memo1->toPlainText().contains(QStringLiteral("КНФ")));
+  QTest::keyClick(&window_, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(form_.ws.step, 2);
+}
+
+// The screens grow with the window in both directions; the method choice and the buttons stay
+// at the bottom.
+TEST_F(TForm1Test, LayoutGrowsWithTheWindow) {
+  OpenExample(window_, "seven_segment.vlm");
+  QWidget& client = *window_.centralWidget();
+  const auto rect = [&](const QWidget* widget) {
+    return QRect(widget->mapTo(&client, QPoint(0, 0)), widget->size());
+  };
+  std::vector<QSize> grids;
+  for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+    SCOPED_TRACE(size.width());
+    window_.resize(size);
+    QApplication::processEvents();
+    const int bottom = client.height() - 8;
+    EXPECT_EQ(rect(window_.Button1).bottom() + 1, bottom);
+    EXPECT_EQ(rect(window_.Button2).top(), rect(window_.Button1).top());
+    // Step 2: the truth table from (8, 8) to the right edge and down to the buttons.
+    ASSERT_EQ(form_.ws.step, 2);
+    EXPECT_EQ(rect(window_.StringGrid1),
+              QRect(8, 8, client.width() - 16, rect(window_.Button1).top() - 7 - 8));
+    grids.push_back(window_.StringGrid1->size());
+    // Step 3: the result sheet over the method choice.
+    Click(window_.Button1);
+    EXPECT_EQ(rect(window_.StringGrid2).topLeft(), QPoint(8, 8));
+    EXPECT_EQ(rect(window_.StringGrid2).width(), client.width() - 16);
+    EXPECT_EQ(rect(window_.StringGrid2).bottom() + 1 + 7, rect(window_.RadioGroup1).top());
+    EXPECT_EQ(rect(window_.RadioGroup1).bottom() + 1 + 7, rect(window_.Button1).top());
+    // Step 4: the result panel takes the whole room above the buttons.
+    Click(window_.Button1);
+    QApplication::processEvents();
+    EXPECT_EQ(rect(window_.resultPanel),
+              QRect(8, 8, client.width() - 16, rect(window_.Button1).top() - 7 - 8));
+    EXPECT_EQ(rect(window_.StringGrid2).top(), 8);
+    EXPECT_LT(rect(window_.Memo1).bottom(), rect(window_.Button1).top());
+    window_.mentable->trigger();
+  }
+  EXPECT_GT(grids[1].width(), grids[0].width() + 1000);
+  EXPECT_GT(grids[1].height(), grids[0].height() + 400);
+  EXPECT_THAT(window_.errors, IsEmpty());
+}
+
+// The keys of the truth table as the form's handlers see them.
+TEST(ToVirtualKey, MapsQtKeysToVirtualKeyCodes) {
+  struct Case {
+    int qt, vk;
+  };
+  const Case cases[] = {
+      {Qt::Key_End, 35},       {Qt::Key_Home, 36},     {Qt::Key_Left, 37},
+      {Qt::Key_Up, 38},        {Qt::Key_Right, 39},    {Qt::Key_Down, 40},
+      {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},       {Qt::Key_Return, 13},
+      {Qt::Key_Enter, 13},     {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},
+      {Qt::Key_Alt, 18},       {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},
+      {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34}, {Qt::Key_Insert, 45},
+      {Qt::Key_Delete, 46},    {Qt::Key_0, '0'},       {Qt::Key_9, '9'},
+      {Qt::Key_A, 'A'},        {Qt::Key_Z, 'Z'},       {Qt::Key_F1, 112},
+      {Qt::Key_F10, 121},      {Qt::Key_F24, 135},     {Qt::Key_Minus, 0},
+      {0x0410, 0}, {Qt::Key_unknown, 0},   {Qt::Key_CapsLock, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.qt).toString().toStdString());
+    EXPECT_EQ(ToVirtualKey(c.qt), c.vk);
+  }
+  // The navigation keys are the only ones that leave "Сохранить" as it is.
+  for (const Case& c : cases) {
+    const bool navigation = c.vk >= app::kVkEnd && c.vk <= app::kVkDown;
+    EXPECT_EQ(navigation, c.qt >= Qt::Key_Home && c.qt <= Qt::Key_Down);  // End lies among them
+  }
+}
+
+// The work dialog's clock: minutes and seconds, hours when there are any.
+TEST(WorkDialog, DurationsReadAsAClock) {
+  struct Case {
+    std::int64_t seconds;
+    const char* text;
+  };
+  for (const Case c : {Case{0, "0:00"}, Case{5, "0:05"}, Case{65, "1:05"}, Case{600, "10:00"},
+                       Case{3605, "1:00:05"}, Case{36000, "10:00:00"}})
+    EXPECT_EQ(WorkDialog::Duration(c.seconds).toStdString(), c.text);
+}
+
+// The printer's canvas, checking that no text it draws runs past its cell's right edge or the
+// page's, measured with the printer's own font metrics.
+class CheckingCanvas : public QtCanvas {
+ public:
+  explicit CheckingCanvas(QPrinter& printer) : QtCanvas(printer), printer_(printer) {}
+  std::vector<std::string> cut;  // what ran past an edge
+  int cells = 0, lines = 0, widened = 0, wrapped = 0;
+
+  void SetFont(std::string_view family, int points, io::FontStyle style) override {
+    QtCanvas::SetFont(family, points, style);
+    metrics_.emplace(QFont(InstalledFamily(family), points), &printer_);
+  }
+  void TextRect(int left, int top, int right, int bottom, int x, int y,
+                std::string_view text) override {
+    const int width = Width(text);
+    if (x + width > right || right >= printer_.width())
+      cut.push_back(std::string(text) + " in " + std::to_string(right - left));
+    if (!text.empty()) ++cells;
+    if (right - left > 31 * 4) ++widened;
+    if (y != top + 7) ++wrapped;
+    QtCanvas::TextRect(left, top, right, bottom, x, y, text);
+  }
+  void TextOut(int x, int y, std::string_view text) override {
+    if (x + Width(text) >= printer_.width()) cut.push_back(std::string(text) + " on the page");
+    ++lines;
+    QtCanvas::TextOut(x, y, text);
+  }
+
+ private:
+  int Width(std::string_view text) const {
+    return metrics_->horizontalAdvance(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+  QPrinter& printer_;
+  std::optional<QFontMetrics> metrics_;
+};
+
+// The printout of the 7-segment decoder and of a table of 10 functions, laid out on A4 pages as
+// the window prints them: no text of a cell, a result line or the title runs past an edge.
+// With VELMOR_PDF_DIR set, the PDF files are kept there to be looked at.
+TEST_F(TForm1Test, PrintedPagesCutNoText) {
+  QTemporaryDir temporary;
+  const QString dir = qEnvironmentVariableIsSet("VELMOR_PDF_DIR")
+                          ? qEnvironmentVariable("VELMOR_PDF_DIR")
+                          : temporary.path();
+  const auto print = [&](const char* name) {
+    SCOPED_TRACE(name);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir + u'/' + QString::fromLatin1(name) + QStringLiteral(".pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(300);
+    CheckingCanvas canvas(printer);
+    const std::string text = form_.Memo1.text + "\n" + form_.Memo2.text;
+    const std::vector<io::Picture> pictures = form_.KarnaughPictures();
+    io::PrintTable(canvas, form_.StringGrid2, form_.ws.varCount, 16, 16, io::kPrintTitle, text,
+                   pictures);
+    EXPECT_THAT(canvas.cut, IsEmpty());
+    EXPECT_GT(canvas.cells, 50);
+    EXPECT_GT(canvas.lines, 10);
+    EXPECT_GT(canvas.widened, 0);  // the lists of functions are wider than 31·n dots
+    return canvas.wrapped;
+  };
+  OpenExample(window_, "seven_segment.vlm");
+  Click(window_.Button1);
+  Click(window_.Button1);
+  ASSERT_THAT(window_.errors, IsEmpty());
+  print("seven_segment");
+
+  window_.mentable->trigger();
+  Click(window_.Button2);
+  TypeSize("4", "10");
+  Click(window_.Button1);
+  ASSERT_EQ(form_.ws.funcCount, 10);
+  std::mt19937 rng(10);
+  for (int r = 1; r <= 16; ++r)
+    for (int k = 0; k < 10; ++k)
+      form_.StringGrid1.SetCell(4 + k, r, rng() % 4 == 0 ? "" : (rng() % 2 ? "1" : "0"));
+  Click(window_.Button1);
+  Click(window_.Button1);
+  ASSERT_EQ(form_.ws.step, 4);
+  ASSERT_THAT(window_.errors, IsEmpty());
+  print("ten_functions");
+}
+
+// The work dialog shows the time spent, and for the exact minimum also its limit.
+TEST_F(TForm1Test, WorkDialogShowsTheTimeAndTheLimit) {
+  SearchTableToStep3();
+  std::vector<std::string> times;
+  window_.onReport = [&](std::string_view phase, WorkDialog& dialog) {
+    times.push_back(std::string(phase.substr(0, phase.find(','))) + ": " +
+                    dialog.TimeText().toStdString());
+  };
+  window_.pressStop = true;  // the search ends soon with the best found so far
+  Click(window_.Button1);
+  ASSERT_THAT(times, testing::Not(IsEmpty()));
+  for (const std::string& time : times) EXPECT_THAT(time, testing::HasSubstr(": Прошло "));
+  EXPECT_THAT(times, testing::Contains(testing::MatchesRegex(
+                         "Точный минимум: Прошло [0-9:]+, из них точный минимум [0-9:]+ из 0:30")));
 }
 
 }  // namespace
