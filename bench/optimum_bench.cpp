@@ -52,6 +52,7 @@ void BM_OptimumTables(benchmark::State& state) {
   state.counters["solver_tables"] = static_cast<double>(solved);
 }
 BENCHMARK(BM_OptimumTables)
+    ->Args({6, 2, 10, 10})  // small: the short run of every benchmark in scripts/test.sh
     ->Args({8, 4, 40, 60})
     ->Args({10, 4, 4, 60})
     ->Args({11, 4, 4, 60})

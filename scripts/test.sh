@@ -15,11 +15,18 @@ cmake --build "$root/build-test" --parallel "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs"
 
 echo "== one short run of every benchmark"
-# Each benchmark runs until about 10 ms have passed (at least one iteration): this catches a
-# benchmark that no longer builds, fails or hangs, and measures nothing.
+# Each benchmark program once, each of its cases until about 10 ms have passed (at least one
+# iteration): this catches a benchmark that no longer builds, fails or hangs, and measures
+# nothing. The programs whose cases are whole runs of seconds run their smallest cases only.
+declare -A bench_filter=(
+  [whole_run_bench]='BM_RandomTable/n:10/m:1/cnf:./seed:1/|BM_Family/family:0/'
+  [optimum_bench]='BM_OptimumTables/n:6/'
+)
 for bench in "$root"/build-test/bench/*_bench; do
-  echo "-- $(basename "$bench")"
-  QT_QPA_PLATFORM=offscreen "$bench" --benchmark_min_time=0.01
+  name="$(basename "$bench")"
+  echo "-- $name"
+  QT_QPA_PLATFORM=offscreen "$bench" --benchmark_min_time=0.01 \
+    --benchmark_filter="${bench_filter[$name]:-.}"
 done
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer (the window's on offscreen Qt)"

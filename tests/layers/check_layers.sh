@@ -35,12 +35,14 @@ allowed() {  # allowed FROM TO
   [[ "$1" == "$2" ]] && return 0
   [[ " ${may[$1]} " == *" $2 "* ]]
 }
-# The folder a path (relative to the root) belongs to, or nothing for one outside them.
+# Sets `folder` to the folder a path (relative to the root) belongs to, empty outside them.
 folder_of() {
+  folder=""
   case "$1" in
-    app/qt/*) echo app/qt ;;
-    */*) [[ -v "may[${1%%/*}]" ]] && echo "${1%%/*}" ;;
+    app/qt/*) folder=app/qt ;;
+    */*) [[ -v "may[${1%%/*}]" ]] && folder="${1%%/*}" ;;
   esac
+  return 0
 }
 # The folder a CMake target is defined in.
 declare -A target_folder
@@ -54,17 +56,21 @@ done
 
 # 1. Includes.
 declare -A includes  # "FROM TO" -> the first file that includes TO from FROM
-while IFS= read -r file; do
-  from="$(folder_of "$file")"
-  [[ -n "$from" ]] || continue
-  while IFS=: read -r line text; do
-    header="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/' <<<"$text")"
-    to="$(folder_of "$header")"
-    [[ -n "$to" ]] || continue
-    allowed "$from" "$to" || fail "$file:$line includes $header ($from may include only: ${may[$from]:-nothing but itself})"
-    [[ -v "includes[$from $to]" ]] || includes["$from $to"]="$file:$line"
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
-done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)"'
+while IFS= read -r hit; do
+  file="${hit%%:*}" rest="${hit#*:}"
+  line="${rest%%:*}" text="${rest#*:}"
+  [[ "$text" =~ $pattern ]] || continue
+  header="${BASH_REMATCH[1]}"
+  folder_of "$file"
+  from="$folder"
+  folder_of "$header"
+  to="$folder"
+  [[ -n "$from" && -n "$to" ]] || continue
+  allowed "$from" "$to" || fail "$file:$line includes $header ($from may include only: ${may[$from]:-nothing but itself})"
+  [[ -v "includes[$from $to]" ]] || includes["$from $to"]="$file:$line"
+done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort |
+           xargs grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' /dev/null)
 
 # 2. Link lists: every velmor target a folder's targets link.
 declare -A links  # folder -> folders its targets link directly
