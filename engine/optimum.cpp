@@ -137,7 +137,8 @@ OptimumCover FindOptimum(const FunctionTable& table, Method method, ProgressRepo
   }
 
   const detail::CoverSolution cover =
-      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats);
+      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats,
+                         ps.ownShare, ps.useSolver);
   out.termBound = cover.countBound;
   out.status = cover.proven ? OptimumStatus::kProven : control.Reason();
   stats.stopped = !cover.proven;

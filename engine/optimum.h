@@ -71,7 +71,10 @@ struct OptimumCover {
 struct OptimumParams {
   std::chrono::duration<double> timeLimit{30.0};  // the whole search, connections included
   bool reduce = true;     // essential columns, row and column dominance before the solver
-  bool useSolver = true;  // false: the reduced problem's greedy cover, proven only if trivial
+  bool useSolver = true;  // false: no 0-1 solver after the own branch and bound
+  // Share of the time left that the own branch and bound gets on a cyclic core before the 0-1
+  // solver takes over from its best cover (0: the solver alone).
+  double ownShare = 0.5;
 };
 
 struct OptimumStats {
@@ -82,6 +85,7 @@ struct OptimumStats {
   std::int64_t columnsDominated = 0;  // columns dropped for a cheaper one covering as much
   std::int64_t coreRows = 0, coreColumns = 0;  // what was left for the solver
   std::int64_t solverRuns = 0, solverNodes = 0;
+  std::int64_t searchNodes = 0, gimpel = 0;  // own branch and bound: nodes, Gimpel reductions
   bool stopped = false;
   std::chrono::steady_clock::duration time{};
 };
