@@ -26,8 +26,10 @@
 
 namespace velmor::engine {
 
-// Tables past these sizes are not searched (the cube table has 3^n entries).
-inline constexpr int kOptimumMaxVars = 14;
+// Tables past these sizes are not searched. Every table the program takes (16 variables, 64
+// functions) is within the variable limit; the table of all 3^n cubes then takes at most 344 MB
+// while the primes are found (detail::CubeTableBytes).
+inline constexpr int kOptimumMaxVars = 16;
 inline constexpr std::int64_t kOptimumMaxPrimes = 300'000;
 inline constexpr std::int64_t kOptimumMaxIncidences = 30'000'000;  // (prime, pair) entries
 
@@ -75,6 +77,9 @@ struct OptimumParams {
   // Share of the time left that the own branch and bound gets on a cyclic core before the 0-1
   // solver takes over from its best cover (0: the solver alone).
   double ownShare = 0.5;
+  std::int64_t maxPrimes = kOptimumMaxPrimes;  // refused past this many useful primes
+  // FindOptimumAndAlone: the time limit of each function's own search.
+  std::chrono::duration<double> aloneTimeLimit{30.0};
 };
 
 struct OptimumStats {
@@ -95,6 +100,17 @@ struct OptimumStats {
 [[nodiscard]] OptimumCover FindOptimum(const FunctionTable& table, Method method,
                                        ProgressReporter& progress, const OptimumParams& ps = {},
                                        OptimumStats* st = nullptr);
+
+// The same, and in `alone` each function's own exact minimum, one per function in order (none
+// when the shared search was refused or stopped by the callback). A function's own primes are
+// the system's primes of its tag that stay implicants of it with no literal dropped, so the
+// primes are found once; each function's covering problem has only its own rows, and its
+// search is bounded by ps.aloneTimeLimit.
+[[nodiscard]] OptimumCover FindOptimumAndAlone(const FunctionTable& table, Method method,
+                                               ProgressReporter& progress,
+                                               const OptimumParams& ps,
+                                               std::vector<OptimumCover>& alone,
+                                               OptimumStats* st = nullptr);
 
 // True when the cover gives every specified value of the table (DNF: 1 where a connected term
 // holds the line; CNF: 0 there).

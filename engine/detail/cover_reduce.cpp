@@ -182,6 +182,10 @@ bool ApplyGimpel(CoverRows& rows, const std::vector<std::int64_t>& cost, GimpelS
     for (const std::int32_t c : secondRow)
       if (c != a) step.secondCols.push_back(c);
     if (step.secondCols.empty()) continue;
+    // With both columns chosen, c1 must be replaceable by a column of s at no extra cost.
+    if (std::ranges::none_of(step.secondCols,
+                             [&](std::int32_t c) { return cost[Ix(c)] <= cost[Ix(b)]; }))
+      continue;
     CoverRows reduced;
     reduced.reserve(rows.size() - 2);
     for (std::size_t i = 0; i < rows.size(); ++i) {

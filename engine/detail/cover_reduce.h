@@ -9,12 +9,13 @@
 //     row is, and is dropped.
 //   - Column dominance: a column whose rows all lie in another column of no greater cost is
 //     dropped (the other serves instead).
-//   - Gimpel's reduction (unit-cost form): a row {c1, c2} of two columns of equal cost, where
-//     c1 covers only that row and one more row s, is solved by removing both columns and both
-//     rows and adding the columns of s (without c1) to every other row of c2. A cover X of the
-//     reduced matrix gives one of the original at cost(X) + cost(c1): X + c2 when X covers s,
-//     else X + c1; and a least cover maps to a least cover, so both problems have the same
-//     minimum up to cost(c1).
+//   - Gimpel's reduction: a row {c1, c2} of two columns of equal cost, where c1 covers only
+//     that row and one more row s, and s has another column no dearer than c2, is solved by
+//     removing both columns and both rows and adding the columns of s (without c1) to every
+//     other row of c2. A cover X of the reduced matrix gives one of the original at cost(X) +
+//     cost(c1): X + c2 when X covers s, else X + c1; and a least cover maps to a least cover
+//     (one holding both c1 and c2 can swap c1 for that column of s), so both problems have the
+//     same minimum up to cost(c1).
 // Independent rows (no two share a column) each need a column of their own, so the sum of
 // their cheapest columns is a lower bound on any cover.
 #pragma once
