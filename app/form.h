@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "app/host.h"
-#include "engine/optimum.h"
-#include "engine/result_export.h"
-#include "engine/shown_system.h"
+#include "optimum/optimum.h"
+#include "export/result_export.h"
+#include "report/shown_system.h"
 #include "io/print_table.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
@@ -93,6 +93,9 @@ inline constexpr char kEnterChar = '\r';
 inline constexpr std::int64_t kPagesWithoutQuestion = 50;
 // "Результат займёт 51 страницу. Продолжить?" (the noun agreeing with the number).
 [[nodiscard]] std::string ManyPagesQuestion(std::int64_t pages);
+
+// True for a file name ending in ".pla", in any case.
+[[nodiscard]] bool IsPla(const std::string& path);
 
 inline constexpr const char* kFileFilter = "velmor file|*.vlm";
 inline constexpr const char* kFileExtension = ".vlm";
@@ -292,7 +295,7 @@ class Form {
   bool editsReleased_ = false;       // Open has asked about the edits already
   std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;              // the last step 3 -> 4 finished its lists
-  bool listedCnf_ = false;           // ... in the CNF orientation
+  Method listedMethod_ = Method::kDnf;  // ... by this method
   // What Memo1 and Memo2 show, for the exports.
   std::optional<engine::ShownSystem> shown_;
   engine::SystemNames names_;

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/progress.h"
+#include "workspace/progress.h"
 #include "io/print_table.h"
 #include "workspace/sheet.h"
 
@@ -72,14 +72,14 @@ class Host {
   // Long work. WorkStarted and WorkFinished bracket every minimization phase (WorkFinished also
   // runs when the phase throws). WorkProgress is called now and then in between; its answer
   // goes on, cancels the phase (which then throws AppError(msg::kCancelled)) or stops the
-  // variant search with the best variant found so far (engine/progress.h).
+  // variant search with the best variant found so far (workspace/progress.h).
   virtual void WorkStarted() {}
-  virtual engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+  virtual ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                               std::uint64_t total) {
     static_cast<void>(phase);
     static_cast<void>(done);
     static_cast<void>(total);
-    return engine::ProgressAnswer::kGoOn;
+    return ProgressAnswer::kGoOn;
   }
   virtual void WorkFinished() {}
 };

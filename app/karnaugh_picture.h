@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/karnaugh.h"
+#include "report/karnaugh.h"
 #include "io/print_table.h"
 #include "workspace/term.h"
 

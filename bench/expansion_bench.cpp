@@ -10,7 +10,7 @@
 
 #include "engine/absorption.h"
 #include "engine/expansion.h"
-#include "engine/minimize.h"
+#include "pipeline/minimize.h"
 
 namespace velmor::engine {
 namespace {
@@ -65,10 +65,10 @@ void BM_ExtractAbsorbExpand(benchmark::State& state) {
   for (auto _ : state) {
     st = {};
     ExtractTerms(t.ws, t.truth, result, progress);  // starts every result afresh
-    AbsorbClauses(t.ws, Orientation::kDnf, progress);
-    ListClauses(t.ws, result, Orientation::kDnf);
-    ListColumnFunctions(t.ws, result, Orientation::kDnf);
-    ExpandColumns(t.ws, result, Orientation::kDnf, progress, &st);
+    AbsorbClauses(t.ws, Method::kDnf, progress);
+    ListClauses(t.ws, result, Method::kDnf);
+    ListColumnFunctions(t.ws, result, Method::kDnf);
+    ExpandColumns(t.ws, result, Method::kDnf, progress, &st);
     benchmark::DoNotOptimize(t.ws.minRows);
   }
   SetCounters(state, t.ws);
@@ -84,7 +84,7 @@ void BM_CountMinimalTerms(benchmark::State& state) {
   Sheet result(5, 5, 1, 1, 64, 24);
   ProgressReporter progress;
   ExtractTerms(t.ws, t.truth, result, progress);
-  AbsorbClauses(t.ws, Orientation::kDnf, progress);
+  AbsorbClauses(t.ws, Method::kDnf, progress);
   double products = 0;
   for (auto _ : state) {
     products = 0;

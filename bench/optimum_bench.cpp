@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/optimum.h"
 #include "io/pla.h"
+#include "optimum/optimum.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {

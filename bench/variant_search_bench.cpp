@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/minimize.h"
+#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
-#include "engine/variant_search.h"
+#include "search/variant_search.h"
 
 namespace velmor::engine {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/minimize.h"
-#include "engine/result_summary.h"
+#include "pipeline/minimize.h"
+#include "report/result_summary.h"
 
 namespace velmor::engine {
 namespace {

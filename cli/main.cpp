@@ -15,15 +15,15 @@
 // text: the size of the result sheet (with --sheet: the whole sheet as an aligned table) and the
 // minimized system in words.
 // latex, verilog, json, pla: the result as the window's "Экспорт…" writes it in that format
-// (engine/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
+// (export/result_export.h): a LaTeX document, a Verilog module, the whole result as JSON (with
 // the exact minimum the window computes beside it), the method's cover as a PLA file.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
 // shown on one line of stderr when stderr is a terminal. --time-limit SEC stops the variant
 // search after SEC seconds (counted from the start) with the best variant found so far, as the
 // window's stop button does; the result then says what is not proven, and the exit status is 3
 // when the variant is not proven to be the first cheapest one.
-// --optimum: the exact minimum cover of the truth table alone (engine/optimum.h), without the
-// method: text (formulas, counts, proof or bound, check), tsv or pla (engine/optimum_text.h);
+// --optimum: the exact minimum cover of the truth table alone (optimum/optimum.h), without the
+// method: text (formulas, counts, proof or bound, check), tsv or pla (report/optimum_text.h);
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
 // a table past its limits is an error (its message on stderr, nothing on stdout).
 // latex, verilog and json go without --optimum only.
@@ -44,14 +44,18 @@
 #include "app/full_stop.h"
 #include "app/host.h"
 #include "engine/limits.h"
-#include "engine/optimum_text.h"
-#include "engine/result_export.h"
-#include "engine/result_summary.h"
+#include "export/cover_pla.h"
+#include "report/optimum_text.h"
+#include "export/result_export.h"
+#include "report/result_summary.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
 
 namespace {
 
+using velmor::FunctionTable;
+using velmor::Method;
+using velmor::ProgressReporter;
 using velmor::Sheet;
 using velmor::app::FileDialogState;
 using velmor::app::Form;
@@ -85,7 +89,7 @@ class BatchHost : public velmor::app::Host {
     if (shown_) std::cerr << "\r\033[K" << std::flush;
     shown_ = false;
   }
-  velmor::engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+  velmor::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                               std::uint64_t total) override {
     if (terminal_) {
       std::cerr << "\r\033[K" << phase;
@@ -94,8 +98,8 @@ class BatchHost : public velmor::app::Host {
       shown_ = true;
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start_;
-    if (limit_ > 0 && spent.count() >= limit_) return velmor::engine::ProgressAnswer::kStop;
-    return velmor::engine::ProgressAnswer::kGoOn;
+    if (limit_ > 0 && spent.count() >= limit_) return velmor::ProgressAnswer::kStop;
+    return velmor::ProgressAnswer::kGoOn;
   }
 
  private:
@@ -108,7 +112,7 @@ class BatchHost : public velmor::app::Host {
 
 struct Options {
   std::string file;
-  bool cnf = false;
+  Method method = Method::kDnf;
   bool tsv = false;
   bool pla = false;
   std::optional<velmor::engine::ExportFormat> exported;  // latex, verilog, json, pla
@@ -129,7 +133,7 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
     if (arg == "--method") {
       const auto v = value();
       if (!v || (*v != "dnf" && *v != "cnf")) return std::nullopt;
-      options.cnf = *v == "cnf";
+      options.method = *v == "cnf" ? Method::kCnf : Method::kDnf;
     } else if (arg == "--format") {
       const auto v = value();
       if (!v) return std::nullopt;
@@ -166,7 +170,7 @@ std::string TermText(const velmor::Workspace& ws, velmor::Term t) {
   return velmor::ToText(t, ws.varCount, velmor::TermStyle::kList);
 }
 
-void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
+void PrintTsv(const Form& form, Method method, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   const velmor::Workspace& ws = form.ws;
   out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
@@ -182,7 +186,7 @@ void PrintTsv(const Form& form, bool cnf, std::ostream& out) {
     out << "lists\tfull\n";
   else
     out << "lists\tcompact\t" << compact << '\t' << velmor::engine::kMaxFullList << '\n';
-  if (cnf) {
+  if (method == Method::kCnf) {
     for (int i = 0; i < ws.zerosCount; ++i) {
       const auto& terms = ws.minTable.Column(i);
       out << "zero\t" << i << '\t' << (terms.empty() ? "" : TermText(ws, terms.front().lits))
@@ -244,11 +248,11 @@ void PrintText(const Form& form, bool wholeSheet, std::ostream& out) {
 // it is not proven.
 int PrintOptimum(const Form& form, BatchHost& host, const Options& options) {
   namespace engine = velmor::engine;
-  const auto method = options.cnf ? engine::Method::kCnf : engine::Method::kDnf;
-  const engine::FunctionTable table = engine::ReadFunctionTable(form.ws, form.StringGrid1);
+  const Method method = options.method;
+  const FunctionTable table = ReadFunctionTable(form.ws, form.StringGrid1);
   engine::OptimumParams params;
   if (options.timeLimit > 0) params.timeLimit = std::chrono::duration<double>(options.timeLimit);
-  engine::ProgressReporter progress(
+  ProgressReporter progress(
       [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
         return host.WorkProgress(phase, done, total);
       });
@@ -291,7 +295,7 @@ int main(int argc, char** argv) {
     form.Action3Execute();
     if (options->optimum) return PrintOptimum(form, host, *options);
     form.Button1Click();
-    form.RadioGroup1.itemIndex = options->cnf ? 1 : 0;
+    form.RadioGroup1.itemIndex = options->method == Method::kCnf ? 1 : 0;
     form.Button1Click();
     if (options->exported) std::cout << form.ResultExport(*options->exported);
   } catch (const std::bad_alloc&) {
@@ -302,11 +306,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options->tsv)
-    PrintTsv(form, options->cnf, std::cout);
+    PrintTsv(form, options->method, std::cout);
   else if (!options->exported)
     PrintText(form, options->sheet, std::cout);
   const velmor::Workspace& ws = form.ws;
   const bool unproven =
-      !options->cnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);
+      options->method == Method::kDnf && ws.searchStopped && (ws.costBound < ws.bestCost || !ws.firstOfCost);
   return unproven ? 3 : 0;
 }

@@ -30,8 +30,8 @@ struct Candidate {
 // zero-term differ, with the one-term's bits.
 class ColumnReader {
  public:
-  ColumnReader(const DiffTable& table, Orientation orientation, int rows)
-      : table_(table), cnf_(orientation == Orientation::kCnf), rows_(rows) {
+  ColumnReader(const DiffTable& table, Method orientation, int rows)
+      : table_(table), cnf_(orientation == Method::kCnf), rows_(rows) {
     const TermLists* terms = table.Terms();
     // Straight from the terms only in the table's own orientation before any absorption; any
     // other table is read record by record.
@@ -86,8 +86,8 @@ class ColumnReader {
 // positions, tried in increasing order so that every subset comes before its supersets.
 class NeighbourAbsorber {
  public:
-  NeighbourAbsorber(const DiffTable& table, Orientation orientation, int rows, int cols, int n)
-      : cnf_(orientation == Orientation::kCnf) {
+  NeighbourAbsorber(const DiffTable& table, Method orientation, int rows, int cols, int n)
+      : cnf_(orientation == Method::kCnf) {
     const TermLists* terms = table.Terms();
     if (terms == nullptr || table.Transposed() != cnf_ || table.Absorbed() || n < 1 ||
         n > kMaxVars || rows < 0 || cols < 0)
@@ -241,7 +241,7 @@ class Absorber {
 
 }  // namespace
 
-void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& progress,
+void AbsorbClauses(Workspace& ws, Method orientation, ProgressReporter& progress,
                    AbsorbWay way, AbsorbStats* st) {
   const int cols = ColumnCount(ws, orientation);
   // A table shorter than the counts (never left by BuildDiffTable) has no clause beyond it.
@@ -285,7 +285,7 @@ void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& pro
   ws.diffTable.KeepActive(std::move(survivors));
 }
 
-void ListClauses(Workspace& ws, Sheet& result, Orientation orientation) {
+void ListClauses(Workspace& ws, Sheet& result, Method orientation) {
   const int cols = ColumnCount(ws, orientation), rows = RowCount(ws, orientation);
   SheetLines lines(result, orientation);
   auto cells = std::make_shared<ListCells>(orientation, cols, rows + 2, ws.varCount);
@@ -304,7 +304,7 @@ void ListClauses(Workspace& ws, Sheet& result, Orientation orientation) {
   result.SourceGrew();
 }
 
-void ListColumnFunctions(Workspace& ws, Sheet& result, Orientation orientation) {
+void ListColumnFunctions(Workspace& ws, Sheet& result, Method orientation) {
   const int cols = ColumnCount(ws, orientation), rows = RowCount(ws, orientation);
   SheetLines lines(result, orientation);
   ++ws.clauseRows;

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "engine/progress.h"
+#include "workspace/progress.h"
 #include "engine/sheet_lines.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
@@ -42,16 +42,16 @@ struct AbsorbStats {
 // Absorbs clauses (diffTable's active flags), sizes clauseCount to C and fills it, and makes
 // clauseTable column col the copies of its surviving clauses in row order. Writes no sheet.
 // REQUIRES: every record's rank is its literal count (as BuildDiffTable leaves them).
-void AbsorbClauses(Workspace& ws, Orientation orientation, ProgressReporter& progress,
+void AbsorbClauses(Workspace& ws, Method orientation, ProgressReporter& progress,
                    AbsorbWay way = AbsorbWay::kChoose, AbsorbStats* st = nullptr);
 
 // Writes the surviving clauses of every column at their positions, growing the extent and
 // setting clauseRows as each column longer than all before it is listed. Throws AppError past
 // the result limits before writing anything.
-void ListClauses(Workspace& ws, Sheet& result, Orientation orientation);
+void ListClauses(Workspace& ws, Sheet& result, Method orientation);
 
 // Adds 1 to clauseRows, sets the extent to R + clauseRows + 2 and writes every column's function
 // list at position R + clauseRows + 1.
-void ListColumnFunctions(Workspace& ws, Sheet& result, Orientation orientation);
+void ListColumnFunctions(Workspace& ws, Sheet& result, Method orientation);
 
 }  // namespace velmor::engine

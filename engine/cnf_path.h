@@ -10,7 +10,7 @@
 // list of zero-term i in row i + 1 of the last column, an empty cell for an empty set.
 #pragma once
 
-#include "engine/progress.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/tables.h"
 #include "workspace/workspace.h"

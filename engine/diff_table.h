@@ -16,7 +16,7 @@
 // A pair without a shared function leaves its cell empty. clauseRows becomes 1.
 #pragma once
 
-#include "engine/progress.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 

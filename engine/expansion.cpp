@@ -336,7 +336,7 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
   ProductSearch(clauses, n, progress).Visit(minLits, visit);
 }
 
-void ExpandColumns(Workspace& ws, Sheet& result, Orientation orientation,
+void ExpandColumns(Workspace& ws, Sheet& result, Method orientation,
                    ProgressReporter& progress, ExpansionStats* st, std::int64_t fullListLimit) {
   const int cols = std::min(ColumnCount(ws, orientation), static_cast<int>(ws.clauseCount.size()));
   const int rows = RowCount(ws, orientation);

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/detail/term_containment.h"
+#include "engine/term_containment.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {

@@ -11,8 +11,8 @@ struct LinePlace {
   int line, position;
 };
 
-LinePlace Place(Orientation o, int col, int row) {
-  return o == Orientation::kDnf ? LinePlace{col - 1, row} : LinePlace{row - 1, col};
+LinePlace Place(Method o, int col, int row) {
+  return o == Method::kDnf ? LinePlace{col - 1, row} : LinePlace{row - 1, col};
 }
 
 }  // namespace

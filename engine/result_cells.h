@@ -39,7 +39,7 @@ class ListCells final : public CellSource {
     Term term;
     BigCount repeats = 0;  // 0: an entry of a full list, shown without a count
   };
-  ListCells(Orientation orientation, int columns, int first, int n)
+  ListCells(Method orientation, int columns, int first, int n)
       : orientation_(orientation),
         first_(first),
         n_(n),
@@ -49,7 +49,7 @@ class ListCells final : public CellSource {
   [[nodiscard]] std::vector<Entry>& Column(int c) { return lists_[static_cast<std::size_t>(c)]; }
 
  private:
-  Orientation orientation_;
+  Method orientation_;
   int first_, n_;
   std::vector<std::vector<Entry>> lists_;
 };
@@ -57,12 +57,12 @@ class ListCells final : public CellSource {
 // One function list per difference-table column, at one position of every column's line.
 class FunctionLineCells final : public CellSource {
  public:
-  FunctionLineCells(Orientation orientation, int position, std::vector<FuncSet> sets)
+  FunctionLineCells(Method orientation, int position, std::vector<FuncSet> sets)
       : orientation_(orientation), position_(position), sets_(std::move(sets)) {}
   [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
 
  private:
-  Orientation orientation_;
+  Method orientation_;
   int position_;
   std::vector<FuncSet> sets_;
 };

@@ -11,31 +11,27 @@
 #include <string>
 #include <utility>
 
+#include "workspace/method.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
 namespace velmor::engine {
 
-enum class Orientation {
-  kDnf,  // columns are the one-terms, rows the zero-terms
-  kCnf,  // columns are the zero-terms, rows the one-terms
-};
-
 class SheetLines {
  public:
-  SheetLines(Sheet& sheet, Orientation orientation) : sheet_(sheet), orientation_(orientation) {}
+  SheetLines(Sheet& sheet, Method orientation) : sheet_(sheet), orientation_(orientation) {}
 
   [[nodiscard]] int Extent() const {
-    return orientation_ == Orientation::kDnf ? sheet_.RowCount() : sheet_.ColCount();
+    return orientation_ == Method::kDnf ? sheet_.RowCount() : sheet_.ColCount();
   }
   void SetExtent(int extent) {
-    if (orientation_ == Orientation::kDnf)
+    if (orientation_ == Method::kDnf)
       sheet_.SetRowCount(extent);
     else
       sheet_.SetColCount(extent);
   }
   void Write(int column, int position, std::string text) {
-    if (orientation_ == Orientation::kDnf)
+    if (orientation_ == Method::kDnf)
       sheet_.SetCell(column + 1, position, std::move(text));
     else
       sheet_.SetCell(position, column + 1, std::move(text));
@@ -43,24 +39,24 @@ class SheetLines {
 
  private:
   Sheet& sheet_;
-  Orientation orientation_;
+  Method orientation_;
 };
 
 // The number of columns of the difference table (O in DNF, Z in CNF), never below 0.
-[[nodiscard]] inline int ColumnCount(const Workspace& ws, Orientation o) {
-  const int count = o == Orientation::kDnf ? ws.onesCount : ws.zerosCount;
+[[nodiscard]] inline int ColumnCount(const Workspace& ws, Method o) {
+  const int count = o == Method::kDnf ? ws.onesCount : ws.zerosCount;
   return count < 0 ? 0 : count;
 }
 
 // The number of rows of the difference table (Z in DNF, O in CNF), never below 0.
-[[nodiscard]] inline int RowCount(const Workspace& ws, Orientation o) {
-  const int count = o == Orientation::kDnf ? ws.zerosCount : ws.onesCount;
+[[nodiscard]] inline int RowCount(const Workspace& ws, Method o) {
+  const int count = o == Method::kDnf ? ws.zerosCount : ws.onesCount;
   return count < 0 ? 0 : count;
 }
 
 // The function set of the term that owns column `column`.
-[[nodiscard]] inline FuncSet ColumnFunctions(const Workspace& ws, Orientation o, int column) {
-  const auto& terms = o == Orientation::kDnf ? ws.ones : ws.zeros;
+[[nodiscard]] inline FuncSet ColumnFunctions(const Workspace& ws, Method o, int column) {
+  const auto& terms = o == Method::kDnf ? ws.ones : ws.zeros;
   const auto index = static_cast<std::size_t>(column);
   return index < terms.size() ? terms[index].funcs : FuncSet{0};
 }

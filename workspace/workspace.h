@@ -1,6 +1,6 @@
 // workspace/workspace.h — the one minimization workspace, every variable by its method name.
 //
-// Counts and sizes follow the method; storage is packed (see term.h, tables.h). Orientation:
+// Counts and sizes follow the method; storage is packed (see term.h, tables.h). Method:
 // in the DNF path a column of diffTable is a one-term and a row a zero-term; in the CNF path,
 // after the transposition, a column is a zero-term and a row a one-term.
 // Deliberately absent: the expansion levels (`levels`, `levelLast`, `dashTerm`) and the array

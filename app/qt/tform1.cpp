@@ -700,13 +700,13 @@ void TForm1::WorkStarted() {
   Reload(/*sheets=*/false);
 }
 
-engine::ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
+ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
                                             std::uint64_t total) {
-  if (!progress_) return engine::ProgressAnswer::kGoOn;
-  const engine::ProgressAnswer answer = progress_->Update(phase, done, total);
+  if (!progress_) return ProgressAnswer::kGoOn;
+  const ProgressAnswer answer = progress_->Update(phase, done, total);
   Reload(/*sheets=*/false);
   QCoreApplication::processEvents();
-  if (closeRequested_) return engine::ProgressAnswer::kCancel;
+  if (closeRequested_) return ProgressAnswer::kCancel;
   return answer;
 }
 

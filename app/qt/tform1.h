@@ -121,7 +121,7 @@ class TForm1 : public QMainWindow, private app::Host {
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
   // app::Host: a report of a long phase; the answer comes from the work dialog.
-  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+  ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                       std::uint64_t total) override;
 
  private:

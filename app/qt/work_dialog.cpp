@@ -45,7 +45,7 @@ WorkDialog::WorkDialog(QWidget* parent, const QString& title, int delayMs)
 
 void WorkDialog::reject() { cancelled_ = true; }
 
-engine::ProgressAnswer WorkDialog::Update(std::string_view phase, std::uint64_t done,
+ProgressAnswer WorkDialog::Update(std::string_view phase, std::uint64_t done,
                                           std::uint64_t total) {
   constexpr int kSteps = 1000;
   label_->setText(QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size())));
@@ -59,8 +59,8 @@ engine::ProgressAnswer WorkDialog::Update(std::string_view phase, std::uint64_t 
   stop_->setEnabled(!stopped_ &&
                     (phase.starts_with(kSearchPhase) || phase.starts_with(kOptimumPhase)));
   if (!isVisible() && clock_.elapsed() >= delayMs_) show();
-  if (cancelled_) return engine::ProgressAnswer::kCancel;
-  return stopped_ ? engine::ProgressAnswer::kStop : engine::ProgressAnswer::kGoOn;
+  if (cancelled_) return ProgressAnswer::kCancel;
+  return stopped_ ? ProgressAnswer::kStop : ProgressAnswer::kGoOn;
 }
 
 }  // namespace velmor::qt

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/progress.h"
+#include "workspace/progress.h"
 
 namespace velmor::qt {
 
@@ -23,7 +23,7 @@ class WorkDialog : public QDialog {
   WorkDialog(QWidget* parent, const QString& title, int delayMs);
 
   // Shows the report (and the dialog, once the delay has passed) and returns the user's answer.
-  engine::ProgressAnswer Update(std::string_view phase, std::uint64_t done, std::uint64_t total);
+  ProgressAnswer Update(std::string_view phase, std::uint64_t done, std::uint64_t total);
 
   QPushButton* StopButton() { return stop_; }
   QPushButton* CancelButton() { return cancel_; }

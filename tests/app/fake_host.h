@@ -27,7 +27,7 @@ class FakeHost : public Host {
   std::deque<SaveChoice> saveChoices;  // answers to "save the edits first?"
   std::string printedText;             // the text that came with the last print or preview
   // Answers WorkProgress; unset: go on.
-  std::function<engine::ProgressAnswer(std::string_view phase)> onProgress;
+  std::function<ProgressAnswer(std::string_view phase)> onProgress;
   // "open", "save <offered name>", "setup", "print <n> <cols>x<rows>", "preview <n>", "ask", "ask
   // pages", "work started", "work finished".
   std::vector<std::string> calls;
@@ -100,9 +100,9 @@ class FakeHost : public Host {
     return choice;
   }
   void WorkStarted() override { calls.push_back("work started"); }
-  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t,
+  ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t,
                                       std::uint64_t) override {
-    return onProgress ? onProgress(phase) : engine::ProgressAnswer::kGoOn;
+    return onProgress ? onProgress(phase) : ProgressAnswer::kGoOn;
   }
   void WorkFinished() override { calls.push_back("work finished"); }
 

@@ -25,9 +25,9 @@
 
 #include "app/clipboard.h"
 #include "app/karnaugh_picture.h"
-#include "engine/karnaugh.h"
-#include "engine/optimum_text.h"
-#include "engine/result_summary.h"
+#include "report/karnaugh.h"
+#include "report/optimum_text.h"
+#include "report/result_summary.h"
 #include "io/pla.h"
 #include "io/print_table.h"
 #include "tests/app/fake_host.h"
@@ -551,9 +551,9 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
     EXPECT_TRUE(form.menpr.enabled);
     EXPECT_FALSE(form.RadioGroup1.visible);
     EXPECT_TRUE(form.Memo1.visible);
-    const auto kind = method == 1 ? engine::Method::kCnf : engine::Method::kDnf;
+    const auto kind = method == 1 ? Method::kCnf : Method::kDnf;
     // The method's result, then the exact minimum of the same table.
-    engine::ProgressReporter quiet;
+    ProgressReporter quiet;
     EXPECT_EQ(form.Memo1.text, engine::DescribeResult(form.ws, form.StringGrid1, kind));
     EXPECT_EQ(form.Memo2.text, engine::DescribeOptimum(form.ws, form.StringGrid1, kind, quiet));
     EXPECT_TRUE(form.Memo2.visible);
@@ -578,7 +578,7 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
 TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   Next("2", "1");
   Fill({"0", "1", "1", "0"});
-  host_.onProgress = [](std::string_view) { return engine::ProgressAnswer::kCancel; };
+  host_.onProgress = [](std::string_view) { return ProgressAnswer::kCancel; };
   EXPECT_THAT([&] { form_.Button1Click(); }, ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
   EXPECT_EQ(form_.ws.step, 3);
   EXPECT_TRUE(form_.StringGrid2.visible);
@@ -588,7 +588,7 @@ TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
   host_.onProgress = nullptr;
   form_.Button1Click();
   // Cancelled before the clause lists: the method choice stays on screen.
-  host_.onProgress = [](std::string_view) { return engine::ProgressAnswer::kCancel; };
+  host_.onProgress = [](std::string_view) { return ProgressAnswer::kCancel; };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_FALSE(form_.Button1.enabled);
@@ -604,8 +604,8 @@ TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
   form_.Button1Click();
   // Go on until the choice is hidden, then stop at the next report.
   host_.onProgress = [this](std::string_view) {
-    return form_.RadioGroup1.visible ? engine::ProgressAnswer::kGoOn
-                                     : engine::ProgressAnswer::kCancel;
+    return form_.RadioGroup1.visible ? ProgressAnswer::kGoOn
+                                     : ProgressAnswer::kCancel;
   };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
@@ -929,7 +929,7 @@ TEST_F(FormTest, ResultExportsAreEnabledOnlyWithAResult) {
   // A cancelled step 3 -> 4 shows no result.
   form_.mentableClick();
   form_.Button1Click();
-  host_.onProgress = [](std::string_view) { return engine::ProgressAnswer::kCancel; };
+  host_.onProgress = [](std::string_view) { return ProgressAnswer::kCancel; };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_EQ(enabled(), std::pair(false, false));
@@ -1197,7 +1197,7 @@ TEST_F(FormTest, KarnaughMapFollowsTheChosenFunctionAndTerm) {
     }
     return true;
   };
-  const engine::FunctionTable table = engine::ReadFunctionTable(form_.ws, form_.StringGrid1);
+  const FunctionTable table = ReadFunctionTable(form_.ws, form_.StringGrid1);
   for (std::uint32_t line = 0; line < 8; ++line)
     if (sumIsZero(line)) {
       EXPECT_EQ(table.ones[line] & 1, 0u) << line;
@@ -1258,7 +1258,7 @@ TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
   OpenAndMinimize(fresh, freshHost, xorFile);
 
   OpenFile(bigFile);
-  host_.onProgress = [](std::string_view) -> engine::ProgressAnswer { throw std::bad_alloc(); };
+  host_.onProgress = [](std::string_view) -> ProgressAnswer { throw std::bad_alloc(); };
   EXPECT_THROW(form_.Button1Click(), std::bad_alloc);
   EXPECT_EQ(form_.ws.step, 3);
   host_.onProgress = nullptr;

@@ -17,8 +17,8 @@ Term Cube(const char* text) {  // position 0 (x<n>) first, x for no literal
 }
 
 // x2 xor x1 over four variables, x4 x3 unspecified where x4 = 1.
-engine::FunctionTable Table() {
-  engine::FunctionTable t;
+FunctionTable Table() {
+  FunctionTable t;
   t.n = 4;
   t.m = 1;
   for (std::uint32_t line = 0; line < 16; ++line) {

@@ -16,9 +16,9 @@
 #include "engine/cnf_path.h"
 #include "engine/expansion.h"
 #include "engine/limits.h"
-#include "engine/minimize.h"
+#include "pipeline/minimize.h"
 #include "engine/result_cells.h"
-#include "engine/variant_search.h"
+#include "search/variant_search.h"
 #include "tests/reference/literal_model.h"
 
 namespace velmor::engine {
@@ -224,10 +224,10 @@ TEST(Differential, EngineMatchesLiteralModel) {
         // The DNF path up to its variant search, which has its own differential test. The CNF
         // path above absorbs the way it chooses; here every column that can be is settled by
         // flipping positions.
-        AbsorbClauses(real, Orientation::kDnf, progress, AbsorbWay::kNeighbours);
-        ListClauses(real, sheet, Orientation::kDnf);
-        ListColumnFunctions(real, sheet, Orientation::kDnf);
-        ExpandColumns(real, sheet, Orientation::kDnf, progress);
+        AbsorbClauses(real, Method::kDnf, progress, AbsorbWay::kNeighbours);
+        ListClauses(real, sheet, Method::kDnf);
+        ListColumnFunctions(real, sheet, Method::kDnf);
+        ExpandColumns(real, sheet, Method::kDnf, progress);
       }
       const int rows = cnf ? real.onesCount : real.zerosCount;
       const int cols = cnf ? real.zerosCount : real.onesCount;
@@ -291,7 +291,7 @@ TEST(Differential, CompactListsMatchLiteralModel) {
       SCOPED_TRACE(cnf ? "CNF" : "DNF");
       LiteralState lit = model;
       if (!reference::LiteralStep3To4(lit, method, kMaxLevelTerms)) continue;
-      const Orientation o = cnf ? Orientation::kCnf : Orientation::kDnf;
+      const Method o = cnf ? Method::kCnf : Method::kDnf;
       Workspace real = ws, full = ws;
       Sheet sheet = result, fullSheet = result;
       if (cnf) {
@@ -419,11 +419,11 @@ TEST(Differential, CompactListsMatchFullListsOnWiderTables) {
     SCOPED_TRACE(table.name);
     Sheet result(5, 5, 1, 1, 64, 24);
     const Workspace ws = Extracted(table, result, progress);
-    for (const Orientation o : {Orientation::kDnf, Orientation::kCnf}) {
-      SCOPED_TRACE(o == Orientation::kCnf ? "CNF" : "DNF");
+    for (const Method o : {Method::kDnf, Method::kCnf}) {
+      SCOPED_TRACE(o == Method::kCnf ? "CNF" : "DNF");
       Workspace compact = ws, full = ws;
       Sheet compactSheet = result, fullSheet = result;
-      if (o == Orientation::kCnf)
+      if (o == Method::kCnf)
         for (Workspace* w : {&compact, &full})
           TransposeDiffTable(w->diffTable, w->zerosCount, w->onesCount);
       try {
@@ -488,10 +488,10 @@ TEST(Differential, AbsorptionWaysAgreeOnWideTables) {
     SCOPED_TRACE(table.name);
     Sheet result(5, 5, 1, 1, 64, 24);
     const Workspace ws = Extracted(table, result, progress);
-    for (const Orientation o : {Orientation::kDnf, Orientation::kCnf}) {
-      SCOPED_TRACE(o == Orientation::kCnf ? "CNF" : "DNF");
+    for (const Method o : {Method::kDnf, Method::kCnf}) {
+      SCOPED_TRACE(o == Method::kCnf ? "CNF" : "DNF");
       Workspace scan = ws, choose = ws, flip = ws;
-      if (o == Orientation::kCnf)
+      if (o == Method::kCnf)
         for (Workspace* w : {&scan, &choose, &flip})
           TransposeDiffTable(w->diffTable, w->zerosCount, w->onesCount);
       AbsorbClauses(scan, o, progress, AbsorbWay::kScanRows);

@@ -18,7 +18,7 @@
 #include "engine/cnf_path.h"
 #include "engine/expansion.h"
 #include "engine/limits.h"
-#include "engine/minimize.h"
+#include "pipeline/minimize.h"
 #include "workspace/app_error.h"
 
 namespace velmor::engine {
@@ -229,9 +229,9 @@ TEST_F(PhasesTest, AbsorptionAndClauseLists) {
     Load(c.n, c.funcs);
     Extract();
     const int rows = ws_.zerosCount;
-    AbsorbClauses(ws_, Orientation::kDnf, progress_);
-    ListClauses(ws_, result_, Orientation::kDnf);
-    ListColumnFunctions(ws_, result_, Orientation::kDnf);
+    AbsorbClauses(ws_, Method::kDnf, progress_);
+    ListClauses(ws_, result_, Method::kDnf);
+    ListColumnFunctions(ws_, result_, Method::kDnf);
     EXPECT_EQ(ws_.clauseRows, c.clauseRows);
     EXPECT_EQ(result_.RowCount(), c.rowCount);
     for (std::size_t col = 0; col < c.clauses.size(); ++col) {
@@ -337,7 +337,7 @@ TEST_F(PhasesTest, MinimalTermBlockGrowsWithTheLongestList) {
   ws_.clauseTable.Column(1) = Clauses({"11xx", "1x1x", "x11x"});
   ws_.clauseTable.Column(2) = Clauses({"110x"});
   result_.SetRowCount(3 + 3 + 2);
-  ExpandColumns(ws_, result_, Orientation::kDnf, progress_);
+  ExpandColumns(ws_, result_, Method::kDnf, progress_);
   EXPECT_THAT(ws_.minCount, ElementsAre(2, 6, 3));
   EXPECT_EQ(ws_.minRows, 6);
   EXPECT_EQ(result_.RowCount(), 3 + 3 + 8);

@@ -83,9 +83,9 @@ class Window : public TForm1 {
     errors.push_back(text.toStdString());
     if (realErrorBox) TForm1::ShowError(text);
   }
-  engine::ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
+  ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                       std::uint64_t total) override {
-    const engine::ProgressAnswer answer = TForm1::WorkProgress(phase, done, total);
+    const ProgressAnswer answer = TForm1::WorkProgress(phase, done, total);
     auto* dialog = findChild<WorkDialog*>();
     if (closeAtReport && !closed && dialog && dialog->isVisible()) {
       EXPECT_EQ(dialog->windowModality(), Qt::NonModal);  // a modal one blocks the close button

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/minimize.h"
+#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
 
 namespace velmor::support {
@@ -53,7 +53,7 @@ Workspace ThroughExpansion(int n, int m, const std::vector<std::string>& lines) 
       if (v != '3') truth.SetCell(n + k, r + 1, std::string(1, v));
     }
   Sheet result(5, 5, 1, 1, 64, 24);
-  engine::ProgressReporter progress;
+  ProgressReporter progress;
   engine::ExtractTerms(ws, truth, result, progress);
   engine::RunDnfPath(ws, result, nullptr, progress);
   return ws;

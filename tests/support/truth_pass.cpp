@@ -1,11 +1,11 @@
 #include "tests/support/truth_pass.h"
 
-#include "engine/minimize.h"
+#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
 
 namespace velmor::support {
 
-TruthPass::TruthPass(int n, const std::vector<std::string>& funcs, engine::Method method) {
+TruthPass::TruthPass(int n, const std::vector<std::string>& funcs, Method method) {
   engine::ReadProblemSize(ws, std::to_string(n), std::to_string(funcs.size()));
   engine::SizeTermLists(ws);
   engine::LayOutTruthTable(ws, truth);
@@ -14,9 +14,9 @@ TruthPass::TruthPass(int n, const std::vector<std::string>& funcs, engine::Metho
       if (funcs[k][r] != '-')
         truth.SetCell(n + static_cast<int>(k), static_cast<int>(r) + 1,
                       std::string(1, funcs[k][r]));
-  engine::ProgressReporter progress;
+  ProgressReporter progress;
   engine::ExtractTerms(ws, truth, result, progress);
-  if (method == engine::Method::kDnf)
+  if (method == Method::kDnf)
     engine::RunDnfPath(ws, result, nullptr, progress);
   else
     engine::RunCnfPath(ws, result, nullptr, progress);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/result_summary.h"
+#include "report/result_summary.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -14,7 +14,7 @@ namespace velmor::support {
 // funcs: one text per function, one character per line in line order: '0', '1', or '-' for an
 // empty cell.
 struct TruthPass {
-  TruthPass(int n, const std::vector<std::string>& funcs, engine::Method method);
+  TruthPass(int n, const std::vector<std::string>& funcs, Method method);
   Workspace ws;
   Sheet truth{1, 1, 0, 0, 64, 24};
   Sheet result{5, 5, 1, 1, 64, 24};

@@ -1,0 +1,114 @@
+#include "app/form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/clipboard.h"
+#include "app/karnaugh_picture.h"
+#include "engine/truth_table.h"
+#include "export/cover_pla.h"
+#include "io/pla.h"
+#include "io/vlm_file.h"
+#include "pipeline/minimize.h"
+#include "report/cell_meaning.h"
+#include "report/formula_text.h"
+#include "report/karnaugh.h"
+#include "report/optimum_text.h"
+#include "report/result_summary.h"
+#include "workspace/app_error.h"
+#include "workspace/index.h"
+#include "workspace/progress.h"
+#include "workspace/quoted_text.h"
+#include "workspace/term.h"
+#include "workspace/text_int.h"
+
+namespace velmor::app {
+
+void Form::StringGrid1KeyPress(char key) {
+  if (key != kEnterChar) return;
+  Sheet& grid = StringGrid1;
+  const int col = grid.Col(), row = grid.Row();
+  if (col < grid.ColCount() - 1) {
+    grid.SetCol(col + 1);
+  } else if (row < grid.RowCount() - 1) {
+    grid.SetRow(row + 1);
+    grid.SetCol(ws.varCount);
+  } else {
+    grid.SetRow(1);
+    grid.SetCol(ws.varCount);
+  }
+}
+
+void Form::StringGrid1KeyUp(int key) {
+  if (key < kVkEnd || key > kVkDown) mens.enabled = true;
+}
+
+void Form::StringGrid1SetEditText(int col, int row, std::string text) {
+  if (col != editCol_ || row != editRow_) {
+    undo_.push_back({{col, row, StringGrid1.Cell(col, row)}});
+    editCol_ = col;
+    editRow_ = row;
+  }
+  StringGrid1.SetCell(col, row, std::move(text));
+}
+
+void Form::StringGrid1Paste(std::string_view text) {
+  const std::vector<std::vector<std::string>> block = SplitBlock(text);
+  const int top = StringGrid1.Row(), left = StringGrid1.Col();
+  if (block.empty() || ws.step != 2 || left < ws.varCount) return;
+  std::size_t width = 0;
+  for (const auto& line : block) width = std::max(width, line.size());
+  const int roomDown = StringGrid1.RowCount() - top, roomRight = StringGrid1.ColCount() - left;
+  if (block.size() > static_cast<std::size_t>(roomDown) ||
+      width > static_cast<std::size_t>(roomRight)) {
+    throw AppError("Вставка не помещается в таблицу: в блоке " + std::to_string(block.size()) +
+                   " строк и " + std::to_string(width) +
+                   " столбцов, от текущей ячейки есть место для " + std::to_string(roomDown) +
+                   " строк и " + std::to_string(roomRight) + " столбцов");
+  }
+  for (std::size_t r = 0; r < block.size(); ++r) {
+    for (std::size_t c = 0; c < block[r].size(); ++c) {
+      const std::string& v = block[r][c];
+      if (v == "0" || v == "1" || v == "3" || v == "-" || v == "x" || v.empty()) continue;
+      throw AppError("Вставка отменена: в строке " + std::to_string(r + 1) + ", столбце " +
+                     std::to_string(c + 1) + " блока значение '" + QuotedText(v) +
+                     "' (допустимы 0, 1, 3, -, x или пусто)");
+    }
+  }
+  std::vector<CellChange> changes;
+  for (std::size_t r = 0; r < block.size(); ++r) {
+    for (std::size_t c = 0; c < block[r].size(); ++c) {
+      const int col = left + static_cast<int>(c), row = top + static_cast<int>(r);
+      const std::string& v = block[r][c];
+      changes.push_back({col, row, StringGrid1.Cell(col, row)});
+      StringGrid1.SetCell(col, row, v == "0" || v == "1" ? v : std::string());
+    }
+  }
+  undo_.push_back(std::move(changes));
+  editCol_ = editRow_ = -1;
+}
+
+void Form::menundoClick() {
+  if (!CanUndo()) return;
+  for (auto it = undo_.back().rbegin(); it != undo_.back().rend(); ++it)
+    StringGrid1.SetCell(it->col, it->row, it->before);
+  undo_.pop_back();
+  editCol_ = editRow_ = -1;
+}
+
+void Form::Memo1Click(int line, std::size_t byte) {
+  if (!Karnaugh1.visible || !shown_) return;
+  Karnaugh1.term = -1;
+  const std::optional<engine::FormulaPlace> place =
+      engine::FormulaPlaceAt(Memo1.text, *shown_, line, byte);
+  if (!place) return;
+  Karnaugh1.function = place->function;
+  Karnaugh1.term = place->part;
+}
+
+}  // namespace velmor::app

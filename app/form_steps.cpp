@@ -1,0 +1,239 @@
+#include "app/form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/clipboard.h"
+#include "app/karnaugh_picture.h"
+#include "engine/truth_table.h"
+#include "export/cover_pla.h"
+#include "io/pla.h"
+#include "io/vlm_file.h"
+#include "pipeline/minimize.h"
+#include "report/cell_meaning.h"
+#include "report/formula_text.h"
+#include "report/karnaugh.h"
+#include "report/optimum_text.h"
+#include "report/result_summary.h"
+#include "workspace/app_error.h"
+#include "workspace/index.h"
+#include "workspace/progress.h"
+#include "workspace/quoted_text.h"
+#include "workspace/term.h"
+#include "workspace/text_int.h"
+
+namespace velmor::app {
+
+namespace {
+
+// Brackets a minimization phase for the host, also when the phase throws.
+class WorkScope {
+ public:
+  explicit WorkScope(Host& host) : host_(host) { host_.WorkStarted(); }
+  ~WorkScope() { host_.WorkFinished(); }
+  WorkScope(const WorkScope&) = delete;
+  WorkScope& operator=(const WorkScope&) = delete;
+
+  ProgressReporter& Progress() { return progress_; }
+
+ private:
+  Host& host_;
+  ProgressReporter progress_{
+      [this](std::string_view phase, std::uint64_t done, std::uint64_t total) {
+        return host_.WorkProgress(phase, done, total);
+      }};
+};
+
+}  // namespace
+
+void Form::Button1Click() {
+  switch (ws.step) {
+    case 1:
+      TruthTableStep();
+      break;
+    case 2:
+      DifferenceTableStep();
+      break;
+    case 3:
+      MinimizeStep();
+      break;
+    default:
+      break;
+  }
+}
+
+void Form::TruthTableStep() {
+  // Laid out with another n or m, an edited table would lose or misplace its values.
+  const auto n = TryTextToInt(Edit1.text), m = TryTextToInt(Edit2.text);
+  const bool resized = n && m && (*n != ws.varCount || *m != ws.funcCount);
+  if (resized && !editsReleased_ && !ConfirmDiscardEdits()) return;
+  const bool keepEdits = Modified() && !resized;
+  const int oldVars = ws.varCount, oldFuncs = ws.funcCount;
+  ws.step = 2;
+  mensas.enabled = true;
+  Button2.enabled = true;
+  menother.enabled = false;
+  mentable.enabled = false;
+  DropResult();
+  try {
+    engine::ReadProblemSize(ws, Edit1.text, Edit2.text);
+    engine::SizeTermLists(ws);
+    Edit1.visible = false;
+    Edit2.visible = false;
+    Label1.visible = false;
+    Label2.visible = false;
+    StringGrid1.visible = true;
+    engine::LayOutTruthTable(ws, StringGrid1);
+    menexport.enabled = true;
+    // A table of another shape starts at its first function cell.
+    if (ws.varCount != oldVars || ws.funcCount != oldFuncs) FirstFunctionCell();
+  } catch (...) {
+    // Back to the number fields, so that the next Next tries this step again.
+    ws.step = 1;
+    StringGrid1.visible = false;
+    Edit1.visible = true;
+    Edit2.visible = true;
+    Label1.visible = true;
+    Label2.visible = true;
+    if (!keepEdits) MarkSaved();  // a half-done layout holds no edit of the user's
+    throw;
+  }
+  if (!keepEdits) MarkSaved();
+}
+
+void Form::DifferenceTableStep() {
+  ws.step = 3;
+  menpr.enabled = true;
+  menpv.enabled = true;
+  StringGrid1.visible = false;
+  StringGrid2.visible = true;
+  // The method is chosen on this screen, below the result sheet, on every pass.
+  RadioGroup1.visible = true;
+  Memo1.visible = false;
+  Memo1.text.clear();
+  Memo2.visible = false;
+  Memo2.text.clear();
+  menother.enabled = false;
+  mentable.enabled = true;
+  DropResult();
+  listed_ = false;
+  zeroFuncs_.clear();
+  WorkScope work(host_);
+  engine::ExtractTerms(ws, StringGrid1, StringGrid2, work.Progress());
+  for (int i = 0; i < ws.zerosCount && Ix(i) < ws.zeros.size(); ++i)
+    zeroFuncs_.push_back(ws.zeros[Ix(i)].funcs);
+}
+
+void Form::MinimizeStep() {
+  ws.step = 4;
+  menpr.enabled = true;
+  menpv.enabled = true;
+  Button1.enabled = false;
+  Button2.enabled = false;
+  const auto method = RadioGroup1.itemIndex == 1 ? Method::kCnf : Method::kDnf;
+  menother.caption = method == Method::kCnf ? "Другой способ: ДНФ" : "Другой способ: КНФ";
+  menother.enabled = true;
+  mentable.enabled = true;
+  DropResult();
+  const auto clausesListed = [this] { RadioGroup1.visible = false; };
+  WorkScope work(host_);
+  if (method == Method::kCnf)
+    engine::RunCnfPath(ws, StringGrid2, clausesListed, work.Progress());
+  else
+    engine::RunDnfPath(ws, StringGrid2, clausesListed, work.Progress());
+  listed_ = true;
+  listedMethod_ = method;
+  shown_ = engine::ShowSystem(ws, StringGrid1, method, work.Progress());
+  names_ = engine::ReadNames(ws, StringGrid1);
+  Memo1.text = engine::DescribeShown(ws, StringGrid1, *shown_, names_);
+  Memo1.visible = true;
+  menexportres.enabled = true;
+  Karnaugh1.functions = names_.funcs;
+  Karnaugh1.function = std::clamp(Karnaugh1.function, 0, std::max(ws.funcCount - 1, 0));
+  Karnaugh1.term = -1;
+  Karnaugh1.visible =
+      ws.varCount >= 1 && ws.varCount <= engine::kKarnaughMaxVars && ws.funcCount >= 1;
+  // Beside the method's result, the exact minimum of the same table (a stop ends it early).
+  engine::OptimumCover cover;
+  Memo2.text = engine::DescribeOptimum(ws, StringGrid1, method, work.Progress(), {}, &cover);
+  Memo2.visible = true;
+  menexportopt.enabled = cover.status != engine::OptimumStatus::kTooLarge;
+  optimum_ = std::move(cover);
+}
+
+void Form::DropResult() {
+  Karnaugh1.visible = false;
+  Karnaugh1.term = -1;
+  shown_.reset();
+  optimum_.reset();
+  menexportres.enabled = false;
+  menexportopt.enabled = false;
+}
+
+void Form::Button2Click() {
+  switch (ws.step) {
+    case 1:
+      Button2.enabled = false;
+      break;
+    case 2:
+      ws.step = 1;
+      StringGrid1.visible = false;
+      Label1.visible = true;
+      Label2.visible = true;
+      Edit1.visible = true;
+      Edit2.visible = true;
+      Button2.enabled = false;
+      break;
+    case 3:
+      ws.step = 2;
+      StringGrid1.visible = true;
+      StringGrid2.visible = false;
+      RadioGroup1.visible = false;
+      mentable.enabled = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void Form::menotherClick() {
+  if (ws.step != 4) return;
+  RadioGroup1.itemIndex = RadioGroup1.itemIndex == 1 ? 0 : 1;
+  ws.step = 2;
+  DifferenceTableStep();
+  MinimizeStep();
+}
+
+void Form::mentableClick() {
+  if (ws.step < 3) return;
+  ShowTruthTable();
+  StringGrid1.visible = true;
+  Button2.enabled = true;
+  menother.enabled = false;
+  mentable.enabled = false;
+}
+
+void Form::ShowTruthTable() {
+  ws.step = 2;
+  DropResult();
+  Button1.enabled = true;
+  StringGrid2.visible = false;
+  RadioGroup1.visible = false;
+  Memo1.visible = false;
+  Memo2.visible = false;
+}
+
+void Form::FirstFunctionCell() {
+  StringGrid1.SetRow(1);
+  StringGrid1.SetCol(ws.varCount);
+  // The cells of another table: nothing to take back.
+  undo_.clear();
+  editCol_ = editRow_ = -1;
+}
+
+}  // namespace velmor::app

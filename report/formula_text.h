@@ -1,0 +1,55 @@
+// report/formula_text.h — one function's formula written out in a notation: the result text's
+// ("x2·¬x1 ∨ ¬x2·x1"), LaTeX's and Verilog's differ only in their operators, literals, constants
+// and brackets. Also where a place in the result text falls, and the system's plain text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/shown_system.h"
+#include "workspace/term.h"
+
+namespace velmor::engine {
+
+// How a formula is written: the operators "and" and "or", a literal of a variable (plain, or
+// its complement), the constants, and whether a DNF term of several literals is bracketed too
+// (a CNF sum of several literals always is, when the formula has more than one sum).
+struct FormulaNotation {
+  std::string_view conj, disj;
+  std::string (*literal)(const std::string& var, bool plain);
+  std::string_view one, zero;
+  bool bracketTerms = false;
+};
+// One function's formula, and one part of it (unbracketed), in that notation.
+[[nodiscard]] std::string WriteFormula(const ShownSystem& s, const std::vector<std::string>& vars,
+                                       int k, const FormulaNotation& notation);
+[[nodiscard]] std::string WritePart(const ShownSystem& s, const std::vector<std::string>& vars,
+                                    Term part, const FormulaNotation& notation);
+
+// One function's formula as the result text writes it ("x2·¬x1 ∨ ¬x2·x1", "(x2 ∨ x1)·¬x3",
+// "0", "1").
+[[nodiscard]] std::string FormulaText(const ShownSystem& s, const SystemNames& names, int k);
+// One part of it: a DNF term "x2·¬x1" (the empty term "1"), a CNF sum "x2 ∨ ¬x1" (the empty
+// sum "0"), without the parentheses the formula puts around a sum of several literals.
+[[nodiscard]] std::string PartText(const ShownSystem& s, const SystemNames& names, Term part);
+
+// Where a place in the result text falls: the formula of `function` and its part `part` (the
+// index into its parts, or 0 for a constant formula's "0" or "1").
+struct FormulaPlace {
+  int function = 0, part = 0;
+};
+// `line` counts the text's lines from 0, `byte` the bytes of that line; the formulas are the m
+// lines after the title line "Минимальная ДНФ системы:" / "Минимальная КНФ системы:", each
+// "name = formula". nullopt outside a part (the name, a separator, another line).
+[[nodiscard]] std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text,
+                                                         const ShownSystem& s, int line,
+                                                         std::size_t byte);
+
+// The plain-text export: the title line and "name = formula" per function.
+void WriteSystemText(std::ostream& out, const ShownSystem& s, const SystemNames& names);
+
+}  // namespace velmor::engine

@@ -1,0 +1,374 @@
+// Two stages, as in the branch and bound:
+// 1. The least cost c*. The objective adds to big * sum y a small integer weight per candidate
+//    (its index in the list, weighed up for significant columns), below big in total: the
+//    optimum has the least cost and, most of the time, small digits already.
+// 2. The first choice of cost c*. Digits are fixed most significant first: each smaller
+//    candidate of a column is tried by the linear relaxation of sum y (above c*: it cannot be
+//    part of a choice of cost c*; integral at c*: a choice of cost c*) and only where that does
+//    not decide, by a branch and bound of the solver with c* as its cutoff.
+// Both stages run the solver with probing, Gomory and knapsack-cover cuts (see Prepare).
+// Every choice taken is costed again by the closed form; a solver's answer that disagreed would
+// make the group fall back to SearchGroupByBranching.
+#include "search/detail/milp_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <coin/CbcEventHandler.hpp>
+#include <coin/CbcModel.hpp>
+#include <coin/CglGomory.hpp>
+#include <coin/CglKnapsackCover.hpp>
+#include <coin/CglProbing.hpp>
+#include <coin/CoinPackedMatrix.hpp>
+#include <coin/OsiClpSolverInterface.hpp>
+#include <vector>
+
+#include "workspace/app_error.h"
+
+namespace velmor::engine::detail {
+
+namespace {
+
+constexpr double kTolerance = 1e-6;
+
+// The cost an objective value stands for (objective = scale * cost + less than scale), or
+// `otherwise` where the solver has none yet (it then reports values near +-1e50).
+std::int64_t CostOf(double objective, double scale, std::int64_t otherwise) {
+  const double cost = std::floor(objective / scale + kTolerance);
+  return std::abs(cost) < 1e15 ? static_cast<std::int64_t>(cost) : otherwise;
+}
+
+// Reports the solver's nodes through the search control; asks the solver to stop on a stop or a
+// cancel (no exception may cross the solver).
+class ProgressEvents : public CbcEventHandler {
+ public:
+  // scale: objective units per unit of cost (see CostOf). floorBound: a bound known before.
+  // firstCost: the cost of a choice known before the solver's (shown until it finds a better).
+  ProgressEvents(SearchControl& control, double scale, std::int64_t floorBound,
+                 std::int64_t firstCost)
+      : control_(control), scale_(scale), floorBound_(floorBound), firstCost_(firstCost) {}
+  // Every event may report (the root's cuts and heuristics raise no node events); only node
+  // events count a node, and only they and tree-status events may answer "stop" (for other
+  // events the same code means something else).
+  CbcAction event(CbcEvent which) override {
+    const CbcModel* m = getModel();
+    const std::int64_t bestCost =
+        std::min(CostOf(m->getObjValue(), scale_, firstCost_), firstCost_);
+    const std::int64_t bound = std::min(
+        std::max(floorBound_, CostOf(m->getBestPossibleObjValue(), scale_, floorBound_)), bestCost);
+    const bool end = control_.NodeQuiet(which == node ? 1 : 0, bestCost, bound);
+    return end && (which == node || which == treeStatus) ? stop : noAction;
+  }
+  CbcEventHandler* clone() const override { return new ProgressEvents(*this); }
+
+ private:
+  SearchControl& control_;
+  double scale_;
+  std::int64_t floorBound_, firstCost_;
+};
+
+class Milp {
+ public:
+  Milp(const SearchProblem& problem, CostBound& bound, const Ids& group, SearchControl& control)
+      : p_(problem), bound_(bound), group_(group), control_(control) {}
+
+  GroupOutcome Run(Ids& choice, bool& solved) {
+    GroupOutcome out;
+    out.bound = bound_.Bound(INT64_MAX);
+    out.cost = Cost(choice);  // the first choice, kept if a stop comes before any solution
+    out.firstProven = out.cost == out.bound;
+    const Ids first = choice;
+    const std::int64_t firstCost = out.cost;
+    Build();
+    // Stage 1.
+    {
+      CbcModel model(solver_);
+      Prepare(model);
+      ProgressEvents events(control_, big_, out.bound, firstCost);
+      model.passInEventHandler(&events);
+      model.branchAndBound();
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      if (!model.bestSolution()) {
+        solved = control_.Stopped();
+        return out;
+      }
+      Read(model.bestSolution(), choice);
+      out.cost = Cost(choice);
+      if (!model.isProvenOptimal()) {
+        if (!control_.Stopped()) return out;  // solved stays false: fall back
+        // The solver's own bound of a search stopped from outside is not relied on: the bound
+        // stays the one of the start.
+        if (out.cost >= firstCost) {
+          choice = first;  // the solver's best is no better than the first choice
+          out.cost = firstCost;
+        }
+        out.bound = std::min(out.bound, out.cost);
+        out.firstProven = false;
+        solved = true;
+        return out;
+      }
+      if (out.cost != YCount(model.bestSolution())) return out;  // disagrees: fall back
+    }
+    out.bound = out.cost;
+    solved = FirstOfCost(out, choice);
+    return out;
+  }
+
+ private:
+  // A quiet model of the current program, with the cut generators that tighten its weak
+  // relaxation: with them, proving that no choice of a given cost takes a candidate mostly
+  // ends at the root instead of in a tree of hundreds of nodes.
+  void Prepare(CbcModel& model) {
+    model.setLogLevel(0);
+    model.solver()->messageHandler()->setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+    model.addCutGenerator(&probing_, -1, "Probing");
+    model.addCutGenerator(&gomory_, -1, "Gomory");
+    model.addCutGenerator(&knapsack_, -1, "KnapsackCover");
+  }
+
+  void Build() {
+    const std::size_t width = Ix(std::max(p_.width, 1));
+    const auto g = static_cast<std::int64_t>(group_.size());
+    // x variables.
+    xBase_.assign(p_.cols.size(), -1);
+    int vars = 0;
+    for (const std::int32_t c : group_) {
+      xBase_[Ix(c)] = vars;
+      vars += static_cast<int>(p_.cols[Ix(c)].picks.size());
+    }
+    // y variables: pool terms per function, numbered as met.
+    std::vector<int> yIndex(p_.terms.size() * width, -1);
+    for (const std::int32_t c : group_)
+      for (const std::int32_t a : p_.cols[Ix(c)].terms)
+        for (FuncSet s = p_.cols[Ix(c)].funcs; s != 0; s &= s - 1) {
+          int& y = yIndex[Ix(a) * width + Ix(std::countr_zero(s))];
+          if (y < 0) {
+            y = vars++;
+            yVars_.push_back(y);
+          }
+        }
+    // Triplets (row, column, value), made into the matrix at once.
+    std::vector<int> tripletRow, tripletCol;
+    std::vector<double> tripletValue, rowLower, rowUpper;
+    std::vector<int> index;
+    std::vector<double> value;
+    const auto addRow = [&](double lo, double hi) {
+      const auto row = static_cast<int>(rowLower.size());
+      for (std::size_t e = 0; e < index.size(); ++e) {
+        tripletRow.push_back(row);
+        tripletCol.push_back(index[e]);
+        tripletValue.push_back(value[e]);
+      }
+      rowLower.push_back(lo);
+      rowUpper.push_back(hi);
+      index.clear();
+      value.clear();
+    };
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      for (std::size_t k = 0; k < col.picks.size(); ++k) {
+        index.push_back(xBase_[Ix(c)] + static_cast<int>(k));
+        value.push_back(1);
+      }
+      addRow(1, 1);
+    }
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+        const int f = std::countr_zero(s);
+        for (std::size_t k = 0; k < col.picks.size(); ++k) {
+          const std::int32_t a = col.terms[k];
+          index.push_back(xBase_[Ix(c)] + static_cast<int>(k));
+          value.push_back(1);
+          for (const std::int32_t b : Down(a))
+            if (const int y = yIndex[Ix(b) * width + Ix(f)]; y >= 0) {
+              index.push_back(y);
+              value.push_back(-1);
+            }
+          addRow(-COIN_DBL_MAX, 0);
+        }
+      }
+    }
+    // y(a, f) <= sum of the x that choose a in columns holding f.
+    std::vector<std::vector<std::pair<int, double>>> yRows(static_cast<std::size_t>(vars));
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      for (std::size_t k = 0; k < col.picks.size(); ++k)
+        for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+          const int y = yIndex[Ix(col.terms[k]) * width + Ix(std::countr_zero(s))];
+          yRows[Ix(y)].emplace_back(xBase_[Ix(c)] + static_cast<int>(k), -1.0);
+        }
+    }
+    for (const int y : yVars_) {
+      index.push_back(y);
+      value.push_back(1);
+      for (const auto& [x, v] : yRows[Ix(y)]) {
+        index.push_back(x);
+        value.push_back(v);
+      }
+      addRow(-COIN_DBL_MAX, 0);
+    }
+    // Objective of stage 1.
+    std::vector<double> objective(Ix(vars), 0.0);
+    double secondary = 0;
+    for (std::int64_t pos = 0; pos < g; ++pos) {
+      const std::int32_t c = group_[Ix(pos)];
+      const auto weight = 1 + (3 * pos) / std::max<std::int64_t>(g - 1, 1);
+      const std::size_t count = p_.cols[Ix(c)].picks.size();
+      for (std::size_t k = 0; k < count; ++k)
+        objective[Ix(xBase_[Ix(c)]) + k] =
+            static_cast<double>(static_cast<std::int64_t>(k) * weight);
+      secondary += static_cast<double>(static_cast<std::int64_t>(count - 1) * weight);
+    }
+    big_ = secondary + 1;
+    for (const int y : yVars_) objective[Ix(y)] = big_;
+    const CoinPackedMatrix matrix(false, tripletRow.data(), tripletCol.data(), tripletValue.data(),
+                                  static_cast<CoinBigIndex>(tripletValue.size()));
+    std::vector<double> colLower(Ix(vars), 0.0), colUpper(Ix(vars), 1.0);
+    solver_.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
+                        rowUpper.data());
+    for (int v = 0; v < vars; ++v) solver_.setInteger(v);
+    solver_.messageHandler()->setLogLevel(0);
+    solver_.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+  }
+
+  // Term a and the terms strictly inside it.
+  Ids Down(std::int32_t a) const {
+    Ids d = p_.sub[Ix(a)];
+    d.push_back(a);
+    return d;
+  }
+
+  void Read(const double* x, Ids& choice) const {
+    for (const std::int32_t c : group_) {
+      const std::size_t count = p_.cols[Ix(c)].picks.size();
+      for (std::size_t k = 0; k < count; ++k)
+        if (x[Ix(xBase_[Ix(c)]) + k] > 0.5) choice[Ix(c)] = static_cast<std::int32_t>(k);
+    }
+  }
+  [[nodiscard]] std::int64_t YCount(const double* x) const {
+    std::int64_t count = 0;
+    for (const int y : yVars_) count += x[Ix(y)] > 0.5 ? 1 : 0;
+    return count;
+  }
+  // The closed-form cost of the group's choice.
+  std::int64_t Cost(const Ids& choice) {
+    for (const std::int32_t c : group_) bound_.Assign(c, choice[Ix(c)]);
+    const std::int64_t cost = bound_.Bound(INT64_MAX);
+    for (auto it = group_.rbegin(); it != group_.rend(); ++it) bound_.Unassign(*it);
+    return cost;
+  }
+  [[nodiscard]] bool Integral(const double* x) const {
+    const int vars = solver_.getNumCols();
+    for (int v = 0; v < vars; ++v)
+      if (std::abs(x[v] - std::round(x[v])) > kTolerance) return false;
+    return true;
+  }
+
+  // False when the solver left a digit undecided without a stop (never expected).
+  bool FirstOfCost(GroupOutcome& out, Ids& choice) {
+    const std::int64_t best = out.cost;
+    std::vector<double> objective(Ix(solver_.getNumCols()), 0.0);
+    for (const int y : yVars_) objective[Ix(y)] = 1;
+    solver_.setObjective(objective.data());
+    solver_.initialSolve();
+    for (auto it = group_.rbegin(); it != group_.rend(); ++it) {
+      const std::int32_t c = *it;
+      const int base = xBase_[Ix(c)];
+      for (std::int32_t k = 0; k < choice[Ix(c)]; ++k) {
+        const int x = base + k;
+        if (solver_.getColUpper()[x] < 0.5) continue;
+        if (control_.NodeQuiet(1, best, best)) {
+          if (control_.Cancelled()) throw AppError(msg::kCancelled);
+          out.firstProven = false;
+          return true;
+        }
+        const Outcome outcome = Completes(x, best, choice);
+        if (outcome == Outcome::kUnsure && !control_.Stopped()) return false;
+        if (outcome == Outcome::kUnsure) {
+          out.firstProven = false;
+          return true;
+        }
+        if (outcome == Outcome::kYes) break;
+        solver_.setColUpper(x, 0);
+      }
+      solver_.setColLower(base + choice[Ix(c)], 1);
+    }
+    return true;
+  }
+
+  enum class Outcome { kYes, kNo, kUnsure };
+  // kYes, with `choice` updated, when some choice of cost `best` takes variable x.
+  Outcome Completes(int x, std::int64_t best, Ids& choice) {
+    solver_.setColLower(x, 1);
+    solver_.resolve();
+    Ids trial = choice;
+    bool completes = false;
+    const double limit = static_cast<double>(best) + kTolerance;
+    if (solver_.isProvenOptimal() && solver_.getObjValue() <= limit) {
+      if (Integral(solver_.getColSolution())) {
+        Read(solver_.getColSolution(), trial);
+        completes = true;
+      } else {
+        CbcModel model(solver_);
+        Prepare(model);
+        model.setCutoff(static_cast<double>(best) + 0.5);
+        ProgressEvents events(control_, 1.0, best, best);
+        model.passInEventHandler(&events);
+        model.branchAndBound();
+        if (control_.Cancelled()) {
+          solver_.setColLower(x, 0);
+          throw AppError(msg::kCancelled);
+        }
+        if (model.bestSolution() && model.getObjValue() <= limit) {
+          Read(model.bestSolution(), trial);
+          completes = true;
+        } else if (model.status() != 0) {  // not finished: stopped, or the solver gave up
+          solver_.setColLower(x, 0);
+          return Outcome::kUnsure;
+        }
+      }
+    }
+    solver_.setColLower(x, 0);
+    // The closed form has the last word; a disagreeing answer is never expected.
+    if (!completes || Cost(trial) != best) return Outcome::kNo;
+    choice = std::move(trial);
+    return Outcome::kYes;
+  }
+
+  const SearchProblem& p_;
+  CostBound& bound_;
+  const Ids& group_;
+  SearchControl& control_;
+  OsiClpSolverInterface solver_;
+  CglProbing probing_ = [] {
+    CglProbing probing;
+    probing.setUsingObjective(1);
+    probing.setMaxPass(3);
+    probing.setMaxProbe(100);
+    probing.setMaxLook(50);
+    probing.setRowCuts(3);
+    return probing;
+  }();
+  CglGomory gomory_;
+  CglKnapsackCover knapsack_;
+  std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
+  std::vector<int> yVars_;
+  double big_ = 1;
+};
+
+}  // namespace
+
+GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
+                               SearchControl& control, Ids& choice) {
+  for (const std::int32_t c : group) choice[Ix(c)] = 0;
+  bool solved = false;
+  GroupOutcome out = Milp(problem, bound, group, control).Run(choice, solved);
+  if (solved) return out;
+  for (const std::int32_t c : group) choice[Ix(c)] = 0;
+  return SearchGroupByBranching(problem, bound, group, {}, control, choice);
+}
+
+}  // namespace velmor::engine::detail

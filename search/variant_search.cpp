@@ -1,0 +1,229 @@
+// How the search stays exact without building the variants:
+// - Equal choices. Variants that choose equal terms for every one-term merge alike and cost the
+//   same; the first of them takes each term at its first occurrence in the one-term's list, so
+//   only those are tried (detail/search_problem.h).
+// - Closed form and groups. The cost is a sum over functions of the minimal chosen terms, and
+//   groups of linked one-terms never change each other's cost: each group's first cheapest
+//   choice is searched alone, and together they make the first cheapest variant.
+// - Per group, by branch and bound (detail/branch_and_bound.h) or, for larger groups, by an
+//   exact 0-1 program (detail/milp_search.h); both return the group's first choice of least
+//   cost, and each is checked against the other and against the literal search in the tests.
+// Lists whose terms break the closed form are searched by merging every variant in order.
+#include "search/variant_search.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "search/detail/branch_and_bound.h"
+#include "search/detail/cost_bound.h"
+#include "search/detail/milp_search.h"
+#include "search/detail/search_control.h"
+#include "search/detail/search_problem.h"
+#include "engine/merge_shared_terms.h"
+#include "workspace/app_error.h"
+#include "workspace/index.h"
+
+namespace velmor::engine {
+
+namespace {
+
+using detail::Ids;
+
+constexpr std::string_view kPhase = "Поиск варианта";
+
+std::int64_t MergedCost(std::span<const Ttabl> terms, std::span<FuncSet> sets, int n) {
+  MergeSharedTerms(terms, sets, n);
+  std::int64_t cost = 0;
+  for (const FuncSet s : sets) cost += FlagCount(s);
+  return cost;
+}
+
+// Every choice in increasing variant number, each merged. For lists the closed form does not
+// cover; `result` comes in with the method's starting point (cost, all first picks).
+void SearchByMerging(const ColumnLists& lists, const detail::SearchProblem& problem, int n,
+                     ProgressReporter& progress, VariantSearchResult& result,
+                     VariantSearchStats& st) {
+  const std::size_t count = problem.cols.size();
+  Ids digit(count, 0);
+  std::vector<Ttabl> terms(count);
+  std::vector<FuncSet> sets(count);
+  for (;;) {
+    for (std::size_t i = 0; i < count; ++i) {
+      terms[i] = lists.Column(static_cast<int>(i))[Ix(problem.cols[i].picks[Ix(digit[i])])];
+      sets[i] = problem.cols[i].funcs;
+    }
+    ++st.visited;
+    ++st.nodes;
+    progress.Tick(kPhase, st.nodes, 0);
+    const std::int64_t cost = MergedCost(terms, sets, n);
+    if (cost < result.bestCost) {
+      result.bestCost = cost;
+      for (std::size_t i = 0; i < count; ++i) result.picks[i] = problem.cols[i].picks[Ix(digit[i])];
+    }
+    if (progress.StopRequested()) {
+      result.stopped = true;
+      result.firstOfCost = false;
+      return;
+    }
+    std::size_t i = 0;
+    while (i < count && ++digit[i] == static_cast<std::int32_t>(problem.cols[i].picks.size()))
+      digit[i++] = 0;
+    if (i == count) return;
+  }
+}
+
+// The closed-form search, group by group. Fills result.picks, bestCost and the stop figures.
+void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& progress,
+                    const VariantSearchParams& ps, VariantSearchResult& result,
+                    VariantSearchStats& st) {
+  if (static_cast<std::int64_t>(problem.terms.size()) * std::max(problem.width, 1) >
+      kMaxSearchCells)
+    throw AppError("Слишком много различных минимальных термов для поиска варианта: " +
+                   std::to_string(problem.terms.size()) + " термов на " +
+                   std::to_string(problem.width) + " функций, больше " +
+                   std::to_string(kMaxSearchCells) + " пар");
+  detail::CostBound bound(problem);
+  detail::SearchControl control(progress, st);
+  const std::vector<Ids> groups = detail::SplitGroups(problem, ps.split);
+  // Each group's first choice and its bound before any search: the figures of the groups not
+  // searched yet, and their answer if the user stops first.
+  std::vector<std::int64_t> firstCost, rootBound;
+  std::int64_t pendingCost = 0, pendingBound = 0;
+  for (const Ids& group : groups) {
+    bound.BeginGroup(group);
+    Ids assigned;
+    for (const std::int32_t c : group)
+      if (problem.cols[Ix(c)].picks.size() == 1) {
+        bound.Assign(c, 0);
+        assigned.push_back(c);
+      }
+    rootBound.push_back(bound.Bound(INT64_MAX));
+    for (const std::int32_t c : group)
+      if (problem.cols[Ix(c)].picks.size() > 1) {
+        bound.Assign(c, 0);
+        assigned.push_back(c);
+      }
+    firstCost.push_back(bound.Bound(INT64_MAX));
+    for (auto it = assigned.rbegin(); it != assigned.rend(); ++it) bound.Unassign(*it);
+    pendingCost += firstCost.back();
+    pendingBound += rootBound.back();
+  }
+  // The first figures at once: the dialog shows what the search starts from.
+  control.Report(pendingCost, pendingBound);
+  Ids choice(problem.cols.size(), 0);
+  std::int64_t cost = 0, costBound = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const Ids& group = groups[g];
+    pendingCost -= firstCost[g];
+    pendingBound -= rootBound[g];
+    const auto choosing = std::ranges::count_if(
+        group, [&](std::int32_t c) { return problem.cols[Ix(c)].picks.size() > 1; });
+    detail::GroupOutcome out{firstCost[g], rootBound[g], true};
+    if (choosing > 0) ++st.choiceGroups;
+    if (firstCost[g] == rootBound[g]) {
+      // The first choice reaches the lower bound (as it always does without a choice): it is
+      // the first of least cost.
+    } else if (!control.Stopped()) {
+      control.SetOthers(cost + pendingCost, costBound + pendingBound);
+      bound.BeginGroup(group);
+      // Large groups get the branch and bound for a while, then the solver.
+      const bool large = choosing >= ps.milpFrom && ps.prune;
+      if (!large || ps.branchBudget > 0)
+        out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice,
+                                             large ? ps.branchBudget : 0);
+      if (large && (ps.branchBudget == 0 || !out.finished)) {
+        ++st.milpGroups;
+        out = detail::SearchGroupByMilp(problem, bound, group, control, choice);
+      } else {
+        ++st.branchGroups;
+      }
+    } else {
+      out.firstProven = false;  // stopped before the group: its first choice, above its bound
+    }
+    cost += out.cost;
+    costBound += out.bound;
+    result.firstOfCost = result.firstOfCost && out.firstProven;
+  }
+  result.bestCost = cost;
+  result.costBound = costBound;
+  result.stopped = control.Stopped();
+  for (std::size_t i = 0; i < problem.cols.size(); ++i)
+    result.picks[i] = problem.cols[i].picks[Ix(choice[i])];
+}
+
+}  // namespace
+
+VariantSearchResult FindBestVariant(const ColumnLists& lists,
+                                    std::span<const std::int32_t> minCount,
+                                    std::span<const FuncSet> funcs, int n, int m,
+                                    ProgressReporter& progress, const VariantSearchParams& ps,
+                                    VariantSearchStats* st) {
+  const auto start = std::chrono::steady_clock::now();
+  VariantSearchStats stats;
+  VariantSearchResult r;
+  const std::size_t count = funcs.size();
+  r.variantCount = 1;
+  for (std::size_t i = 0; i < count; ++i)
+    r.variantCount *= lists.FullCount(static_cast<int>(i), minCount[i]);
+  r.bestCost = static_cast<std::int64_t>(count) * m;
+  r.costBound = r.bestCost;
+  if (r.variantCount != 0) {
+    const detail::SearchProblem problem =
+        detail::MakeSearchProblem(lists, minCount, funcs, ps.distinctOnly);
+    r.picks.assign(count, 0);
+    // Counts the first variant once; each complete choice reached beyond a group's first
+    // stands for one more variant.
+    stats.visited = 1;
+    if (ps.closedForm && detail::ClosedFormHolds(lists, problem, n)) {
+      SearchByGroups(problem, progress, ps, r, stats);
+    } else {
+      stats.visited = 0;
+      SearchByMerging(lists, problem, n, progress, r, stats);
+      r.costBound = r.stopped ? 0 : r.bestCost;
+    }
+    BigCount place = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      r.bestVariant += place * lists.FullIndex(static_cast<int>(i), r.picks[i]);
+      place *= lists.FullCount(static_cast<int>(i), minCount[i]);
+      r.chosen.terms.push_back(lists.Column(static_cast<int>(i))[Ix(r.picks[i])]);
+      r.chosen.sets.push_back(funcs[i]);
+    }
+    MergeSharedTerms(r.chosen.terms, r.chosen.sets, n);
+  }
+  r.examined = stats.visited;
+  stats.time = std::chrono::steady_clock::now() - start;
+  if (st) *st = stats;
+  return r;
+}
+
+void SearchVariants(Workspace& ws, ProgressReporter& progress, const VariantSearchParams& ps,
+                    VariantSearchStats* st) {
+  const std::size_t count = static_cast<std::size_t>(std::max(ws.onesCount, 0));
+  std::vector<FuncSet> funcs(count);
+  for (std::size_t i = 0; i < count; ++i) funcs[i] = ws.ones[i].funcs;
+  // The method's starting point stays if the search is cancelled.
+  ws.variantCount = 1;
+  for (std::size_t i = 0; i < count; ++i)
+    ws.variantCount *= ws.minTable.FullCount(static_cast<int>(i), ws.minCount[i]);
+  ws.bestCost = static_cast<std::int64_t>(count) * ws.funcCount;
+  ws.bestVariant = 0;
+  ws.chosen = {};
+  ws.variantsExamined = 0;
+  ws.searchStopped = false;
+  ws.costBound = ws.bestCost;
+  ws.firstOfCost = true;
+  VariantSearchResult r = FindBestVariant(ws.minTable, std::span(ws.minCount).first(count), funcs,
+                                          ws.varCount, ws.funcCount, progress, ps, st);
+  ws.variantCount = std::move(r.variantCount);
+  ws.bestVariant = std::move(r.bestVariant);
+  ws.bestCost = r.bestCost;
+  ws.chosen = std::move(r.chosen);
+  ws.variantsExamined = r.examined;
+  ws.searchStopped = r.stopped;
+  ws.costBound = r.costBound;
+  ws.firstOfCost = r.firstOfCost;
+}
+
+}  // namespace velmor::engine

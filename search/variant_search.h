@@ -1,0 +1,92 @@
+// search/variant_search.h — the DNF variant search: the cheapest joint choice of minimal terms.
+//
+// A variant picks minimal term t_i of every one-term i; variants are numbered in mixed radix,
+// one-term 0 fastest: v = sum t_i * P_i, P_0 = 1, P_i = minCount[0] * ... * minCount[i-1].
+// Two one-terms with minCount 2 and 3 give (t_0, t_1) = (0,0) (1,0) (0,1) (1,1) (0,2) (1,2).
+// Cost of a variant: after MergeSharedTerms over the chosen terms and copies of ones[i].funcs,
+// the sum of the flag counts of the sets. Result: the first variant (smallest v) of least cost.
+// Writes variantCount (exact product of minCount), bestCost (onesCount * m when there is no
+// variant), bestVariant (0 when there is none), chosen (terms and merged sets of bestVariant,
+// empty when variantCount is 0) and variantsExamined. Never builds all variants.
+//
+// A search can be stopped through the progress callback (ProgressAnswer::kStop): it then ends
+// with the best variant found so far, which is a variant like any other (its number, terms and
+// merged sets agree), and says so: stopped, with a lower bound of the least cost and whether
+// the variant is known to be the first of its cost.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "workspace/progress.h"
+#include "workspace/workspace.h"
+
+namespace velmor::engine {
+
+// Distinct candidate terms times functions that the search keeps tables for (about 50 bytes
+// each, so some 200 MB at most).
+inline constexpr std::int64_t kMaxSearchCells = 4'000'000;
+// Groups with at least kMilpFromColumns one-terms that have a choice go to the 0-1 solver when
+// the branch and bound has not finished them within kBranchBudget nodes; smaller groups, and
+// quick ones, stay with the branch and bound, which is faster where the solver's start-up
+// dominates.
+inline constexpr int kMilpFromColumns = 12;
+inline constexpr std::uint64_t kBranchBudget = 300;
+
+struct VariantSearchParams {
+  bool distinctOnly = true;  // try only the first occurrence of each distinct term of a one-term
+  bool prune = true;         // cut partial choices whose cost can no longer beat the best
+  bool split = true;         // search independent groups of one-terms separately
+  bool lookAhead = true;     // below each node, drop candidates whose choice alone cannot win
+  bool remember = true;      // skip states (present terms, assigned columns) searched before
+  bool closedForm = true;    // cost by minimal terms per function (false: merge every choice)
+  int milpFrom = kMilpFromColumns;  // solver for groups with this many choosing one-terms...
+  std::uint64_t branchBudget = kBranchBudget;  // ...that many branch-and-bound nodes did not
+                                               // finish (0: the solver at once)
+};
+
+struct VariantSearchStats {
+  std::uint64_t visited = 0;       // variants costed: the first, and each complete choice of a
+                                   // group reached beyond the group's first (one more variant each)
+  std::uint64_t nodes = 0;         // partial choices examined (and the solver's nodes)
+  std::uint64_t choiceGroups = 0;  // groups with one-terms that have a choice
+  std::uint64_t milpGroups = 0, branchGroups = 0;  // groups searched, by driver (the others'
+                                                   // first choice met their lower bound)
+  std::chrono::steady_clock::duration time{};
+};
+
+// The outcome of a search, the workspace fields of the same names.
+struct VariantSearchResult {
+  BigCount variantCount = 0;
+  BigCount bestVariant = 0;
+  std::int64_t bestCost = 0;
+  Tpereb chosen;
+  std::vector<std::int32_t> picks;  // picks[i]: index of the chosen term in column i's list as
+                                    // stored (an entry of a compact list)
+  std::uint64_t examined = 0;       // as VariantSearchStats::visited
+  bool stopped = false;             // the user stopped the search
+  std::int64_t costBound = 0;       // a lower bound of the least cost; bestCost when proven
+  bool firstOfCost = true;          // bestVariant is the first variant of cost bestCost
+};
+
+// The search over columns 0..funcs.size()-1: column i lists its minimal terms as the first
+// minCount[i] entries of lists.Column(i), or, when the column is compact (ColumnLists), its
+// minCount[i] terms as its distinct entries with their repeats, and holds the functions funcs[i].
+// REQUIRES: minCount.size() == funcs.size() <= lists.Cols(), each full list at least minCount[i]
+// long.
+// Throws AppError(msg::kCancelled) when the progress callback cancels, and AppError past
+// kMaxSearchCells before allocating.
+[[nodiscard]] VariantSearchResult FindBestVariant(const ColumnLists& lists,
+                                                  std::span<const std::int32_t> minCount,
+                                                  std::span<const FuncSet> funcs, int n, int m,
+                                                  ProgressReporter& progress,
+                                                  const VariantSearchParams& ps = {},
+                                                  VariantSearchStats* st = nullptr);
+
+// The search over the one-terms of ws (minTable, minCount, ones), results written to ws.
+void SearchVariants(Workspace& ws, ProgressReporter& progress, const VariantSearchParams& ps = {},
+                    VariantSearchStats* st = nullptr);
+
+}  // namespace velmor::engine
