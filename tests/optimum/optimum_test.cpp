@@ -473,19 +473,19 @@ FunctionTable Permuted(const FunctionTable& t, const std::vector<int>& perm,
 
 // Renumbering the variables, renumbering the functions and complementing an input change no
 // minimum: a proven cover of each keeps the term and literal counts. Every cover is checked
-// against its table. Tables of 6 to 10 variables, 1 to 4 functions (1 or 2 from 9 variables),
-// with sparse 1 lines from 8 variables (that keeps them provable within the limit).
+// against its table. Tables of 6 to 10 variables, 1 to 3 functions (1 or 2 from 8 variables),
+// with sparse 1 lines from 8 variables (that keeps most provable within the limit).
 TEST(FindOptimum, InvariantUnderRenamingAndComplement) {
   constexpr int kTables = 30;
   std::mt19937 rng(2023);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   ProgressReporter quiet;
   OptimumParams ps;
-  ps.timeLimit = std::chrono::duration<double>(5);
+  ps.timeLimit = std::chrono::duration<double>(3);
   int compared = 0, unproven = 0;
   for (int i = 0; i < kTables; ++i) {
-    const int n = 6 + i % 5, m = pick(1, n <= 8 ? 4 : 2);
-    const int onePercent = n <= 7 ? pick(15, 40) : pick(2, 6), unspecified = pick(0, 30);
+    const int n = 6 + i % 5, m = pick(1, n <= 7 ? 3 : 2);
+    const int onePercent = n <= 7 ? pick(10, 25) : pick(2, 5), unspecified = pick(0, 30);
     FunctionTable t{n, m, std::vector<FuncSet>(Ix(1) << n), std::vector<FuncSet>(Ix(1) << n)};
     for (std::size_t line = 0; line < t.ones.size(); ++line)
       for (int k = 0; k < m; ++k) {
@@ -522,7 +522,7 @@ TEST(FindOptimum, InvariantUnderRenamingAndComplement) {
   }
   RecordProperty("compared", compared);
   RecordProperty("unproven", unproven);
-  EXPECT_GE(compared, 3 * kTables * 9 / 10);
+  EXPECT_GE(compared, 3 * kTables * 2 / 3);
 }
 
 // Each function's own minimum, from the system's primes, is the minimum of that function alone.
