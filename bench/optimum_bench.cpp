@@ -96,7 +96,8 @@ FunctionTable ReadPla(const std::string& path) {
 
 // The PLA files named in VELMOR_OPTIMUM_FILES (separated by ':'), one line each on stderr with
 // the figures of the search. Arguments: the own branch and bound's share of the time in
-// percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds.
+// percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds, and 0 to leave
+// out Gimpel's reduction.
 void BM_OptimumFiles(benchmark::State& state) {
   const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
   if (files == nullptr) {
@@ -110,6 +111,7 @@ void BM_OptimumFiles(benchmark::State& state) {
   OptimumParams ps;
   ps.ownShare = static_cast<double>(state.range(0)) / 100.0;
   ps.useSolver = state.range(0) < 100;
+  ps.gimpel = state.range(2) != 0;
   ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(1)));
   ProgressReporter quiet;
   std::int64_t proven = 0;
@@ -120,7 +122,8 @@ void BM_OptimumFiles(benchmark::State& state) {
       OptimumStats st;
       const OptimumCover cover = FindOptimum(t, Method::kDnf, quiet, ps, &st);
       proven += cover.status == OptimumStatus::kProven;
-      std::cerr << path << " share " << state.range(0) << "%: " << cover.TermCount() << " terms ("
+      std::cerr << path << " share " << state.range(0) << "%"
+                << (ps.gimpel ? "" : " no Gimpel") << ": " << cover.TermCount() << " terms ("
                 << cover.LiteralCount() << " literals), bound " << cover.termBound
                 << (cover.status == OptimumStatus::kProven ? ", proven" : ", NOT proven")
                 << (cover.matches ? "" : ", WRONG") << "; "
@@ -134,10 +137,11 @@ void BM_OptimumFiles(benchmark::State& state) {
   state.counters["proven"] = static_cast<double>(proven);
 }
 BENCHMARK(BM_OptimumFiles)
-    ->Args({0, 60})
-    ->Args({50, 60})
-    ->Args({100, 60})
-    ->ArgNames({"own_percent", "limit_s"})
+    ->Args({0, 60, 1})
+    ->Args({50, 60, 1})
+    ->Args({100, 60, 1})
+    ->Args({100, 60, 0})
+    ->ArgNames({"own_percent", "limit_s", "gimpel"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -67,6 +67,7 @@ struct OptimumParams {
   // Share of the time left that the own branch and bound gets on a cyclic core before the 0-1
   // solver takes over from its best cover (0: the solver alone).
   double ownShare = 0.5;
+  bool gimpel = true;  // false: the own branch and bound without Gimpel's reduction (to measure it)
   std::int64_t maxPrimes = kOptimumMaxPrimes;  // refused past this many useful primes
   // FindOptimumAndAlone: the time limit of each function's own search.
   std::chrono::duration<double> aloneTimeLimit{30.0};

@@ -114,7 +114,7 @@ class Search {
   std::optional<Found> Inner(CoverRows rows, std::int64_t bound, std::int64_t least,
                              const IndependentRows& independent) {
     GimpelStep step;
-    if (ApplyGimpel(rows, cost_, step)) {
+    if (ps_.gimpel && ApplyGimpel(rows, cost_, step)) {
       ++out_.gimpel;
       const std::int64_t paid = cost_[Ix(step.single)];
       std::optional<Found> found = Solve(std::move(rows), bound - paid, least - paid);

@@ -66,13 +66,14 @@ solver::SearchCallback SolverEvents(OptimumControl& control, std::string_view wh
 class Cover {
  public:
   Cover(const CoverProblem& p, std::string_view what, OptimumControl& control, OptimumStats& stats,
-        double ownShare, bool useSolver)
+        double ownShare, bool useSolver, bool gimpel)
       : p_(p),
         what_(what),
         control_(control),
         stats_(stats),
         ownShare_(ownShare),
-        useSolver_(useSolver) {
+        useSolver_(useSolver),
+        gimpel_(gimpel) {
     const auto cols = p.columns.size();
     colAlive_.assign(cols, 1);
     rowAlive_.assign(Ix(p.rows), 1);
@@ -372,7 +373,9 @@ class Cover {
       if ((nodes & 63u) == 0 && std::chrono::steady_clock::now() >= deadline) timeUp = true;
       return timeUp;
     };
-    const CoverSearchResult found = SearchCover(std::move(matrix), cost, best, poll);
+    CoverSearchParams ps;
+    ps.gimpel = gimpel_;
+    const CoverSearchResult found = SearchCover(std::move(matrix), cost, best, poll, ps);
     stats_.searchNodes += static_cast<std::int64_t>(found.nodes);
     stats_.gimpel += found.gimpel;
     best = found.cover;
@@ -409,14 +412,15 @@ class Cover {
   std::vector<std::int32_t> chosen_;
   double ownShare_;
   bool useSolver_;
+  bool gimpel_;
 };
 
 }  // namespace
 
 CoverSolution SolveCover(const CoverProblem& problem, bool reduce, std::string_view what,
                          OptimumControl& control, OptimumStats& stats, double ownShare,
-                         bool useSolver) {
-  return Cover(problem, what, control, stats, ownShare, useSolver).Solve(reduce);
+                         bool useSolver, bool gimpel) {
+  return Cover(problem, what, control, stats, ownShare, useSolver, gimpel).Solve(reduce);
 }
 
 }  // namespace velmor::engine::detail

@@ -57,6 +57,6 @@ struct CoverSolution {
 [[nodiscard]] CoverSolution SolveCover(const CoverProblem& problem, bool reduce,
                                        std::string_view what, OptimumControl& control,
                                        OptimumStats& stats, double ownShare = 0.5,
-                                       bool useSolver = true);
+                                       bool useSolver = true, bool gimpel = true);
 
 }  // namespace velmor::engine::detail
