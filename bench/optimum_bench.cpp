@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "io/pla.h"
 #include "optimum/optimum.h"
 #include "tests/support/random_table.h"
 #include "workspace/index.h"
@@ -58,6 +64,72 @@ BENCHMARK(BM_OptimumTables)
     ->Args({11, 4, 4, 60})
     ->Args({12, 4, 4, 60})
     ->ArgNames({"n", "m", "tables", "limit_s"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+FunctionTable ReadPla(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const io::PlaTable pla = io::ParsePla(text.str(), kMaxVars, kMaxFuncs);
+  FunctionTable t{pla.inputs, pla.outputs, std::vector<FuncSet>(pla.values.size()),
+                  std::vector<FuncSet>(pla.values.size())};
+  for (std::size_t line = 0; line < pla.values.size(); ++line)
+    for (int k = 0; k < pla.outputs; ++k) {
+      if (pla.values[line][Ix(k)] == '1') t.ones[line] |= FuncSet{1} << k;
+      if (pla.values[line][Ix(k)] == '0') t.zeros[line] |= FuncSet{1} << k;
+    }
+  return t;
+}
+
+// The PLA files named in VELMOR_OPTIMUM_FILES (separated by ':'), one line each on stderr with
+// the figures of the search. Arguments: the own branch and bound's share of the time in
+// percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds, and 0 to leave
+// out Gimpel's reduction.
+void BM_OptimumFiles(benchmark::State& state) {
+  const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
+  if (files == nullptr) {
+    state.SkipWithError("VELMOR_OPTIMUM_FILES is not set");
+    return;
+  }
+  std::vector<std::string> paths;
+  std::stringstream list(files);
+  for (std::string path; std::getline(list, path, ':');)
+    if (!path.empty()) paths.push_back(path);
+  OptimumParams ps;
+  ps.ownShare = static_cast<double>(state.range(0)) / 100.0;
+  ps.useSolver = state.range(0) < 100;
+  ps.gimpel = state.range(2) != 0;
+  ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(1)));
+  ProgressReporter quiet;
+  std::int64_t proven = 0;
+  for (auto _ : state) {
+    proven = 0;
+    for (const std::string& path : paths) {
+      const FunctionTable t = ReadPla(path);
+      OptimumStats st;
+      const OptimumCover cover = FindOptimum(t, Method::kDnf, quiet, ps, &st);
+      proven += cover.status == OptimumStatus::kProven;
+      std::cerr << path << " share " << state.range(0) << "%"
+                << (ps.gimpel ? "" : " no Gimpel") << ": " << cover.TermCount() << " terms ("
+                << cover.LiteralCount() << " literals), bound " << cover.termBound
+                << (cover.status == OptimumStatus::kProven ? ", proven" : ", NOT proven")
+                << (cover.matches ? "" : ", WRONG") << "; "
+                << std::chrono::duration<double>(st.time).count() << " s, primes " << st.primes
+                << ", core " << st.coreRows << " x " << st.coreColumns << ", nodes "
+                << st.searchNodes << ", Gimpel " << st.gimpel << ", solver runs " << st.solverRuns
+                << " nodes " << st.solverNodes << "\n";
+    }
+  }
+  state.counters["files"] = static_cast<double>(paths.size());
+  state.counters["proven"] = static_cast<double>(proven);
+}
+BENCHMARK(BM_OptimumFiles)
+    ->Args({0, 60, 1})
+    ->Args({50, 60, 1})
+    ->Args({100, 60, 1})
+    ->Args({100, 60, 0})
+    ->ArgNames({"own_percent", "limit_s", "gimpel"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

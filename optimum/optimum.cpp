@@ -61,34 +61,15 @@ bool CoverMatches(const FunctionTable& table, Method method, const std::vector<C
   return true;
 }
 
-OptimumCover FindOptimum(const FunctionTable& table, Method method, ProgressReporter& progress,
-                         const OptimumParams& ps, OptimumStats* st) {
-  const auto started = std::chrono::steady_clock::now();
-  OptimumStats stats;
-  OptimumCover out;
-  const auto finish = [&] {
-    stats.time = std::chrono::steady_clock::now() - started;
-    if (st) *st = stats;
-    return out;
-  };
-  if (table.n > kOptimumMaxVars) {
-    out.status = OptimumStatus::kTooLarge;
-    out.refusal = "больше " + std::to_string(kOptimumMaxVars) + " переменных";
-    return finish();
-  }
-  const FunctionTable w = Working(table, method);
+namespace {
+
+// The cover of `table` (w: its working form) by `primes`, with its connections; `out` holds the
+// status so far and is returned complete.
+OptimumCover CoverByPrimes(const FunctionTable& table, Method method, const FunctionTable& w,
+                           const std::vector<detail::PrimeCube>& primes,
+                           detail::OptimumControl& control, const OptimumParams& ps,
+                           OptimumStats& stats, OptimumCover out) {
   const int n = w.n;
-  detail::OptimumControl control(progress, ps.timeLimit);
-  control.Check("простые импликанты", -1, 0, 0, true);
-
-  std::vector<detail::PrimeCube> primes;
-  if (!detail::MultiOutputPrimes(w, kOptimumMaxPrimes, primes)) {
-    out.status = OptimumStatus::kTooLarge;
-    out.refusal = "больше " + std::to_string(kOptimumMaxPrimes) + " простых импликант";
-    return finish();
-  }
-  stats.primes = static_cast<std::int64_t>(primes.size());
-
   // Rows: the pairs of each line are numbered in function order from rowBase[line].
   std::vector<std::int32_t> rowBase(w.ones.size() + 1, 0);
   for (std::size_t line = 0; line < w.ones.size(); ++line)
@@ -106,7 +87,7 @@ OptimumCover FindOptimum(const FunctionTable& table, Method method, ProgressRepo
       out.status = OptimumStatus::kTooLarge;
       out.refusal =
           "больше " + std::to_string(kOptimumMaxIncidences) + " пар «простая импликанта — строка»";
-      return finish();
+      return out;
     }
   }
   for (const detail::PrimeCube& prime : primes) {
@@ -121,7 +102,8 @@ OptimumCover FindOptimum(const FunctionTable& table, Method method, ProgressRepo
   }
 
   const detail::CoverSolution cover =
-      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats);
+      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats,
+                         ps.ownShare, ps.useSolver, ps.gimpel);
   out.termBound = cover.countBound;
   out.status = cover.proven ? OptimumStatus::kProven : control.Reason();
   stats.stopped = !cover.proven;
@@ -162,7 +144,101 @@ OptimumCover FindOptimum(const FunctionTable& table, Method method, ProgressRepo
   out.terms = std::move(terms);
   out.matches = CoverMatches(table, method, out.terms);
   if (out.status == OptimumStatus::kProven) out.termBound = out.TermCount();
+  return out;
+}
+
+
+}  // namespace
+
+namespace {
+
+// Function k's own primes among the system's: those of its tag that stay implicants of k with
+// no literal dropped (a larger implicant of k holds one of these one-literal expansions).
+std::vector<detail::PrimeCube> OwnPrimes(const FunctionTable& w,
+                                         const std::vector<detail::PrimeCube>& primes, int k) {
+  const FuncSet bit = FuncSet{1} << k;
+  std::vector<detail::PrimeCube> own;
+  for (const detail::PrimeCube& prime : primes) {
+    if ((prime.tag & bit) == 0) continue;
+    bool maximal = true;
+    for (int p = 0; p < w.n && maximal; ++p) {
+      if (prime.cube.At(p) == kAbsent) continue;
+      Term larger = prime.cube;
+      larger.Set(p, kAbsent);
+      bool implicant = true;
+      ForEachLine(larger, w.n, [&](std::uint32_t line) {
+        if ((w.zeros[line] & bit) != 0) implicant = false;
+      });
+      if (implicant) maximal = false;
+    }
+    if (maximal) own.push_back({prime.cube, 1});
+  }
+  return own;
+}
+
+OptimumCover Find(const FunctionTable& table, Method method, ProgressReporter& progress,
+                  const OptimumParams& ps, OptimumStats* st,
+                  std::vector<OptimumCover>* alone) {
+  const auto started = std::chrono::steady_clock::now();
+  OptimumStats stats;
+  OptimumCover out;
+  const auto finish = [&] {
+    stats.time = std::chrono::steady_clock::now() - started;
+    if (st) *st = stats;
+    return out;
+  };
+  if (table.n > kOptimumMaxVars) {
+    out.status = OptimumStatus::kTooLarge;
+    out.refusal = "больше " + std::to_string(kOptimumMaxVars) + " переменных";
+    return finish();
+  }
+  const FunctionTable w = Working(table, method);
+  detail::OptimumControl control(progress, ps.timeLimit);
+  control.Check("простые импликанты", -1, 0, 0, true);
+
+  std::vector<detail::PrimeCube> primes;
+  if (!detail::MultiOutputPrimes(w, ps.maxPrimes, primes)) {
+    out.status = OptimumStatus::kTooLarge;
+    out.refusal = "больше " + std::to_string(ps.maxPrimes) + " простых импликант";
+    return finish();
+  }
+  stats.primes = static_cast<std::int64_t>(primes.size());
+  out = CoverByPrimes(table, method, w, primes, control, ps, stats, std::move(out));
+  if (alone != nullptr && out.status != OptimumStatus::kStopped &&
+      out.status != OptimumStatus::kTooLarge) {
+    const OptimumParams each = [&] {
+      OptimumParams e = ps;
+      e.timeLimit = ps.aloneTimeLimit;
+      return e;
+    }();
+    for (int k = 0; k < table.m; ++k) {
+      FunctionTable one{table.n, 1, std::vector<FuncSet>(table.ones.size()),
+                        std::vector<FuncSet>(table.zeros.size())};
+      for (std::size_t line = 0; line < table.ones.size(); ++line) {
+        one.ones[line] = table.ones[line] >> k & 1u;
+        one.zeros[line] = table.zeros[line] >> k & 1u;
+      }
+      detail::OptimumControl own(progress, each.timeLimit);
+      OptimumStats ignored;
+      alone->push_back(CoverByPrimes(one, method, Working(one, method), OwnPrimes(w, primes, k),
+                                     own, each, ignored, OptimumCover{}));
+    }
+  }
   return finish();
+}
+
+}  // namespace
+
+OptimumCover FindOptimum(const FunctionTable& table, Method method, ProgressReporter& progress,
+                         const OptimumParams& ps, OptimumStats* st) {
+  return Find(table, method, progress, ps, st, nullptr);
+}
+
+OptimumCover FindOptimumAndAlone(const FunctionTable& table, Method method,
+                                 ProgressReporter& progress, const OptimumParams& ps,
+                                 std::vector<OptimumCover>& alone, OptimumStats* st) {
+  alone.clear();
+  return Find(table, method, progress, ps, st, &alone);
 }
 
 }  // namespace velmor::engine

@@ -27,8 +27,10 @@
 
 namespace velmor::engine {
 
-// Tables past these sizes are not searched (the cube table has 3^n entries).
-inline constexpr int kOptimumMaxVars = 14;
+// Tables past these sizes are not searched. Every table the program takes (16 variables, 64
+// functions) is within the variable limit; the table of all 3^n cubes then takes at most 344 MB
+// while the primes are found (detail::CubeTableBytes).
+inline constexpr int kOptimumMaxVars = 16;
 inline constexpr std::int64_t kOptimumMaxPrimes = 300'000;
 inline constexpr std::int64_t kOptimumMaxIncidences = 30'000'000;  // (prime, pair) entries
 
@@ -61,7 +63,14 @@ struct OptimumCover {
 struct OptimumParams {
   std::chrono::duration<double> timeLimit{30.0};  // the whole search, connections included
   bool reduce = true;     // essential columns, row and column dominance before the solver
-  bool useSolver = true;  // false: the reduced problem's greedy cover, proven only if trivial
+  bool useSolver = true;  // false: no 0-1 solver after the own branch and bound
+  // Share of the time left that the own branch and bound gets on a cyclic core before the 0-1
+  // solver takes over from its best cover (0: the solver alone).
+  double ownShare = 0.5;
+  bool gimpel = true;  // false: the own branch and bound without Gimpel's reduction (to measure it)
+  std::int64_t maxPrimes = kOptimumMaxPrimes;  // refused past this many useful primes
+  // FindOptimumAndAlone: the time limit of each function's own search.
+  std::chrono::duration<double> aloneTimeLimit{30.0};
 };
 
 struct OptimumStats {
@@ -72,6 +81,7 @@ struct OptimumStats {
   std::int64_t columnsDominated = 0;  // columns dropped for a cheaper one covering as much
   std::int64_t coreRows = 0, coreColumns = 0;  // what was left for the solver
   std::int64_t solverRuns = 0, solverNodes = 0;
+  std::int64_t searchNodes = 0, gimpel = 0;  // own branch and bound: nodes, Gimpel reductions
   bool stopped = false;
   std::chrono::steady_clock::duration time{};
 };
@@ -81,6 +91,17 @@ struct OptimumStats {
 [[nodiscard]] OptimumCover FindOptimum(const FunctionTable& table, Method method,
                                        ProgressReporter& progress, const OptimumParams& ps = {},
                                        OptimumStats* st = nullptr);
+
+// The same, and in `alone` each function's own exact minimum, one per function in order (none
+// when the shared search was refused or stopped by the callback). A function's own primes are
+// the system's primes of its tag that stay implicants of it with no literal dropped, so the
+// primes are found once; each function's covering problem has only its own rows, and its
+// search is bounded by ps.aloneTimeLimit.
+[[nodiscard]] OptimumCover FindOptimumAndAlone(const FunctionTable& table, Method method,
+                                               ProgressReporter& progress,
+                                               const OptimumParams& ps,
+                                               std::vector<OptimumCover>& alone,
+                                               OptimumStats* st = nullptr);
 
 // True when the cover gives every specified value of the table (DNF: 1 where a connected term
 // holds the line; CNF: 0 there).

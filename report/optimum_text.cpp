@@ -322,7 +322,12 @@ std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method
   const Words words{method == Method::kDnf};
   const FunctionTable table = ReadFunctionTable(ws, truthTable);
   const SystemNames names = ReadNames(ws, truthTable);
-  const OptimumCover cover = FindOptimum(table, method, progress, ps);
+  std::vector<OptimumCover> alone;
+  OptimumParams withAlone = ps;
+  withAlone.aloneTimeLimit = ps.timeLimit / (4.0 * std::max(table.m, 1));
+  const OptimumCover cover = table.m >= 2
+                                 ? FindOptimumAndAlone(table, method, progress, withAlone, alone)
+                                 : FindOptimum(table, method, progress, ps);
   if (found != nullptr) *found = cover;
   std::ostringstream out;
   out << OptimumText(table, method, cover, ps.timeLimit, names);
@@ -339,20 +344,6 @@ std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method
     out << "С результатом метода не сравнивается: у него нет вариантов.\n";
   }
 
-  std::vector<OptimumCover> alone;
-  if (table.m >= 2 && cover.status != OptimumStatus::kStopped) {
-    OptimumParams each = ps;
-    each.timeLimit = ps.timeLimit / (4.0 * table.m);
-    for (int k = 0; k < table.m; ++k) {
-      FunctionTable one{table.n, 1, std::vector<FuncSet>(table.ones.size()),
-                        std::vector<FuncSet>(table.zeros.size())};
-      for (std::size_t line = 0; line < table.ones.size(); ++line) {
-        one.ones[line] = table.ones[line] >> k & 1u;
-        one.zeros[line] = table.zeros[line] >> k & 1u;
-      }
-      alone.push_back(FindOptimum(one, method, progress, each));
-    }
-  }
   if (!alone.empty())
     for (const std::string& line : SharingFindings(cover, alone, table.m, words, names))
       out << line << "\n";

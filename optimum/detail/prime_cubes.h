@@ -20,9 +20,13 @@ struct PrimeCube {
 
 // Primes in increasing order of their ternary index (position p has weight 3^p, digit 0 or 1 the
 // literal, 2 no literal). Returns false, with `primes` cut short, past `maxPrimes`.
+// The table of every cube's tag lives in memory meanwhile: CubeTableBytes(n, m), 3^n cubes of
+// the narrowest unsigned type holding m bits (43 MB for 16 variables up to 8 functions, 344 MB
+// for 16 variables and 33 to 64 functions).
 // REQUIRES: table.n <= kOptimumMaxVars.
 bool MultiOutputPrimes(const FunctionTable& table, std::int64_t maxPrimes,
                        std::vector<PrimeCube>& primes);
+[[nodiscard]] std::int64_t CubeTableBytes(int n, int m);
 
 // The truth-table line (index into table.ones / zeros) of a full cube given by its values.
 [[nodiscard]] inline std::uint32_t LineOf(std::uint32_t values, int n) {

@@ -10,6 +10,7 @@
 #include <queue>
 #include <tuple>
 
+#include "optimum/detail/cover_search.h"
 #include "solver/zero_one_program.h"
 #include "workspace/index.h"
 
@@ -64,8 +65,15 @@ solver::SearchCallback SolverEvents(OptimumControl& control, std::string_view wh
 
 class Cover {
  public:
-  Cover(const CoverProblem& p, std::string_view what, OptimumControl& control, OptimumStats& stats)
-      : p_(p), what_(what), control_(control), stats_(stats) {
+  Cover(const CoverProblem& p, std::string_view what, OptimumControl& control, OptimumStats& stats,
+        double ownShare, bool useSolver, bool gimpel)
+      : p_(p),
+        what_(what),
+        control_(control),
+        stats_(stats),
+        ownShare_(ownShare),
+        useSolver_(useSolver),
+        gimpel_(gimpel) {
     const auto cols = p.columns.size();
     colAlive_.assign(cols, 1);
     rowAlive_.assign(Ix(p.rows), 1);
@@ -102,8 +110,15 @@ class Cover {
       std::int64_t bound = packing;
       out.proven = static_cast<std::int64_t>(greedy.size()) == packing && Lightest(greedy, cols);
       if (!out.proven && !control_.Check(what_, fixed + static_cast<std::int64_t>(greedy.size()),
-                                         fixed + packing, 0, true))
-        out.proven = Solver(rows, cols, greedy, packing, best, bound);
+                                         fixed + packing, 0, true)) {
+        if (ownShare_ > 0) out.proven = OwnSearch(rows, cols, best, bound);
+        if (!out.proven && !control_.Ended() && useSolver_) {
+          std::int64_t solverBound = packing;
+          const std::vector<std::int32_t> start = best;
+          out.proven = Solver(rows, cols, start, packing, best, solverBound);
+          bound = out.proven ? solverBound : std::max(bound, solverBound);
+        }
+      }
       out.chosen = chosen_;
       out.chosen.insert(out.chosen.end(), best.begin(), best.end());
       out.countBound = fixed + (out.proven ? static_cast<std::int64_t>(best.size()) : bound);
@@ -325,6 +340,53 @@ class Cover {
     return false;
   }
 
+  // The branch and bound of cover_search.h on the core, for ownShare_ of the time left. Each
+  // column costs kColumnCost plus its weight, which orders covers by columns, then weight.
+  // True when it proved `best` optimal; otherwise `best` is the better of its best and the
+  // one given, and `bound` the larger of the given bound and its root's.
+  bool OwnSearch(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& cols,
+                 std::vector<std::int32_t>& best, std::int64_t& bound) {
+    static constexpr std::int64_t kColumnCost = std::int64_t{1} << 32;
+    std::vector<std::int64_t> cost(colAlive_.size(), 0);
+    for (const std::int32_t c : cols) cost[Ix(c)] = kColumnCost + p_.weight[Ix(c)];
+    std::vector<char> inCore(colAlive_.size(), 0);
+    for (const std::int32_t c : cols) inCore[Ix(c)] = 1;
+    CoverRows matrix;
+    matrix.reserve(rows.size());
+    for (const std::int32_t r : rows) {
+      std::vector<std::int32_t> row;
+      for (const std::int32_t c : rowCols_[Ix(r)])
+        if (inCore[Ix(c)]) row.push_back(c);
+      matrix.push_back(std::move(row));
+    }
+    const auto fixed = static_cast<std::int64_t>(chosen_.size());
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(control_.SecondsLeft() * ownShare_));
+    bool timeUp = false;
+    const CoverSearchPoll poll = [&](std::int64_t bestCost, std::int64_t rootBound,
+                                     std::uint64_t nodes) {
+      if (control_.Check(what_, fixed + bestCost / kColumnCost, fixed + rootBound / kColumnCost,
+                         nodes))
+        return true;
+      if ((nodes & 63u) == 0 && std::chrono::steady_clock::now() >= deadline) timeUp = true;
+      return timeUp;
+    };
+    CoverSearchParams ps;
+    ps.gimpel = gimpel_;
+    const CoverSearchResult found = SearchCover(std::move(matrix), cost, best, poll, ps);
+    stats_.searchNodes += static_cast<std::int64_t>(found.nodes);
+    stats_.gimpel += found.gimpel;
+    best = found.cover;
+    if (found.proven) {
+      bound = static_cast<std::int64_t>(best.size());
+      return true;
+    }
+    bound = std::max(bound, found.bound / kColumnCost);
+    return false;
+  }
+
   bool Covers(const std::vector<std::int32_t>& cover, const std::vector<std::int32_t>& rows) const {
     std::vector<char> hit(Ix(p_.rows), 0);
     for (const std::int32_t c : cover)
@@ -348,13 +410,17 @@ class Cover {
   std::vector<std::vector<std::int32_t>> rowCols_;  // each row's columns, increasing
   std::vector<std::int32_t> colCount_, rowCount_;  // alive rows of a column, alive columns of a row
   std::vector<std::int32_t> chosen_;
+  double ownShare_;
+  bool useSolver_;
+  bool gimpel_;
 };
 
 }  // namespace
 
 CoverSolution SolveCover(const CoverProblem& problem, bool reduce, std::string_view what,
-                         OptimumControl& control, OptimumStats& stats) {
-  return Cover(problem, what, control, stats).Solve(reduce);
+                         OptimumControl& control, OptimumStats& stats, double ownShare,
+                         bool useSolver, bool gimpel) {
+  return Cover(problem, what, control, stats, ownShare, useSolver, gimpel).Solve(reduce);
 }
 
 }  // namespace velmor::engine::detail

@@ -51,8 +51,12 @@ struct CoverSolution {
 };
 
 // REQUIRES: every row lies in some column. `what` names the problem in the progress text.
+// The core goes first to the branch and bound of cover_search.h for `ownShare` of the time left
+// (0: not at all), then, unproven, to the solver when `useSolver`, starting from the best cover
+// found.
 [[nodiscard]] CoverSolution SolveCover(const CoverProblem& problem, bool reduce,
                                        std::string_view what, OptimumControl& control,
-                                       OptimumStats& stats);
+                                       OptimumStats& stats, double ownShare = 0.5,
+                                       bool useSolver = true, bool gimpel = true);
 
 }  // namespace velmor::engine::detail

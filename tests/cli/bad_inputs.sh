@@ -51,7 +51,6 @@ rows=(
   "dev_zero|300000|Это не обычный файл."
   "unreadable|300000|File access denied."
   "link_loop|300000|File not found."
-  "past_optimum_limits|300000|Точный минимум не вычислялся: больше 14 переменных.|--optimum"
   "memory_exhausted_in_a_step|60000|Out of memory.|"
 )
 
@@ -95,12 +94,6 @@ make_fifo() { mkfifo "$1"; }
 make_dev_zero() { ln -s /dev/zero "$1"; }
 make_unreadable() { crlf 2 1 0 1 1 0 >"$1"; chmod 000 "$1"; }
 make_link_loop() { ln -s "$1.b" "$1"; ln -s "$1" "$1.b"; }
-# 15 inputs (parity): past the exact minimum's 14, refused before its cube table is built.
-make_past_optimum_limits() {
-  { crlf 15 1; for ((r = 0; r < 1 << 15; r++)); do
-    v=$r p=0; while ((v)); do p=$((p ^ (v & 1))); v=$((v >> 1)); done; crlf $p
-  done; } >"$1"
-}
 # 1 when fewer than 6 of 12 inputs are 1: the DNF pass peaks near 180 MB, far past the limit,
 # and runs out inside its steps, not while reading the file.
 make_memory_exhausted_in_a_step() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "export/cover_pla.h"
+#include "optimum/detail/prime_cubes.h"
 #include "report/optimum_text.h"
 #include "tests/support/truth_pass.h"
 #include "workspace/index.h"
@@ -187,10 +188,18 @@ TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
                 FewestConnections(method == Method::kDnf ? t : Swapped(t), got));
       const OptimumCover plain = FindOptimum(t, method, quiet, {.reduce = false});
       EXPECT_EQ(CostOf(plain), want);
+      // The 0-1 solver alone, and the own branch and bound alone.
+      const OptimumCover solverOnly = FindOptimum(t, method, quiet, {.ownShare = 0});
+      EXPECT_EQ(CostOf(solverOnly), want);
+      EXPECT_EQ(solverOnly.status, OptimumStatus::kProven);
+      const OptimumCover ownOnly =
+          FindOptimum(t, method, quiet, {.useSolver = false, .ownShare = 1});
+      EXPECT_EQ(CostOf(ownOnly), want);
+      EXPECT_EQ(ownOnly.status, OptimumStatus::kProven);
       essential += st.essential > 0;
       rowsDominated += st.rowsDominated > 0;
       columnsDominated += st.columnsDominated > 0;
-      if (st.solverRuns == 0) continue;
+      if (st.solverRuns == 0 && st.searchNodes == 0) continue;
       ++solver;
       // Stopped at the first report, and out of time at once: a valid cover and a true bound.
       for (const bool byTime : {false, true}) {
@@ -216,7 +225,7 @@ TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
   RecordProperty("withEssential", essential);
   RecordProperty("withRowDominance", rowsDominated);
   RecordProperty("withColumnDominance", columnsDominated);
-  RecordProperty("solvedBySolver", solver);
+  RecordProperty("searchedCore", solver);
   RecordProperty("stoppedRuns", stoppedChecked);
   // The generator must reach every branch often.
   EXPECT_GT(essential, kTables / 2);
@@ -357,7 +366,196 @@ TEST(FindOptimum, RefusesPastTheVariableLimit) {
   const OptimumCover cover = FindOptimum(t, Method::kDnf, quiet);
   EXPECT_EQ(cover.status, OptimumStatus::kTooLarge);
   EXPECT_EQ(OptimumText(t, Method::kDnf, cover, std::chrono::duration<double>(30)),
-            "Точный минимум не вычислялся: больше 14 переменных.\n");
+            "Точный минимум не вычислялся: больше 16 переменных.\n");
+  // Past the primes limit (here lowered to 3; the full adder has 7 useful primes).
+  const FunctionTable adder = Table(3, {"01101001", "00010111"});
+  OptimumParams few;
+  few.maxPrimes = 3;
+  const OptimumCover refused = FindOptimum(adder, Method::kDnf, quiet, few);
+  EXPECT_EQ(refused.status, OptimumStatus::kTooLarge);
+  EXPECT_EQ(refused.refusal, "больше 3 простых импликант");
+  EXPECT_TRUE(refused.terms.empty());
+}
+
+// The useful multi-output primes of small tables, written out by hand (cube text: position 0,
+// the most significant variable, first; "x" no literal).
+TEST(MultiOutputPrimes, CaseTable) {
+  struct Case {
+    const char* name;
+    FunctionTable table;
+    std::vector<std::pair<std::string, FuncSet>> want;  // sorted by text
+  };
+  const std::string nine(9, '0');
+  std::vector<std::string> manyX1(9, "0101"), fortyX1(40, "0101");
+  const Case cases[] = {
+      {"xor", Table(2, {"0110"}), {{"01", 1}, {"10", 1}}},
+      // The sum's minterms; 111 serves the carry too and no literal can go without losing the
+      // sum; the carry's three 2-literal terms.
+      {"full adder",
+       Table(3, {"01101001", "00010111"}),
+       {{"001", 1}, {"010", 1}, {"100", 1}, {"111", 3}, {"11x", 2}, {"1x1", 2}, {"x11", 2}}},
+      // An unspecified line joins the 1 line.
+      {"unspecified", Table(2, {"1-00"}), {{"0x", 1}}},
+      {"one 1 among unspecified", Table(2, {"--1-"}), {{"xx", 1}}},
+      // The prime 10 holds only an unspecified line: not listed.
+      {"no 1 at all", Table(2, {"00-0"}), {}},
+      // Tags wider than a byte and than 32 bits.
+      {"nine functions", Table(2, manyX1), {{"x1", (FuncSet{1} << 9) - 1}}},
+      {"forty functions", Table(2, fortyX1), {{"x1", (FuncSet{1} << 40) - 1}}},
+      // Two functions with different primes over the same lines.
+      {"and, or",
+       Table(2, {"0001", "0111"}),
+       {{"11", 3}, {"1x", 2}, {"x1", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<detail::PrimeCube> primes;
+    ASSERT_TRUE(detail::MultiOutputPrimes(c.table, 1000, primes));
+    std::vector<std::pair<std::string, FuncSet>> got;
+    for (const detail::PrimeCube& p : primes)
+      got.emplace_back(ToText(p.cube, c.table.n, TermStyle::kList), p.tag);
+    std::ranges::sort(got);
+    auto want = c.want;
+    std::ranges::sort(want);
+    EXPECT_EQ(got, want);
+  }
+}
+
+// Sixteen variables: the parity of 16 needs each of its 32,768 minterms; a sparse table of 16
+// variables and 9 functions (two-byte tags) is covered and checked.
+TEST(FindOptimum, SixteenVariables) {
+  ProgressReporter quiet;
+  FunctionTable parity{16, 1, std::vector<FuncSet>(Ix(1) << 16), std::vector<FuncSet>(Ix(1) << 16)};
+  for (std::uint32_t line = 0; line < (1u << 16); ++line)
+    (std::popcount(line) % 2 ? parity.ones : parity.zeros)[line] = 1;
+  const OptimumCover odd = FindOptimum(parity, Method::kDnf, quiet);
+  EXPECT_EQ(odd.status, OptimumStatus::kProven);
+  EXPECT_EQ(odd.TermCount(), 32768);
+  EXPECT_EQ(odd.LiteralCount(), 32768 * 16);
+  EXPECT_TRUE(odd.matches);
+  FunctionTable sparse{16, 9, std::vector<FuncSet>(Ix(1) << 16), std::vector<FuncSet>(Ix(1) << 16)};
+  std::mt19937 rng(16);
+  for (std::uint32_t line = 0; line < (1u << 16); ++line) sparse.zeros[line] = (FuncSet{1} << 9) - 1;
+  for (int k = 0; k < 9; ++k)
+    for (int i = 0; i < 12; ++i) {
+      const auto line = std::uniform_int_distribution<std::uint32_t>(0, 255)(rng) * 17u;
+      sparse.ones[line] |= FuncSet{1} << k;
+      sparse.zeros[line] &= ~(FuncSet{1} << k);
+    }
+  const OptimumCover few = FindOptimum(sparse, Method::kDnf, quiet);
+  EXPECT_EQ(few.status, OptimumStatus::kProven);
+  EXPECT_TRUE(few.matches);
+  EXPECT_GT(few.TermCount(), 0);
+}
+
+// The table with its variables renumbered (position p goes to perm[p]), its functions
+// renumbered (function k goes to order[k]), or input `flip` complemented.
+FunctionTable Permuted(const FunctionTable& t, const std::vector<int>& perm,
+                       const std::vector<int>& order, int flip) {
+  FunctionTable out{t.n, t.m, std::vector<FuncSet>(t.ones.size()),
+                    std::vector<FuncSet>(t.zeros.size())};
+  const auto moveFuncs = [&](FuncSet s) {
+    FuncSet r = 0;
+    for (int k = 0; k < t.m; ++k)
+      if (s >> k & 1u) r |= FuncSet{1} << order[Ix(k)];
+    return r;
+  };
+  for (std::uint32_t line = 0; line < t.ones.size(); ++line) {
+    std::uint32_t to = 0;
+    for (int p = 0; p < t.n; ++p)
+      if (line >> p & 1u) to |= 1u << perm[Ix(p)];
+    if (flip >= 0) to ^= 1u << flip;
+    out.ones[to] = moveFuncs(t.ones[line]);
+    out.zeros[to] = moveFuncs(t.zeros[line]);
+  }
+  return out;
+}
+
+// Renumbering the variables, renumbering the functions and complementing an input change no
+// minimum: a proven cover of each keeps the term and literal counts. Every cover is checked
+// against its table. Tables of 6 to 10 variables, 1 to 3 functions (1 or 2 from 8 variables),
+// with sparse 1 lines from 8 variables (that keeps most provable within the limit).
+TEST(FindOptimum, InvariantUnderRenamingAndComplement) {
+  constexpr int kTables = 30;
+  std::mt19937 rng(2023);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  ProgressReporter quiet;
+  OptimumParams ps;
+  ps.timeLimit = std::chrono::duration<double>(3);
+  int compared = 0, unproven = 0;
+  for (int i = 0; i < kTables; ++i) {
+    const int n = 6 + i % 5, m = pick(1, n <= 7 ? 3 : 2);
+    const int onePercent = n <= 7 ? pick(10, 25) : pick(2, 5), unspecified = pick(0, 30);
+    FunctionTable t{n, m, std::vector<FuncSet>(Ix(1) << n), std::vector<FuncSet>(Ix(1) << n)};
+    for (std::size_t line = 0; line < t.ones.size(); ++line)
+      for (int k = 0; k < m; ++k) {
+        const int v = pick(0, 99);
+        if (v < unspecified) continue;
+        (pick(0, 99) < onePercent ? t.ones : t.zeros)[line] |= FuncSet{1} << k;
+      }
+    std::vector<int> perm(Ix(n)), order(Ix(m));
+    for (int p = 0; p < n; ++p) perm[Ix(p)] = p;
+    for (int k = 0; k < m; ++k) order[Ix(k)] = k;
+    std::ranges::shuffle(perm, rng);
+    std::ranges::shuffle(order, rng);
+    std::vector<int> identityVars(Ix(n)), identityFuncs(Ix(m));
+    for (int p = 0; p < n; ++p) identityVars[Ix(p)] = p;
+    for (int k = 0; k < m; ++k) identityFuncs[Ix(k)] = k;
+    const FunctionTable variants[] = {Permuted(t, perm, identityFuncs, -1),
+                                      Permuted(t, identityVars, order, -1),
+                                      Permuted(t, identityVars, identityFuncs, pick(0, n - 1))};
+    const Method method = i % 2 ? Method::kCnf : Method::kDnf;
+    SCOPED_TRACE(testing::Message() << "table " << i << " n " << n << " m " << m);
+    const OptimumCover base = FindOptimum(t, method, quiet, ps);
+    EXPECT_TRUE(base.matches);
+    for (const FunctionTable& v : variants) {
+      const OptimumCover got = FindOptimum(v, method, quiet, ps);
+      EXPECT_TRUE(got.matches);
+      EXPECT_TRUE(CoverMatches(v, method, got.terms));
+      if (base.status != OptimumStatus::kProven || got.status != OptimumStatus::kProven) {
+        ++unproven;
+        continue;
+      }
+      EXPECT_EQ(CostOf(got), CostOf(base));
+      ++compared;
+    }
+  }
+  RecordProperty("compared", compared);
+  RecordProperty("unproven", unproven);
+  EXPECT_GE(compared, 3 * kTables * 2 / 3);
+}
+
+// Each function's own minimum, from the system's primes, is the minimum of that function alone.
+TEST(FindOptimumAndAlone, SameAsEachFunctionOnItsOwn) {
+  std::mt19937 rng(31);
+  ProgressReporter quiet;
+  int shared = 0;
+  for (int i = 0; i < 300; ++i) {
+    const FunctionTable t = RandomTable(rng);
+    if (t.m < 2) continue;
+    for (const Method method : {Method::kDnf, Method::kCnf}) {
+      SCOPED_TRACE(testing::Message() << "table " << i);
+      std::vector<OptimumCover> alone;
+      const OptimumCover cover = FindOptimumAndAlone(t, method, quiet, {}, alone);
+      EXPECT_EQ(CostOf(cover), CostOf(FindOptimum(t, method, quiet)));
+      ASSERT_EQ(alone.size(), Ix(t.m));
+      for (int k = 0; k < t.m; ++k) {
+        FunctionTable one{t.n, 1, std::vector<FuncSet>(t.ones.size()),
+                          std::vector<FuncSet>(t.zeros.size())};
+        for (std::size_t line = 0; line < t.ones.size(); ++line) {
+          one.ones[line] = t.ones[line] >> k & 1u;
+          one.zeros[line] = t.zeros[line] >> k & 1u;
+        }
+        const OptimumCover want = FindOptimum(one, method, quiet);
+        EXPECT_EQ(alone[Ix(k)].status, OptimumStatus::kProven);
+        EXPECT_TRUE(alone[Ix(k)].matches);
+        EXPECT_EQ(CostOf(alone[Ix(k)]), CostOf(want)) << "function " << k;
+        shared += CostOf(alone[Ix(k)]).terms < cover.TermCount();
+      }
+    }
+  }
+  RecordProperty("functionsCheaperAlone", shared);
+  EXPECT_GT(shared, 50);
 }
 
 }  // namespace

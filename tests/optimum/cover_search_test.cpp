@@ -1,0 +1,194 @@
+// The covering reductions on tiny matrices with known outcomes, and the branch and bound
+// against every subset of columns on seeded small matrices, stopped at many points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "optimum/detail/cover_reduce.h"
+#include "optimum/detail/cover_search.h"
+#include "workspace/index.h"
+
+namespace velmor::engine::detail {
+namespace {
+
+using Cols = std::vector<std::int32_t>;
+
+TEST(ReduceCover, CaseTable) {
+  struct Case {
+    const char* name;
+    CoverRows rows;
+    std::vector<std::int64_t> cost;
+    Cols chosen;      // forced columns, in the order taken
+    CoverRows after;  // rows left
+    ReduceCounts counts;
+  };
+  const Case cases[] = {
+      // Row 0 has column 2 only; taking it covers row 1 too; row 2 is then {0, 1}, and column 1
+      // (cost 1) covers row 2 as column 0 (cost 2) does: column 0 goes, and 1 is essential.
+      {"essential, then dominance", {{2}, {1, 2}, {0, 1}}, {2, 1, 5}, {2, 1}, {}, {2, 0, 1}},
+      // Row {0, 1, 2} holds row {0, 1}: dropped. Then column 2 has no rows left.
+      {"row dominance", {{0, 1}, {0, 1, 2}, {1, 3}, {0, 3}}, {1, 1, 1, 1}, {}, {{0, 1}, {1, 3}, {0, 3}},
+       {0, 1, 0}},
+      // Equal rows: the first stays.
+      {"equal rows", {{0, 1}, {0, 1}, {1, 2}, {0, 2}}, {1, 1, 1}, {}, {{0, 1}, {1, 2}, {0, 2}},
+       {0, 1, 0}},
+      // A cycle of four rows and four columns: nothing applies.
+      {"cycle", {{0, 1}, {0, 2}, {2, 3}, {1, 3}}, {1, 1, 1, 1}, {},
+       {{0, 1}, {0, 2}, {2, 3}, {1, 3}}, {0, 0, 0}},
+      // Columns 0 and 2 lie within column 1, which is dearer: all stay.
+      {"no dominance by a dearer column", {{0, 1}, {1, 2}}, {1, 2, 1}, {}, {{0, 1}, {1, 2}},
+       {0, 0, 0}},
+      // Equal columns of equal cost: the lower number stays.
+      {"equal columns", {{0, 1, 2}, {0, 1, 3}, {2, 3}}, {1, 1, 1, 1}, {}, {{0, 2}, {0, 3}, {2, 3}},
+       {0, 0, 1}},
+      // Column 1 covers both rows for less: columns 0 and 2 go, and column 1 is essential.
+      {"dominance by a wider cheaper column", {{0, 1}, {1, 2}}, {2, 1, 2}, {1}, {}, {1, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CoverRows rows = c.rows;
+    Cols chosen;
+    ReduceCounts counts;
+    ASSERT_TRUE(ReduceCover(rows, c.cost, chosen, &counts));
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(rows, c.after);
+    EXPECT_EQ(counts.essential, c.counts.essential);
+    EXPECT_EQ(counts.rowsDominated, c.counts.rowsDominated);
+    EXPECT_EQ(counts.columnsDominated, c.counts.columnsDominated);
+  }
+  CoverRows empty = {{0}, {}};
+  Cols chosen;
+  EXPECT_FALSE(ReduceCover(empty, {1}, chosen));
+}
+
+TEST(FindIndependentRows, ShortestRowsFirstWithTheirCheapestColumn) {
+  // Rows 1 and 3 are the shortest and share no column; row 0 meets row 1 (column 1), row 2
+  // meets row 3 (column 4).
+  const CoverRows rows = {{0, 1, 2}, {1, 3}, {2, 4, 5}, {4, 6}};
+  const std::vector<std::int64_t> cost = {1, 5, 1, 2, 3, 1, 4};
+  const IndependentRows got = FindIndependentRows(rows, cost);
+  EXPECT_EQ(got.rows, (Cols{1, 3}));
+  EXPECT_EQ(got.bound, 2 + 3);
+}
+
+TEST(Gimpel, ReducesAndMapsBack) {
+  // Row 0 = {c0, c1}; c0 covers rows 0 and 1 only; row 1 = {c0, c2, c3}; c1 covers rows 0, 2, 3.
+  const CoverRows rows = {{0, 1}, {0, 2, 3}, {1, 4}, {1, 5}, {4, 5}};
+  const std::vector<std::int64_t> cost(6, 1);
+  CoverRows reduced = rows;
+  GimpelStep step;
+  ASSERT_TRUE(ApplyGimpel(reduced, cost, step));
+  EXPECT_EQ(step.single, 0);
+  EXPECT_EQ(step.other, 1);
+  EXPECT_EQ(step.secondCols, (Cols{2, 3}));
+  EXPECT_EQ(reduced, (CoverRows{{2, 3, 4}, {2, 3, 5}, {4, 5}}));
+  // {4, 5} misses row 1's columns: c0 is added. {2, 4} holds column 2: c1 is added.
+  Cols first = {4, 5};
+  ExpandGimpel(step, first);
+  EXPECT_EQ(first, (Cols{0, 4, 5}));
+  EXPECT_TRUE(CoversAll(rows, first));
+  Cols second = {2, 4};
+  ExpandGimpel(step, second);
+  EXPECT_EQ(second, (Cols{1, 2, 4}));
+  EXPECT_TRUE(CoversAll(rows, second));
+  // Unequal costs: not applied.
+  CoverRows unequal = rows;
+  EXPECT_FALSE(ApplyGimpel(unequal, {1, 2, 1, 1, 1, 3}, step));
+  EXPECT_EQ(unequal, rows);
+}
+
+// The least cost over every subset of the columns (at most 14).
+std::int64_t Least(const CoverRows& rows, const std::vector<std::int64_t>& cost) {
+  std::int64_t least = INT64_MAX;
+  const auto columns = static_cast<std::uint32_t>(cost.size());
+  for (std::uint32_t subset = 0; subset < (1u << columns); ++subset) {
+    Cols cover;
+    std::int64_t sum = 0;
+    for (std::uint32_t c = 0; c < columns; ++c)
+      if (subset >> c & 1u) {
+        cover.push_back(static_cast<std::int32_t>(c));
+        sum += cost[c];
+      }
+    if (sum < least && CoversAll(rows, cover)) least = sum;
+  }
+  return least;
+}
+
+TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
+  constexpr int kMatrices = 1500;
+  std::mt19937 rng(23);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::int64_t gimpel = 0, blocks = 0, branched = 0, stopsChecked = 0, provenEarly = 0;
+  for (int i = 0; i < kMatrices; ++i) {
+    const int columns = pick(3, 14), rowCount = pick(2, 18), density = pick(15, 45);
+    const bool unit = pick(0, 1) == 0;
+    std::vector<std::int64_t> cost;
+    for (int c = 0; c < columns; ++c) cost.push_back(unit ? 10 : pick(1, 4));
+    CoverRows rows;
+    for (int r = 0; r < rowCount; ++r) {
+      Cols row;
+      for (int c = 0; c < columns; ++c)
+        if (pick(0, 99) < density) row.push_back(c);
+      if (row.empty()) row.push_back(pick(0, columns - 1));
+      rows.push_back(row);
+    }
+    std::int64_t want = Least(rows, cost);
+    // Block structure now and then: a second copy on new columns, which costs as much again.
+    if (pick(0, 2) == 0) {
+      want *= 2;
+      const auto half = rows.size();
+      for (std::size_t r = 0; r < half; ++r) {
+        Cols row;
+        for (const std::int32_t c : rows[r]) row.push_back(c + columns);
+        rows.push_back(row);
+      }
+      for (int c = 0; c < columns; ++c) cost.push_back(cost[Ix(c)]);
+    }
+    SCOPED_TRACE(testing::Message() << "matrix " << i);
+    Cols all(cost.size());
+    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    for (const bool onColumn : {true, false}) {
+      const CoverSearchParams ps{.branchOnColumn = onColumn};
+      const auto never = [](std::int64_t, std::int64_t, std::uint64_t) { return false; };
+      const CoverSearchResult full = SearchCover(rows, cost, all, never, ps);
+      ASSERT_TRUE(full.proven);
+      EXPECT_EQ(full.cost, want);
+      EXPECT_EQ(full.bound, want);
+      EXPECT_TRUE(CoversAll(rows, full.cover));
+      gimpel += full.gimpel > 0;
+      blocks += full.blocks > 0;
+      branched += full.nodes > 2;
+      // Stopped after 1, 2, ... nodes: a valid cover, a true bound, and "proven" only when right.
+      for (std::uint64_t stopAt = 1; stopAt <= full.nodes + 1; ++stopAt) {
+        const auto stop = [&](std::int64_t, std::int64_t, std::uint64_t nodes) {
+          return nodes >= stopAt;
+        };
+        const CoverSearchResult early = SearchCover(rows, cost, all, stop, ps);
+        EXPECT_TRUE(CoversAll(rows, early.cover));
+        EXPECT_LE(early.bound, want);
+        EXPECT_GE(early.cost, want);
+        if (early.proven) {
+          EXPECT_EQ(early.cost, want);
+          ++provenEarly;
+        }
+        ++stopsChecked;
+      }
+    }
+  }
+  RecordProperty("withGimpel", static_cast<int>(gimpel));
+  RecordProperty("withBlocks", static_cast<int>(blocks));
+  RecordProperty("branched", static_cast<int>(branched));
+  RecordProperty("stops", static_cast<int>(stopsChecked));
+  RecordProperty("provenWhenStoppedLate", static_cast<int>(provenEarly));
+  // The generator must reach every part of the search often.
+  EXPECT_GT(gimpel, kMatrices / 20);
+  EXPECT_GT(blocks, kMatrices / 50);
+  EXPECT_GT(branched, kMatrices / 4);
+}
+
+}  // namespace
+}  // namespace velmor::engine::detail
