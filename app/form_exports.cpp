@@ -12,6 +12,7 @@
 #include "workspace/app_error.h"
 #include "workspace/index.h"
 #include "workspace/progress.h"
+#include "workspace/quoted_text.h"
 #include "workspace/text_int.h"
 
 namespace velmor::app {
