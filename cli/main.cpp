@@ -1,7 +1,7 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
 //   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] [--sheet]
-//              [--time-limit SEC] [--optimum]
+//              [--time-limit SEC] [--optimum] [--strict]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -27,7 +27,12 @@
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
 // a table past its limits is an error (its message on stderr, nothing on stdout).
 // latex, verilog and json go without --optimum only.
-// Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
+// A damaged .vlm file is read as "Открыть" reads it, and its warning (the first bad line, what
+// was wrong, how it was read) goes to stderr as a line "предупреждение: ..."; with --strict it is
+// an error instead ("ошибка: ...", exit status 1, nothing on stdout).
+// Errors print the window's message to stderr and exit with status 1, followed by the file's name
+// when they come from opening it ("File not found. Файл: x.vlm"); bad usage names the option and
+// what is wrong with it, then prints the usage, and exits with 2.
 #include <unistd.h>
 
 #include <charconv>
@@ -62,7 +67,7 @@ using velmor::app::Form;
 
 constexpr const char* kUsage =
     "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] "
-    "[--sheet] [--time-limit SEC] [--optimum]\n";
+    "[--sheet] [--time-limit SEC] [--optimum] [--strict]\n";
 
 // Answers the open dialog with the file named on the command line; every other dialog is
 // cancelled and nothing prints.
@@ -119,26 +124,37 @@ struct Options {
   bool optimum = false;
   bool sheet = false;  // text: the whole sheet, not only its size
   double timeLimit = 0;
+  bool strict = false;  // a damaged file is an error
 };
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// Sets `problem` to what is wrong with the command line when it returns nullopt.
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
   Options options;
   bool haveFile = false;
+  const auto refuse = [&](std::string text) -> std::optional<Options> {
+    problem = std::move(text);
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
       if (i + 1 >= argc) return std::nullopt;
       return std::string_view(argv[++i]);
     };
+    const auto missing = [&] { return refuse(std::string(arg) + ": value missing"); };
+    const auto wrong = [&](std::string_view v, const char* want) {
+      return refuse(std::string(arg) + ": '" + std::string(v) + "' is not " + want);
+    };
     if (arg == "--method") {
       const auto v = value();
-      if (!v || (*v != "dnf" && *v != "cnf")) return std::nullopt;
+      if (!v) return missing();
+      if (*v != "dnf" && *v != "cnf") return wrong(*v, "dnf or cnf");
       options.method = *v == "cnf" ? Method::kCnf : Method::kDnf;
     } else if (arg == "--format") {
       const auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       const auto exported = velmor::engine::ExportFormatNamed(*v);
-      if (*v != "tsv" && !exported) return std::nullopt;
+      if (*v != "tsv" && !exported) return wrong(*v, "text, tsv, latex, verilog, json or pla");
       options.tsv = *v == "tsv";
       options.pla = *v == "pla";
       options.exported = exported == velmor::engine::ExportFormat::kText ? std::nullopt : exported;
@@ -146,23 +162,28 @@ std::optional<Options> ParseArgs(int argc, char** argv) {
       options.optimum = true;
     } else if (arg == "--sheet") {
       options.sheet = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
     } else if (arg == "--time-limit") {
       const auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       double seconds = 0;
       const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0)) return std::nullopt;
+      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0))
+        return wrong(*v, "a number of seconds above 0");
       options.timeLimit = seconds;
     } else if (arg.starts_with("-") && arg != "-") {
-      return std::nullopt;
+      return refuse(std::string(arg) + ": unknown option");
     } else if (!haveFile) {
       options.file = std::string(arg);
       haveFile = true;
     } else {
-      return std::nullopt;
+      return refuse(std::string(arg) + ": a second file (one file only)");
     }
   }
-  if (!haveFile || (options.optimum && options.exported && !options.pla)) return std::nullopt;
+  if (!haveFile) return refuse("no file named");
+  if (options.optimum && options.exported && !options.pla)
+    return refuse("--optimum: goes with --format text, tsv or pla only");
   return options;
 }
 
@@ -282,9 +303,10 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  const auto options = ParseArgs(argc, argv);
+  std::string problem;
+  const auto options = ParseArgs(argc, argv, problem);
   if (!options) {
-    std::cerr << kUsage;
+    std::cerr << "velmor-cli: " << problem << '\n' << kUsage;
     return 2;
   }
   BatchHost host(options->file);
@@ -292,7 +314,20 @@ int main(int argc, char** argv) {
   Form form(host);
   try {
     form.FormCreate();
-    form.Action3Execute();
+    try {
+      form.Action3Execute();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // Opening failed: the message, then the file it is about.
+      std::cerr << velmor::app::WithFullStop(e.what()) << " Файл: " << options->file << '\n';
+      return 1;
+    }
+    if (!form.openWarning.empty()) {
+      std::cerr << (options->strict ? "ошибка: " : "предупреждение: ") << form.openWarning
+                << '\n';
+      if (options->strict) return 1;
+    }
     if (options->optimum) return PrintOptimum(form, host, *options);
     form.Button1Click();
     form.RadioGroup1.itemIndex = options->method == Method::kCnf ? 1 : 0;

@@ -168,7 +168,8 @@ void WriteJson(std::ostream& out, const ExportSource& src) {
     WriteArray(out, list, [&](const std::string& name) { WriteJsonString(out, name); });
   };
   out << "{\n  \"method\": \"" << (s.method == Method::kDnf ? "dnf" : "cnf")
-      << "\",\n  \"n\": " << s.n << ",\n  \"m\": " << s.m << ",\n  \"inputs\": ";
+      << "\",\n  \"n\": " << s.n << ",\n  \"m\": " << s.m
+      << ",\n  \"unproven\": " << (s.unproven ? "true" : "false") << ",\n  \"inputs\": ";
   names(src.names.vars);
   out << ",\n  \"outputs\": ";
   names(src.names.funcs);

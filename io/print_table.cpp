@@ -50,7 +50,7 @@ void DrawPage(Canvas& canvas, const Sheet& grid, const Block& block, int cellWid
       const int bottom = top + kCellHeight;
       canvas.MoveTo(left, top);
       canvas.TextRect(left, top, right, bottom, left + kTextInset, top + kTextInset,
-                      grid.Cell(block.firstCol + c, block.firstRow + r));
+                      grid.ShownCell(block.firstCol + c, block.firstRow + r));
       canvas.LineTo(left, bottom);
       canvas.LineTo(right, bottom);
       canvas.LineTo(right, top);

@@ -55,6 +55,9 @@ struct ShownSystem {
   bool mended = false;
   std::vector<std::string> lacking;
   VariantSearchResult mendSearch;
+  // DNF: the variant search (the mended one, when there was one) was stopped before it proved
+  // its variant the first cheapest one.
+  bool unproven = false;
 };
 
 // `progress` serves the search of the DNF mend; throws AppError(msg::kCancelled) when it asks

@@ -12,30 +12,31 @@ trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"  # the row "as another user" reads in here
 
 crlf() { printf '%s\r\n' "$@"; }
-# Each row: name, limit of the address space in KiB, the message expected on stderr, and
+# Each row: name, limit of the address space in KiB, the message expected on stderr ({file}
+# stands for the input's path, which errors of opening name after the message), and
 # options for velmor-cli after the input; the input is made by make_<name> as $work/<name> (a
 # file or anything else that a path names). Rows named memory_* test the limit itself and are
 # left out of a sanitizer build.
 rows=(
-  "empty|300000|'' is not a valid integer value."
-  "only_n|300000|'' is not a valid integer value."
-  "huge_n|300000|'99999999999' is not a valid integer value."
-  "negative_n|300000|Grid index out of range."
-  "hex_n|300000|Кол-во переменных не может быть больше 16."
-  "negative_n_and_m|300000|Grid index out of range."
-  "huge_m|300000|Кол-во функций не может быть больше 64."
-  "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value."
-  "short_line|300000|'' is not a valid integer value."
-  "other_chars|300000|'2x' is not a valid integer value."
-  "nul_in_n|300000|'2\\x00' is not a valid integer value."
-  "all_nul|300000|'$(printf '\\x00%.0s' {1..14})…' is not a valid integer value."
-  "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value."
-  "bom|300000|'\\ufeff2' is not a valid integer value."
-  "directory|300000|File access denied."
-  "fifo|300000|Это не обычный файл."
-  "dev_zero|300000|Это не обычный файл."
-  "unreadable|300000|File access denied."
-  "link_loop|300000|File not found."
+  "empty|300000|'' is not a valid integer value. Файл: {file}"
+  "only_n|300000|'' is not a valid integer value. Файл: {file}"
+  "huge_n|300000|'99999999999' is not a valid integer value. Файл: {file}"
+  "negative_n|300000|Grid index out of range. Файл: {file}"
+  "hex_n|300000|Кол-во переменных не может быть больше 16. Файл: {file}"
+  "negative_n_and_m|300000|Grid index out of range. Файл: {file}"
+  "huge_m|300000|Кол-во функций не может быть больше 64. Файл: {file}"
+  "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value. Файл: {file}"
+  "short_line|300000|'' is not a valid integer value. Файл: {file}"
+  "other_chars|300000|'2x' is not a valid integer value. Файл: {file}"
+  "nul_in_n|300000|'2\\x00' is not a valid integer value. Файл: {file}"
+  "all_nul|300000|'$(printf '\\x00%.0s' {1..14})…' is not a valid integer value. Файл: {file}"
+  "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value. Файл: {file}"
+  "bom|300000|'\\ufeff2' is not a valid integer value. Файл: {file}"
+  "directory|300000|File access denied. Файл: {file}"
+  "fifo|300000|Это не обычный файл. Файл: {file}"
+  "dev_zero|300000|Это не обычный файл. Файл: {file}"
+  "unreadable|300000|File access denied. Файл: {file}"
+  "link_loop|300000|File not found. Файл: {file}"
   "past_optimum_limits|300000|Точный минимум не вычислялся: больше 14 переменных.|--optimum"
   "memory_exhausted_in_a_step|60000|Out of memory.|"
 )
@@ -86,6 +87,7 @@ failed=0
 passed=0
 for row in "${rows[@]}"; do
   IFS='|' read -r name limit want options <<<"$row"
+  want="${want//\{file\}/$work/$name}"
   [ "$sanitized" = 1 ] && [[ "$name" == memory_* ]] && continue
   input="$work/$name"
   "make_$name" "$input"
