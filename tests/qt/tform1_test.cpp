@@ -1095,8 +1095,8 @@ TEST_F(TForm1FileTest, DamagedFilesAreShownAndWarnedAbout) {
     EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — " + std::string(c.name));
   }
   // What could not be read shows as unspecified: the missing lines, and the "7".
-  EXPECT_EQ(Shown(*window_.StringGrid1, 5, 2), "");
-  EXPECT_EQ(Shown(*window_.StringGrid1, 5, 3), "0");
+  EXPECT_EQ(Shown(*window_.StringGrid1, 5, 3), "");
+  EXPECT_EQ(Shown(*window_.StringGrid1, 5, 4), "0");
 }
 
 // The open dialog offers both kinds of file it reads, under Russian labels; a PLA file opened
