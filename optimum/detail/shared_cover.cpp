@@ -7,16 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <coin/CbcEventHandler.hpp>
-#include <coin/CbcModel.hpp>
-#include <coin/CglGomory.hpp>
-#include <coin/CglKnapsackCover.hpp>
-#include <coin/CglProbing.hpp>
-#include <coin/CoinPackedMatrix.hpp>
-#include <coin/OsiClpSolverInterface.hpp>
 #include <queue>
 #include <tuple>
 
+#include "solver/zero_one_program.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {
@@ -52,40 +46,21 @@ namespace {
 
 // Reports the solver's progress and asks it to stop when the control says so (no exception may
 // cross the solver).
-class SolverEvents : public CbcEventHandler {
- public:
-  SolverEvents(OptimumControl& control, std::string_view what, double big, std::int64_t fixed,
-               std::int64_t firstBest, std::int64_t floorBound, OptimumStats& stats)
-      : control_(control),
-        what_(what),
-        big_(big),
-        fixed_(fixed),
-        firstBest_(firstBest),
-        floorBound_(floorBound),
-        stats_(stats) {}
-  CbcAction event(CbcEvent which) override {
-    const CbcModel* m = getModel();
-    if (which == node) ++stats_.solverNodes;
-    std::int64_t best = firstBest_;
-    if (m->bestSolution() && m->getObjValue() < 1e40)
-      best = std::min(best, static_cast<std::int64_t>(std::floor(m->getObjValue() / big_)));
-    std::int64_t bound = floorBound_;
-    const double possible = m->getBestPossibleObjValue();
-    if (std::isfinite(possible) && possible > 0 && possible < 1e40)
-      bound = std::max(bound, static_cast<std::int64_t>(std::floor(possible / big_ + 1e-9)));
-    const bool end = control_.Check(what_, fixed_ + best, fixed_ + std::min(bound, best),
-                                    static_cast<std::uint64_t>(stats_.solverNodes));
-    return end && (which == node || which == treeStatus) ? stop : noAction;
-  }
-  CbcEventHandler* clone() const override { return new SolverEvents(*this); }
-
- private:
-  OptimumControl& control_;
-  std::string_view what_;
-  double big_;
-  std::int64_t fixed_, firstBest_, floorBound_;
-  OptimumStats& stats_;
-};
+solver::SearchCallback SolverEvents(OptimumControl& control, std::string_view what, double big,
+                                    std::int64_t fixed, std::int64_t firstBest,
+                                    std::int64_t floorBound, OptimumStats& stats) {
+  return [&control, what, big, fixed, firstBest, floorBound, &stats](const solver::SearchEvent& e) {
+    if (e.node) ++stats.solverNodes;
+    std::int64_t best = firstBest;
+    if (e.hasSolution && e.objective < 1e40)
+      best = std::min(best, static_cast<std::int64_t>(std::floor(e.objective / big)));
+    std::int64_t bound = floorBound;
+    if (std::isfinite(e.bestPossible) && e.bestPossible > 0 && e.bestPossible < 1e40)
+      bound = std::max(bound, static_cast<std::int64_t>(std::floor(e.bestPossible / big + 1e-9)));
+    return control.Check(what, fixed + best, fixed + std::min(bound, best),
+                         static_cast<std::uint64_t>(stats.solverNodes));
+  };
+}
 
 class Cover {
  public:
@@ -299,78 +274,50 @@ class Cover {
     std::vector<std::int32_t> rowIndex(Ix(p_.rows), -1);
     for (std::size_t i = 0; i < rows.size(); ++i)
       rowIndex[Ix(rows[i])] = static_cast<std::int32_t>(i);
-    std::vector<int> tripletRow, tripletCol;
-    std::vector<double> tripletValue, objective, start(cols.size(), 0.0);
+    // Every core row needs a chosen column: sum of its columns >= 1.
+    std::vector<std::vector<int>> rowColumns(rows.size());
+    std::vector<double> objective, start(cols.size(), 0.0);
     for (std::size_t j = 0; j < cols.size(); ++j) {
       const std::int32_t c = cols[j];
       for (const std::int32_t r : p_.columns[Ix(c)])
-        if (rowIndex[Ix(r)] >= 0) {
-          tripletRow.push_back(rowIndex[Ix(r)]);
-          tripletCol.push_back(static_cast<int>(j));
-          tripletValue.push_back(1.0);
-        }
+        if (rowIndex[Ix(r)] >= 0) rowColumns[Ix(rowIndex[Ix(r)])].push_back(static_cast<int>(j));
       objective.push_back(big + p_.weight[Ix(c)]);
       if (std::ranges::binary_search(greedy, c)) start[j] = 1.0;
     }
-    double startValue = 0;
-    for (std::size_t j = 0; j < cols.size(); ++j) startValue += start[j] * objective[j];
-    const CoinPackedMatrix matrix(true, tripletRow.data(), tripletCol.data(), tripletValue.data(),
-                                  static_cast<CoinBigIndex>(tripletValue.size()));
-    std::vector<double> colLower(cols.size(), 0.0), colUpper(cols.size(), 1.0);
-    std::vector<double> rowLower(rows.size(), 1.0), rowUpper(rows.size(), COIN_DBL_MAX);
-    OsiClpSolverInterface solver;
-    solver.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
-                       rowUpper.data());
-    for (std::size_t j = 0; j < cols.size(); ++j) solver.setInteger(static_cast<int>(j));
-    solver.messageHandler()->setLogLevel(0);
-    solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+    solver::ProgramRows entries;
+    for (std::vector<int>& index : rowColumns) {
+      std::vector<double> value(index.size(), 1.0);
+      entries.Add(index, value, 1.0, solver::kInfinity);
+    }
+    solver::ZeroOneProgram program(static_cast<int>(cols.size()), objective, entries,
+                                   /*columnOrdered=*/true);
     // The bound of a stopped search comes from the linear relaxation, solved to the end on a
     // copy (the solver's own start stays as it was), and never from the solver's tree: a linear
     // program cut short by the clock can look infeasible there.
     std::int64_t floorBound = packing;
-    {
-      OsiClpSolverInterface relaxation(solver);
-      relaxation.getModelPtr()->setMaximumWallSeconds(std::max(control_.SecondsLeft(), 0.01));
-      relaxation.initialSolve();
-      if (relaxation.isProvenOptimal())
-        floorBound =
-            std::max(floorBound,
-                     static_cast<std::int64_t>(std::floor(relaxation.getObjValue() / big + 1e-9)));
-    }
-    CglProbing probing;
-    probing.setUsingObjective(1);
-    CglGomory gomory;
-    CglKnapsackCover knapsack;
-    CbcModel model(solver);
-    model.setLogLevel(0);
-    model.messageHandler()->setLogLevel(0);
-    model.solver()->messageHandler()->setLogLevel(0);
-    model.addCutGenerator(&probing, -1, "Probing");
-    model.addCutGenerator(&gomory, -1, "Gomory");
-    model.addCutGenerator(&knapsack, -1, "KnapsackCover");
-    model.setBestSolution(start.data(), static_cast<int>(cols.size()), startValue);
-    model.setMaximumSeconds(std::max(control_.SecondsLeft(), 0.01));
-    // The solver looks at its clock between nodes only; a large core spends minutes in the root
-    // node's linear programs, which answer to a clock of their own.
-    if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
-      clp->getModelPtr()->setMaximumWallSeconds(std::max(control_.SecondsLeft(), 0.01));
+    if (const solver::Relaxation relaxation = program.SolveRelaxation(control_.SecondsLeft());
+        relaxation.optimal)
+      floorBound = std::max(
+          floorBound, static_cast<std::int64_t>(std::floor(relaxation.objective / big + 1e-9)));
     const auto fixed = static_cast<std::int64_t>(chosen_.size());
-    SolverEvents events(control_, what_, big, fixed, static_cast<std::int64_t>(greedy.size()),
-                        floorBound, stats_);
-    model.passInEventHandler(&events);
-    model.branchAndBound();
+    solver::SearchOptions options;
+    options.start = &start;
+    options.seconds = control_.SecondsLeft();
+    options.onEvent = SolverEvents(control_, what_, big, fixed,
+                                   static_cast<std::int64_t>(greedy.size()), floorBound, stats_);
+    const solver::SearchResult result = program.Search(options);
     // The solver's own clock may run out a moment before ours: that is the time limit too.
-    if (!control_.Ended() && (!model.isProvenOptimal() || control_.SecondsLeft() <= 0))
+    if (!control_.Ended() && (!result.provenOptimal || control_.SecondsLeft() <= 0))
       control_.EndByTime();
-    const double* x = model.bestSolution();
+    const bool solved = !result.solution.empty();
     std::vector<std::int32_t> found;
-    if (x)
+    if (solved)
       for (std::size_t j = 0; j < cols.size(); ++j)
-        if (x[j] > 0.5) found.push_back(cols[j]);
+        if (result.solution[j] > 0.5) found.push_back(cols[j]);
     if (!found.empty() && Covers(found, rows) && Cheaper(found, greedy)) best = found;
     // A proof counts only while time is left: past the deadline the linear programs were cut
     // short, and nodes pruned on them prove nothing.
-    if (model.isProvenOptimal() && !control_.Ended() && control_.SecondsLeft() > 0 && x) {
+    if (result.provenOptimal && !control_.Ended() && control_.SecondsLeft() > 0 && solved) {
       bound = static_cast<std::int64_t>(best.size());
       return true;
     }

@@ -15,15 +15,10 @@
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <coin/CbcEventHandler.hpp>
-#include <coin/CbcModel.hpp>
-#include <coin/CglGomory.hpp>
-#include <coin/CglKnapsackCover.hpp>
-#include <coin/CglProbing.hpp>
-#include <coin/CoinPackedMatrix.hpp>
-#include <coin/OsiClpSolverInterface.hpp>
+#include <memory>
 #include <vector>
 
+#include "solver/zero_one_program.h"
 #include "workspace/app_error.h"
 
 namespace velmor::engine::detail {
@@ -40,33 +35,18 @@ std::int64_t CostOf(double objective, double scale, std::int64_t otherwise) {
 }
 
 // Reports the solver's nodes through the search control; asks the solver to stop on a stop or a
-// cancel (no exception may cross the solver).
-class ProgressEvents : public CbcEventHandler {
- public:
-  // scale: objective units per unit of cost (see CostOf). floorBound: a bound known before.
-  // firstCost: the cost of a choice known before the solver's (shown until it finds a better).
-  ProgressEvents(SearchControl& control, double scale, std::int64_t floorBound,
-                 std::int64_t firstCost)
-      : control_(control), scale_(scale), floorBound_(floorBound), firstCost_(firstCost) {}
-  // Every event may report (the root's cuts and heuristics raise no node events); only node
-  // events count a node, and only they and tree-status events may answer "stop" (for other
-  // events the same code means something else).
-  CbcAction event(CbcEvent which) override {
-    const CbcModel* m = getModel();
-    const std::int64_t bestCost =
-        std::min(CostOf(m->getObjValue(), scale_, firstCost_), firstCost_);
-    const std::int64_t bound = std::min(
-        std::max(floorBound_, CostOf(m->getBestPossibleObjValue(), scale_, floorBound_)), bestCost);
-    const bool end = control_.NodeQuiet(which == node ? 1 : 0, bestCost, bound);
-    return end && (which == node || which == treeStatus) ? stop : noAction;
-  }
-  CbcEventHandler* clone() const override { return new ProgressEvents(*this); }
-
- private:
-  SearchControl& control_;
-  double scale_;
-  std::int64_t floorBound_, firstCost_;
-};
+// cancel (no exception may cross the solver). scale: objective units per unit of cost (see
+// CostOf). floorBound: a bound known before. firstCost: the cost of a choice known before the
+// solver's (shown until it finds a better).
+solver::SearchCallback ProgressEvents(SearchControl& control, double scale,
+                                      std::int64_t floorBound, std::int64_t firstCost) {
+  return [&control, scale, floorBound, firstCost](const solver::SearchEvent& e) {
+    const std::int64_t bestCost = std::min(CostOf(e.objective, scale, firstCost), firstCost);
+    const std::int64_t bound =
+        std::min(std::max(floorBound, CostOf(e.bestPossible, scale, floorBound)), bestCost);
+    return control.NodeQuiet(e.node ? 1 : 0, bestCost, bound);
+  };
+}
 
 class Milp {
  public:
@@ -83,19 +63,18 @@ class Milp {
     Build();
     // Stage 1.
     {
-      CbcModel model(solver_);
-      Prepare(model);
-      ProgressEvents events(control_, big_, out.bound, firstCost);
-      model.passInEventHandler(&events);
-      model.branchAndBound();
+      solver::SearchOptions options;
+      options.probing = solver::Probing::kShallow;
+      options.onEvent = ProgressEvents(control_, big_, out.bound, firstCost);
+      const solver::SearchResult result = program_->Search(options);
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
-      if (!model.bestSolution()) {
+      if (result.solution.empty()) {
         solved = control_.Stopped();
         return out;
       }
-      Read(model.bestSolution(), choice);
+      Read(result.solution.data(), choice);
       out.cost = Cost(choice);
-      if (!model.isProvenOptimal()) {
+      if (!result.provenOptimal) {
         if (!control_.Stopped()) return out;  // solved stays false: fall back
         // The solver's own bound of a search stopped from outside is not relied on: the bound
         // stays the one of the start.
@@ -108,7 +87,7 @@ class Milp {
         solved = true;
         return out;
       }
-      if (out.cost != YCount(model.bestSolution())) return out;  // disagrees: fall back
+      if (out.cost != YCount(result.solution.data())) return out;  // disagrees: fall back
     }
     out.bound = out.cost;
     solved = FirstOfCost(out, choice);
@@ -116,18 +95,6 @@ class Milp {
   }
 
  private:
-  // A quiet model of the current program, with the cut generators that tighten its weak
-  // relaxation: with them, proving that no choice of a given cost takes a candidate mostly
-  // ends at the root instead of in a tree of hundreds of nodes.
-  void Prepare(CbcModel& model) {
-    model.setLogLevel(0);
-    model.solver()->messageHandler()->setLogLevel(0);
-    model.messageHandler()->setLogLevel(0);
-    model.addCutGenerator(&probing_, -1, "Probing");
-    model.addCutGenerator(&gomory_, -1, "Gomory");
-    model.addCutGenerator(&knapsack_, -1, "KnapsackCover");
-  }
-
   void Build() {
     const std::size_t width = Ix(std::max(p_.width, 1));
     const auto g = static_cast<std::int64_t>(group_.size());
@@ -149,23 +116,10 @@ class Milp {
             yVars_.push_back(y);
           }
         }
-    // Triplets (row, column, value), made into the matrix at once.
-    std::vector<int> tripletRow, tripletCol;
-    std::vector<double> tripletValue, rowLower, rowUpper;
+    solver::ProgramRows rows;
     std::vector<int> index;
     std::vector<double> value;
-    const auto addRow = [&](double lo, double hi) {
-      const auto row = static_cast<int>(rowLower.size());
-      for (std::size_t e = 0; e < index.size(); ++e) {
-        tripletRow.push_back(row);
-        tripletCol.push_back(index[e]);
-        tripletValue.push_back(value[e]);
-      }
-      rowLower.push_back(lo);
-      rowUpper.push_back(hi);
-      index.clear();
-      value.clear();
-    };
+    const auto addRow = [&](double lo, double hi) { rows.Add(index, value, lo, hi); };
     for (const std::int32_t c : group_) {
       const Column& col = p_.cols[Ix(c)];
       for (std::size_t k = 0; k < col.picks.size(); ++k) {
@@ -187,7 +141,7 @@ class Milp {
               index.push_back(y);
               value.push_back(-1);
             }
-          addRow(-COIN_DBL_MAX, 0);
+          addRow(-solver::kInfinity, 0);
         }
       }
     }
@@ -208,7 +162,7 @@ class Milp {
         index.push_back(x);
         value.push_back(v);
       }
-      addRow(-COIN_DBL_MAX, 0);
+      addRow(-solver::kInfinity, 0);
     }
     // Objective of stage 1.
     std::vector<double> objective(Ix(vars), 0.0);
@@ -224,14 +178,7 @@ class Milp {
     }
     big_ = secondary + 1;
     for (const int y : yVars_) objective[Ix(y)] = big_;
-    const CoinPackedMatrix matrix(false, tripletRow.data(), tripletCol.data(), tripletValue.data(),
-                                  static_cast<CoinBigIndex>(tripletValue.size()));
-    std::vector<double> colLower(Ix(vars), 0.0), colUpper(Ix(vars), 1.0);
-    solver_.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
-                        rowUpper.data());
-    for (int v = 0; v < vars; ++v) solver_.setInteger(v);
-    solver_.messageHandler()->setLogLevel(0);
-    solver_.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+    program_ = std::make_unique<solver::ZeroOneProgram>(vars, objective, rows);
   }
 
   // Term a and the terms strictly inside it.
@@ -261,7 +208,7 @@ class Milp {
     return cost;
   }
   [[nodiscard]] bool Integral(const double* x) const {
-    const int vars = solver_.getNumCols();
+    const int vars = program_->Variables();
     for (int v = 0; v < vars; ++v)
       if (std::abs(x[v] - std::round(x[v])) > kTolerance) return false;
     return true;
@@ -270,16 +217,16 @@ class Milp {
   // False when the solver left a digit undecided without a stop (never expected).
   bool FirstOfCost(GroupOutcome& out, Ids& choice) {
     const std::int64_t best = out.cost;
-    std::vector<double> objective(Ix(solver_.getNumCols()), 0.0);
+    std::vector<double> objective(Ix(program_->Variables()), 0.0);
     for (const int y : yVars_) objective[Ix(y)] = 1;
-    solver_.setObjective(objective.data());
-    solver_.initialSolve();
+    program_->SetObjective(objective);
+    (void)program_->SolveRelaxation();
     for (auto it = group_.rbegin(); it != group_.rend(); ++it) {
       const std::int32_t c = *it;
       const int base = xBase_[Ix(c)];
       for (std::int32_t k = 0; k < choice[Ix(c)]; ++k) {
         const int x = base + k;
-        if (solver_.getColUpper()[x] < 0.5) continue;
+        if (program_->Upper(x) < 0.5) continue;
         if (control_.NodeQuiet(1, best, best)) {
           if (control_.Cancelled()) throw AppError(msg::kCancelled);
           out.firstProven = false;
@@ -292,9 +239,9 @@ class Milp {
           return true;
         }
         if (outcome == Outcome::kYes) break;
-        solver_.setColUpper(x, 0);
+        program_->SetUpper(x, 0);
       }
-      solver_.setColLower(base + choice[Ix(c)], 1);
+      program_->SetLower(base + choice[Ix(c)], 1);
     }
     return true;
   }
@@ -302,36 +249,35 @@ class Milp {
   enum class Outcome { kYes, kNo, kUnsure };
   // kYes, with `choice` updated, when some choice of cost `best` takes variable x.
   Outcome Completes(int x, std::int64_t best, Ids& choice) {
-    solver_.setColLower(x, 1);
-    solver_.resolve();
+    program_->SetLower(x, 1);
+    const solver::Relaxation lp = program_->ResolveRelaxation();
     Ids trial = choice;
     bool completes = false;
     const double limit = static_cast<double>(best) + kTolerance;
-    if (solver_.isProvenOptimal() && solver_.getObjValue() <= limit) {
-      if (Integral(solver_.getColSolution())) {
-        Read(solver_.getColSolution(), trial);
+    if (lp.optimal && lp.objective <= limit) {
+      if (Integral(lp.solution)) {
+        Read(lp.solution, trial);
         completes = true;
       } else {
-        CbcModel model(solver_);
-        Prepare(model);
-        model.setCutoff(static_cast<double>(best) + 0.5);
-        ProgressEvents events(control_, 1.0, best, best);
-        model.passInEventHandler(&events);
-        model.branchAndBound();
+        solver::SearchOptions options;
+        options.probing = solver::Probing::kShallow;
+        options.cutoff = static_cast<double>(best) + 0.5;
+        options.onEvent = ProgressEvents(control_, 1.0, best, best);
+        const solver::SearchResult result = program_->Search(options);
         if (control_.Cancelled()) {
-          solver_.setColLower(x, 0);
+          program_->SetLower(x, 0);
           throw AppError(msg::kCancelled);
         }
-        if (model.bestSolution() && model.getObjValue() <= limit) {
-          Read(model.bestSolution(), trial);
+        if (!result.solution.empty() && result.objective <= limit) {
+          Read(result.solution.data(), trial);
           completes = true;
-        } else if (model.status() != 0) {  // not finished: stopped, or the solver gave up
-          solver_.setColLower(x, 0);
+        } else if (!result.finished) {  // stopped, or the solver gave up
+          program_->SetLower(x, 0);
           return Outcome::kUnsure;
         }
       }
     }
-    solver_.setColLower(x, 0);
+    program_->SetLower(x, 0);
     // The closed form has the last word; a disagreeing answer is never expected.
     if (!completes || Cost(trial) != best) return Outcome::kNo;
     choice = std::move(trial);
@@ -342,18 +288,7 @@ class Milp {
   CostBound& bound_;
   const Ids& group_;
   SearchControl& control_;
-  OsiClpSolverInterface solver_;
-  CglProbing probing_ = [] {
-    CglProbing probing;
-    probing.setUsingObjective(1);
-    probing.setMaxPass(3);
-    probing.setMaxProbe(100);
-    probing.setMaxLook(50);
-    probing.setRowCuts(3);
-    return probing;
-  }();
-  CglGomory gomory_;
-  CglKnapsackCover knapsack_;
+  std::unique_ptr<solver::ZeroOneProgram> program_;
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
   std::vector<int> yVars_;
   double big_ = 1;

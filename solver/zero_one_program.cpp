@@ -1,0 +1,167 @@
+#include "solver/zero_one_program.h"
+
+#include <algorithm>
+#include <coin/CbcEventHandler.hpp>
+#include <coin/CbcModel.hpp>
+#include <coin/CglGomory.hpp>
+#include <coin/CglKnapsackCover.hpp>
+#include <coin/CglProbing.hpp>
+#include <coin/CoinPackedMatrix.hpp>
+#include <coin/OsiClpSolverInterface.hpp>
+
+namespace velmor::solver {
+namespace {
+
+double Finite(double v) {
+  if (v == kInfinity) return COIN_DBL_MAX;
+  if (v == -kInfinity) return -COIN_DBL_MAX;
+  return v;
+}
+
+// Forwards the search's events; only node and tree-status events may answer "stop" (for the
+// others the same code means something else).
+class Events : public CbcEventHandler {
+ public:
+  explicit Events(const SearchCallback& callback) : callback_(callback) {}
+  CbcAction event(CbcEvent which) override {
+    const CbcModel* m = getModel();
+    SearchEvent e;
+    e.node = which == node;
+    e.hasSolution = m->bestSolution() != nullptr;
+    e.objective = m->getObjValue();
+    e.bestPossible = m->getBestPossibleObjValue();
+    const bool end = callback_(e);
+    return end && (which == node || which == treeStatus) ? stop : noAction;
+  }
+  CbcEventHandler* clone() const override { return new Events(*this); }
+
+ private:
+  const SearchCallback& callback_;
+};
+
+void Quiet(OsiSolverInterface& solver) {
+  solver.messageHandler()->setLogLevel(0);
+  solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+}
+
+}  // namespace
+
+void ProgramRows::Add(std::vector<int>& index, std::vector<double>& value, double lower,
+                      double upper) {
+  const auto row = static_cast<int>(lower_.size());
+  for (std::size_t e = 0; e < index.size(); ++e) {
+    row_.push_back(row);
+    col_.push_back(index[e]);
+    value_.push_back(value[e]);
+  }
+  lower_.push_back(Finite(lower));
+  upper_.push_back(Finite(upper));
+  index.clear();
+  value.clear();
+}
+
+struct ZeroOneProgram::Impl {
+  OsiClpSolverInterface solver;
+};
+
+ZeroOneProgram::ZeroOneProgram(int vars, const std::vector<double>& objective,
+                               const ProgramRows& rows, bool columnOrdered)
+    : impl_(std::make_unique<Impl>()) {
+  const CoinPackedMatrix matrix(columnOrdered, rows.row_.data(), rows.col_.data(),
+                                rows.value_.data(), static_cast<CoinBigIndex>(rows.value_.size()));
+  const auto n = static_cast<std::size_t>(vars);
+  std::vector<double> colLower(n, 0.0), colUpper(n, 1.0);
+  impl_->solver.loadProblem(matrix, colLower.data(), colUpper.data(), objective.data(),
+                            rows.lower_.data(), rows.upper_.data());
+  for (int v = 0; v < vars; ++v) impl_->solver.setInteger(v);
+  Quiet(impl_->solver);
+}
+
+ZeroOneProgram::~ZeroOneProgram() = default;
+
+int ZeroOneProgram::Variables() const { return impl_->solver.getNumCols(); }
+void ZeroOneProgram::SetObjective(const std::vector<double>& objective) {
+  impl_->solver.setObjective(objective.data());
+}
+void ZeroOneProgram::SetLower(int var, double lower) { impl_->solver.setColLower(var, lower); }
+void ZeroOneProgram::SetUpper(int var, double upper) { impl_->solver.setColUpper(var, upper); }
+double ZeroOneProgram::Upper(int var) const { return impl_->solver.getColUpper()[var]; }
+
+Relaxation ZeroOneProgram::SolveRelaxation(std::optional<double> seconds) {
+  Relaxation out;
+  if (seconds) {
+    OsiClpSolverInterface copy(impl_->solver);
+    copy.getModelPtr()->setMaximumWallSeconds(std::max(*seconds, 0.01));
+    copy.initialSolve();
+    out.optimal = copy.isProvenOptimal();
+    out.objective = copy.getObjValue();
+    return out;
+  }
+  impl_->solver.initialSolve();
+  out.optimal = impl_->solver.isProvenOptimal();
+  out.objective = impl_->solver.getObjValue();
+  out.solution = impl_->solver.getColSolution();
+  return out;
+}
+
+Relaxation ZeroOneProgram::ResolveRelaxation() {
+  impl_->solver.resolve();
+  Relaxation out;
+  out.optimal = impl_->solver.isProvenOptimal();
+  out.objective = impl_->solver.getObjValue();
+  out.solution = impl_->solver.getColSolution();
+  return out;
+}
+
+SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
+  CglProbing probing;
+  probing.setUsingObjective(1);
+  if (options.probing == Probing::kShallow) {
+    probing.setMaxPass(3);
+    probing.setMaxProbe(100);
+    probing.setMaxLook(50);
+    probing.setRowCuts(3);
+  }
+  CglGomory gomory;
+  CglKnapsackCover knapsack;
+  // The cut generators tighten the weak relaxation of covering programs: with them, most proofs
+  // end at the root instead of in a tree of hundreds of nodes.
+  CbcModel model(impl_->solver);
+  model.setLogLevel(0);
+  model.messageHandler()->setLogLevel(0);
+  model.solver()->messageHandler()->setLogLevel(0);
+  model.addCutGenerator(&probing, -1, "Probing");
+  model.addCutGenerator(&gomory, -1, "Gomory");
+  model.addCutGenerator(&knapsack, -1, "KnapsackCover");
+  if (options.start) {
+    const int vars = impl_->solver.getNumCols();
+    const double* objective = impl_->solver.getObjCoefficients();
+    double value = 0;
+    for (int v = 0; v < vars; ++v) value += (*options.start)[static_cast<std::size_t>(v)] * objective[v];
+    model.setBestSolution(options.start->data(), vars, value);
+  }
+  if (options.cutoff) model.setCutoff(*options.cutoff);
+  if (options.seconds) {
+    const double seconds = std::max(*options.seconds, 0.01);
+    model.setMaximumSeconds(seconds);
+    // The search looks at its clock between nodes only; a large program spends minutes in the
+    // root node's linear programs, which answer to a clock of their own.
+    if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
+      clp->getModelPtr()->setMaximumWallSeconds(seconds);
+  }
+  std::optional<Events> events;
+  if (options.onEvent) {
+    events.emplace(options.onEvent);
+    model.passInEventHandler(&*events);
+  }
+  model.branchAndBound();
+  SearchResult out;
+  if (const double* x = model.bestSolution())
+    out.solution.assign(x, x + impl_->solver.getNumCols());
+  out.objective = model.getObjValue();
+  out.provenOptimal = model.isProvenOptimal();
+  out.finished = model.status() == 0;
+  return out;
+}
+
+}  // namespace velmor::solver

@@ -1,0 +1,104 @@
+// solver/zero_one_program.h — the one adapter of the 0-1 solver library (COIN-OR CBC with its
+// linear solver CLP); no other code includes the library.
+//
+// A program: minimize objective·x over x in {0, 1}^vars subject to rowLower <= A x <= rowUpper,
+// built row by row (ProgramRows). A ZeroOneProgram holds one loaded program and answers:
+//   - its linear relaxation, solved from scratch or again after bounds changed (warm);
+//   - a branch and bound over the current program (bounds and objective as they stand now), with
+//     the cut generators that tighten covering programs (probing, Gomory, knapsack cover), an
+//     optional start solution, an optional cutoff, an optional wall-clock cap that also holds
+//     inside the root's linear programs, and progress events that may ask it to stop.
+// The library prints nothing. No exception may cross the library: an event callback must not
+// throw (record what it wants to say and answer "stop").
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmor::solver {
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The rows of a program in triplet form, added one at a time.
+class ProgramRows {
+ public:
+  // Adds the row lower <= sum value[e] * x[index[e]] <= upper (kInfinity for none) and clears
+  // `index` and `value` for the next row.
+  void Add(std::vector<int>& index, std::vector<double>& value, double lower, double upper);
+  [[nodiscard]] int Count() const { return static_cast<int>(lower_.size()); }
+
+ private:
+  friend class ZeroOneProgram;
+  std::vector<int> row_, col_;
+  std::vector<double> value_, lower_, upper_;
+};
+
+struct Relaxation {
+  bool optimal = false;  // solved to the end
+  double objective = 0;
+  const double* solution = nullptr;  // per variable; valid until the program changes
+};
+
+// What a branch and bound tells its callback.
+struct SearchEvent {
+  bool node = false;           // a node was finished (other events: cuts, heuristics, status)
+  bool hasSolution = false;    // some solution is known
+  double objective = 0;        // the best solution's objective (about 1e50 when there is none)
+  double bestPossible = 0;     // the library's bound on the objective (may be +-1e50, or NaN)
+};
+
+// Answers true to ask the search to stop; the library acts on it at its next node.
+using SearchCallback = std::function<bool(const SearchEvent&)>;
+
+enum class Probing {
+  kDefault,  // the library's settings, using the objective
+  kShallow,  // three passes, at most 100 probes looking 50 deep: cheap on many small programs
+};
+
+struct SearchOptions {
+  std::optional<double> seconds;  // wall-clock cap, at least 0.01 s
+  std::optional<double> cutoff;   // solutions above it are not wanted
+  const std::vector<double>* start = nullptr;  // a feasible solution to start from
+  Probing probing = Probing::kDefault;
+  SearchCallback onEvent;
+};
+
+struct SearchResult {
+  std::vector<double> solution;  // empty when none was found
+  double objective = 0;
+  bool provenOptimal = false;
+  bool finished = false;  // the search ended by itself (not by a stop, a limit, or giving up)
+};
+
+class ZeroOneProgram {
+ public:
+  // Every variable is an integer in [0, 1].
+  ZeroOneProgram(int vars, const std::vector<double>& objective, const ProgramRows& rows,
+                 bool columnOrdered = false);
+  ~ZeroOneProgram();
+  ZeroOneProgram(const ZeroOneProgram&) = delete;
+  ZeroOneProgram& operator=(const ZeroOneProgram&) = delete;
+
+  [[nodiscard]] int Variables() const;
+  void SetObjective(const std::vector<double>& objective);
+  void SetLower(int var, double lower);
+  void SetUpper(int var, double upper);
+  [[nodiscard]] double Upper(int var) const;
+
+  // The linear relaxation from scratch; with `seconds`, solved on a copy under that clock (the
+  // program's own state stays as it was).
+  Relaxation SolveRelaxation(std::optional<double> seconds = std::nullopt);
+  // The linear relaxation again after bounds changed, from the last basis.
+  Relaxation ResolveRelaxation();
+
+  SearchResult Search(const SearchOptions& options);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmor::solver
