@@ -7,7 +7,7 @@ std::string RangeText(const Sheet& sheet, int left, int top, int right, int bott
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       if (c > left) text += '\t';
-      text += sheet.Cell(c, r);
+      text += sheet.ShownCell(c, r);
     }
     text += '\n';
   }

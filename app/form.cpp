@@ -36,7 +36,7 @@ Form::Form(Host& host)
       menm{"Минимизация", true},
       menother{"Другой способ: КНФ"},
       mentable{"К таблице истинности"},
-      OpenDialog1{kFileFilter, {}},
+      OpenDialog1{kOpenFilter, {}},
       SaveDialog1{kFileFilter, {}},
       host_(host),
       savedRevision_(StringGrid1.Revision()) {}
@@ -62,12 +62,17 @@ bool Form::Modified() const { return StringGrid1.Revision() != savedRevision_; }
 
 std::string Form::WindowTitle() const {
   std::string title = Caption;
-  if (!ws.fileName.empty()) title += " — " + std::filesystem::path(ws.fileName).filename().string();
+  if (!shownName_.empty())
+    title += " — " + std::filesystem::path(shownName_).filename().string();
   if (Modified()) title += " *";
   return title;
 }
 
-void Form::MarkSaved() { savedRevision_ = StringGrid1.Revision(); }
+void Form::MarkSaved() {
+  savedRevision_ = StringGrid1.Revision();
+  savedUndo_ = undo_.size();
+  editCol_ = editRow_ = -1;  // the next keystroke starts an edit of its own
+}
 
 bool IsPla(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();

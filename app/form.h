@@ -96,11 +96,17 @@ inline constexpr std::int64_t kPagesWithoutQuestion = 50;
 
 // Asked before a save writes over the file itself: "Папка файла «…» не позволяет ...".
 [[nodiscard]] std::string InPlaceQuestion(std::string_view fileName);
+// A value typed or pasted into a function cell as the cell keeps it: "0" and "1" as they are,
+// "3", "-", "x" and empty as the empty cell (unspecified); nullopt for anything else.
+[[nodiscard]] std::optional<std::string> CellValue(std::string_view text);
 
 // True for a file name ending in ".pla", in any case.
 [[nodiscard]] bool IsPla(const std::string& path);
 
 inline constexpr const char* kFileFilter = "velmor file|*.vlm";
+// The open dialog: both kinds of file Open reads, then each alone.
+inline constexpr const char* kOpenFilter =
+    "Таблицы истинности и PLA|*.vlm *.pla|Таблица истинности velmor|*.vlm|Файл PLA|*.pla";
 inline constexpr const char* kFileExtension = ".vlm";
 
 class Form {
@@ -179,7 +185,8 @@ class Form {
   // arrows enables "Сохранить".
   void StringGrid1KeyUp(int key);
   // The cell editor has put `text` into a function cell of the truth table (on every keystroke).
-  // Undo takes a cell's edit back as one step.
+  // Undo takes a cell's edit back as one step. The text goes through CellValue, as a paste:
+  // anything but 0, 1 and unspecified throws AppError naming the cell, which keeps its text.
   void StringGrid1SetEditText(int col, int row, std::string text);
   // Ctrl+V in the truth table: a tab- and line-separated block pasted into the function cells
   // from the current cell on. "0" and "1" stay, "3", "-", "x" and empty become unspecified
@@ -215,7 +222,8 @@ class Form {
 
   // The truth table differs from what was last opened, saved or newly laid out.
   [[nodiscard]] bool Modified() const;
-  // Caption, then " — " and the file's name when one is open, then " *" while Modified().
+  // Caption, then " — " and the file's name when one is open (a .vlm file opened or saved, or a
+  // PLA file opened), then " *" while Modified().
   [[nodiscard]] std::string WindowTitle() const;
 
   std::string Caption;
@@ -269,6 +277,11 @@ class Form {
 
   Workspace ws;
 
+  // Set by the last Open of a damaged .vlm file (io::ReadVlmValues), with the file's name in
+  // front; empty after any other Open. The window shows it once the table is shown, the CLI
+  // writes it to stderr; whoever shows it may clear it.
+  std::string openWarning;
+
  private:
   void TruthTableStep();
   void DifferenceTableStep();
@@ -304,6 +317,9 @@ class Form {
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened
+  // The depth of undo_ at that moment: undoing back to it returns to the saved table.
+  static constexpr std::size_t kNoSavedState = static_cast<std::size_t>(-1);
+  std::size_t savedUndo_ = 0;
   bool editsAnswered_ = false;       // Open has asked about the edits already
   std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;              // the last step 3 -> 4 finished its lists
@@ -313,6 +329,7 @@ class Form {
   std::optional<engine::ShownSystem> shown_;
   engine::SystemNames names_;
   std::optional<engine::OptimumCover> optimum_;
+  std::string shownName_;  // the file the title names
 };
 
 }  // namespace velmor::app

@@ -20,6 +20,12 @@
 
 namespace velmor::app {
 
+std::optional<std::string> CellValue(std::string_view text) {
+  if (text == "0" || text == "1") return std::string(text);
+  if (text == "3" || text == "-" || text == "x" || text.empty()) return std::string();
+  return std::nullopt;
+}
+
 void Form::StringGrid1KeyPress(char key) {
   if (key != kEnterChar) return;
   Sheet& grid = StringGrid1;
@@ -40,12 +46,24 @@ void Form::StringGrid1KeyUp(int key) {
 }
 
 void Form::StringGrid1SetEditText(int col, int row, std::string text) {
+  const std::optional<std::string> value = CellValue(text);
+  if (!value) {
+    // The cell named as the user sees it: the function's header and the line's variables.
+    std::string line;
+    for (int c = 0; c < ws.varCount && c < col; ++c) line += StringGrid1.Cell(c, row);
+    throw AppError("Значение '" + QuotedText(text) + "' не принято: ячейка " +
+                   StringGrid1.Cell(col, 0) + ", строка " + std::to_string(row) +
+                   (line.empty() ? std::string() : " (набор " + line + ")") +
+                   "; допустимы 0, 1, 3, -, x или пусто");
+  }
+  // The same value again (an editor closed on a text it refused) changes nothing.
+  if (StringGrid1.Cell(col, row) == *value) return;
   if (col != editCol_ || row != editRow_) {
     undo_.push_back({{col, row, StringGrid1.Cell(col, row)}});
     editCol_ = col;
     editRow_ = row;
   }
-  StringGrid1.SetCell(col, row, std::move(text));
+  StringGrid1.SetCell(col, row, *value);
 }
 
 void Form::StringGrid1Paste(std::string_view text) {
@@ -65,7 +83,7 @@ void Form::StringGrid1Paste(std::string_view text) {
   for (std::size_t r = 0; r < block.size(); ++r) {
     for (std::size_t c = 0; c < block[r].size(); ++c) {
       const std::string& v = block[r][c];
-      if (v == "0" || v == "1" || v == "3" || v == "-" || v == "x" || v.empty()) continue;
+      if (CellValue(v)) continue;
       throw AppError("Вставка отменена: в строке " + std::to_string(r + 1) + ", столбце " +
                      std::to_string(c + 1) + " блока значение '" + QuotedText(v) +
                      "' (допустимы 0, 1, 3, -, x или пусто)");
@@ -77,7 +95,7 @@ void Form::StringGrid1Paste(std::string_view text) {
       const int col = left + static_cast<int>(c), row = top + static_cast<int>(r);
       const std::string& v = block[r][c];
       changes.push_back({col, row, StringGrid1.Cell(col, row)});
-      StringGrid1.SetCell(col, row, v == "0" || v == "1" ? v : std::string());
+      StringGrid1.SetCell(col, row, *CellValue(v));
     }
   }
   undo_.push_back(std::move(changes));
@@ -90,6 +108,11 @@ void Form::menundoClick() {
     StringGrid1.SetCell(it->col, it->row, it->before);
   undo_.pop_back();
   editCol_ = editRow_ = -1;
+  // Back where the table was opened or saved: no unsaved edit. Below it, that state is gone.
+  if (undo_.size() == savedUndo_)
+    savedRevision_ = StringGrid1.Revision();
+  else if (undo_.size() < savedUndo_)
+    savedUndo_ = kNoSavedState;
 }
 
 void Form::Memo1Click(int line, std::size_t byte) {

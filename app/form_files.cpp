@@ -51,6 +51,7 @@ void Form::SaveExport(const std::string& path, std::string_view text) {
 void Form::Action2Execute() {
   io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount,
               [&] { return host_.AskSaveInPlace(InPlaceQuestion(ws.fileName)); });
+  shownName_ = ws.fileName;
   mens.enabled = false;
   MarkSaved();
   RememberFile(ws.fileName);
@@ -117,13 +118,17 @@ void Form::LoadPlaFile() {
       StringGrid1.SetCell(n + k, r + 1, v == '-' ? std::string() : std::string(1, v));
     }
   EndOpen();
-  // Not a .vlm file: "Сохранить" asks for a name, and the table counts as not saved.
+  // Not a .vlm file: "Сохранить" asks for a name. The title names the PLA file, and the table
+  // holds what it holds: nothing is edited yet.
   ws.fileName.clear();
   SaveDialog1.fileName.clear();
+  shownName_ = OpenDialog1.fileName;
+  MarkSaved();
   RememberFile(OpenDialog1.fileName);
 }
 
 void Form::LoadChosenFile() {
+  openWarning.clear();
   if (IsPla(OpenDialog1.fileName)) {
     LoadPlaFile();
     return;
@@ -137,18 +142,16 @@ void Form::LoadChosenFile() {
   // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.
   EditsAnswered answered(editsAnswered_);
   Button1Click();
-  const int n = ws.varCount, m = ws.funcCount;
-  for (int r = 1; r <= ws.lineCount; ++r) {
-    const std::string line = reader.NextLine();
-    for (int k = 0; k < m; ++k) {
-      // A position past the end of a short (or missing) line is unspecified, like "3".
-      const std::size_t at = static_cast<std::size_t>(k);
-      const char value = at < line.size() ? line[at] : '3';
-      StringGrid1.SetCell(n + k, r, value == '3' ? std::string() : std::string(1, value));
-    }
-  }
+  const int n = ws.varCount;
+  const std::string warning =
+      io::ReadVlmValues(reader, ws.lineCount, ws.funcCount, [&](int r, int k, std::string value) {
+        StringGrid1.SetCell(n + k, r + 1, std::move(value));
+      });
+  if (!warning.empty())
+    openWarning = std::filesystem::path(OpenDialog1.fileName).filename().string() + ": " + warning;
   EndOpen();
   ws.fileName = OpenDialog1.fileName;
+  shownName_ = ws.fileName;
   SaveDialog1.fileName = OpenDialog1.fileName;
   MarkSaved();
   RememberFile(ws.fileName);
@@ -167,6 +170,7 @@ void Form::mensasClick() {
   if (SaveDialog1.fileName.find(kFileExtension) == std::string::npos)
     SaveDialog1.fileName += kFileExtension;
   ws.fileName = SaveDialog1.fileName;
+  shownName_ = ws.fileName;
   Action2Execute();
 }
 

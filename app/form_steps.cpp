@@ -229,6 +229,7 @@ void Form::FirstFunctionCell() {
   // The cells of another table: nothing to take back.
   undo_.clear();
   editCol_ = editRow_ = -1;
+  savedUndo_ = Modified() ? kNoSavedState : 0;
 }
 
 }  // namespace velmor::app

@@ -1,7 +1,7 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
 //
 //   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] [--sheet]
-//              [--time-limit SEC] [--optimum] [-o OUTPUT]
+//              [--time-limit SEC] [--optimum] [--strict] [-o OUTPUT]
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -34,6 +34,12 @@
 // file renamed over the old one, so two runs writing one name never mix; io/vlm_file.h). Every
 // byte of the output is checked: a write that fails (a full disk, a closed stdout) is an error.
 // Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
+// A damaged .vlm file is read as "Открыть" reads it, and its warning (the first bad line, what
+// was wrong, how it was read) goes to stderr as a line "предупреждение: ..."; with --strict it is
+// an error instead ("ошибка: ...", exit status 1, nothing on stdout).
+// Errors print the window's message to stderr and exit with status 1, followed by the file's name
+// when they come from opening it ("File not found. Файл: x.vlm"); bad usage names the option and
+// what is wrong with it, then prints the usage, and exits with 2.
 #include <unistd.h>
 
 #include <charconv>
@@ -70,7 +76,7 @@ using velmor::app::Form;
 
 constexpr const char* kUsage =
     "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] "
-    "[--sheet] [--time-limit SEC] [--optimum] [-o OUTPUT]\n";
+    "[--sheet] [--time-limit SEC] [--optimum] [--strict] [-o OUTPUT]\n";
 
 struct Options {
   std::string file;
@@ -82,54 +88,71 @@ struct Options {
   bool sheet = false;  // text: the whole sheet, not only its size
   double timeLimit = 0;
   std::optional<std::string> output;  // -o: the file written instead of stdout
+  bool strict = false;  // a damaged file is an error
 };
 
-std::optional<Options> ParseArgs(int argc, char** argv) {
+// Sets `problem` to what is wrong with the command line when it returns nullopt.
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
   Options options;
   bool haveFile = false;
+  const auto refuse = [&](std::string text) -> std::optional<Options> {
+    problem = std::move(text);
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
       if (i + 1 >= argc) return std::nullopt;
       return std::string_view(argv[++i]);
     };
+    const auto missing = [&] { return refuse(std::string(arg) + ": value missing"); };
+    const auto wrong = [&](std::string_view v, const char* want) {
+      return refuse(std::string(arg) + ": '" + std::string(v) + "' is not " + want);
+    };
     if (arg == "--method") {
       const auto v = value();
-      if (!v || (*v != "dnf" && *v != "cnf")) return std::nullopt;
+      if (!v) return missing();
+      if (*v != "dnf" && *v != "cnf") return wrong(*v, "dnf or cnf");
       options.method = *v == "cnf" ? Method::kCnf : Method::kDnf;
     } else if (arg == "--format") {
       const auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       const auto exported = velmor::engine::ExportFormatNamed(*v);
-      if (*v != "tsv" && !exported) return std::nullopt;
+      if (*v != "tsv" && !exported) return wrong(*v, "text, tsv, latex, verilog, json or pla");
       options.tsv = *v == "tsv";
       options.pla = *v == "pla";
       options.exported = exported == velmor::engine::ExportFormat::kText ? std::nullopt : exported;
     } else if (arg == "-o") {
       const auto v = value();
-      if (!v || v->empty()) return std::nullopt;
+      if (!v) return missing();
+      if (v->empty()) return wrong(*v, "a file name");
       options.output = std::string(*v);
     } else if (arg == "--optimum") {
       options.optimum = true;
     } else if (arg == "--sheet") {
       options.sheet = true;
+    } else if (arg == "--strict") {
+      options.strict = true;
     } else if (arg == "--time-limit") {
       const auto v = value();
-      if (!v) return std::nullopt;
+      if (!v) return missing();
       double seconds = 0;
       const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0)) return std::nullopt;
+      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0))
+        return wrong(*v, "a number of seconds above 0");
       options.timeLimit = seconds;
     } else if (arg.starts_with("-") && arg != "-") {
-      return std::nullopt;
+      return refuse(std::string(arg) + ": unknown option");
     } else if (!haveFile) {
       options.file = std::string(arg);
       haveFile = true;
     } else {
-      return std::nullopt;
+      return refuse(std::string(arg) + ": a second file (one file only)");
     }
   }
-  if (!haveFile || (options.optimum && options.exported && !options.pla)) return std::nullopt;
+  if (!haveFile) return refuse("no file named");
+  if (options.optimum && options.exported && !options.pla)
+    return refuse("--optimum: goes with --format text, tsv or pla only");
   return options;
 }
 
@@ -293,9 +316,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h")
       return Emit(Options{}, [](std::ostream& out) { out << kUsage; }) ? 0 : 1;
   }
-  const std::optional<Options> options = ParseArgs(argc, argv);
+  std::string problem;
+  const auto options = ParseArgs(argc, argv, problem);
   if (!options) {
-    std::cerr << kUsage;
+    std::cerr << "velmor-cli: " << problem << '\n' << kUsage;
     return 2;
   }
   BatchHost host(options->file, isatty(STDERR_FILENO) != 0);
@@ -306,7 +330,20 @@ int main(int argc, char** argv) {
   Output output;
   try {
     form.FormCreate();
-    form.Action3Execute();
+    try {
+      form.Action3Execute();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // Opening failed: the message, then the file it is about.
+      std::cerr << velmor::app::WithFullStop(e.what()) << " Файл: " << options->file << '\n';
+      return 1;
+    }
+    if (!form.openWarning.empty()) {
+      std::cerr << (options->strict ? "ошибка: " : "предупреждение: ") << form.openWarning
+                << '\n';
+      if (options->strict) return 1;
+    }
     if (options->optimum) {
       std::optional<Output> optimum = Optimum(form, host, *options);
       if (!optimum) return 1;

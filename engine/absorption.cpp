@@ -312,7 +312,8 @@ void ListColumnFunctions(Workspace& ws, Sheet& result, Method orientation) {
   std::vector<FuncSet> sets(Ix(cols));
   for (int col = 0; col < cols; ++col) sets[Ix(col)] = ColumnFunctions(ws, orientation, col);
   result.AddSource(
-      std::make_shared<FunctionLineCells>(orientation, rows + ws.clauseRows + 1, std::move(sets)));
+      std::make_shared<FunctionLineCells>(orientation, rows + ws.clauseRows + 1, std::move(sets),
+                                          ws.funcCount));
 }
 
 }  // namespace velmor::engine

@@ -81,7 +81,7 @@ void BuildDiffTable(Workspace& ws, const Sheet& truthTable, Sheet& result,
 
   result.SetColCount(o + 1);
   result.SetRowCount(z + 1);
-  result.AddSource(std::make_shared<DiffCells>(shared, n));
+  result.AddSource(std::make_shared<DiffCells>(shared, n, ws.funcCount));
   ws.clauseRows = 1;
   result.SetRowCount(z + 2);
   result.SetColCount(o + 2);

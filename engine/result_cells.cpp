@@ -21,7 +21,7 @@ std::string CompactEntryText(Term term, int n, const BigCount& repeats) {
   return ToText(term, n, TermStyle::kList) + " ×" + repeats.str();
 }
 
-bool DiffCells::Text(int col, int row, std::string& text) const {
+bool DiffCells::CellText(int col, int row, std::string& text, int m) const {
   const auto o = static_cast<int>(terms_->ones.size()), z = static_cast<int>(terms_->zeros.size());
   if (col < 0 || row < 0 || col > o + 1 || row > z + 1) return false;
   const bool oneCol = col >= 1 && col <= o, zeroRow = row >= 1 && row <= z;
@@ -35,9 +35,9 @@ bool DiffCells::Text(int col, int row, std::string& text) const {
     if (rec.active == 0) return false;
     text = ToText(rec.lits, n_, TermStyle::kDiff);
   } else if (oneCol && row == z + 1) {
-    text = FunctionList(terms_->ones[static_cast<std::size_t>(col - 1)].funcs);
+    text = ShownFunctionList(terms_->ones[static_cast<std::size_t>(col - 1)].funcs, m);
   } else if (zeroRow && col == o + 1) {
-    text = FunctionList(terms_->zeros[static_cast<std::size_t>(row - 1)].funcs);
+    text = ShownFunctionList(terms_->zeros[static_cast<std::size_t>(row - 1)].funcs, m);
   } else {
     return false;
   }
@@ -57,11 +57,11 @@ bool ListCells::Text(int col, int row, std::string& text) const {
   return true;
 }
 
-bool FunctionLineCells::Text(int col, int row, std::string& text) const {
+bool FunctionLineCells::CellText(int col, int row, std::string& text, int m) const {
   const LinePlace p = Place(orientation_, col, row);
   if (p.position != position_ || p.line < 0 || static_cast<std::size_t>(p.line) >= sets_.size())
     return false;
-  text = FunctionList(sets_[static_cast<std::size_t>(p.line)]);
+  text = ShownFunctionList(sets_[static_cast<std::size_t>(p.line)], m);
   return true;
 }
 

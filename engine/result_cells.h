@@ -19,15 +19,24 @@ namespace velmor::engine {
 
 // The difference table: one-term headers across row 0, complemented zero-term headers down
 // column 0, the difference cells of every pair that shares a function, and the function lists
-// in row Z + 1 and column O + 1.
+// in row Z + 1 and column O + 1 (shown with commas for m >= 10, ShownFunctionList).
 class DiffCells final : public CellSource {
  public:
-  DiffCells(std::shared_ptr<const TermLists> terms, int n) : terms_(std::move(terms)), n_(n) {}
-  [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
+  DiffCells(std::shared_ptr<const TermLists> terms, int n, int m)
+      : terms_(std::move(terms)), n_(n), m_(m) {}
+  [[nodiscard]] bool Text(int col, int row, std::string& text) const override {
+    return CellText(col, row, text, 0);
+  }
+  [[nodiscard]] bool ShownText(int col, int row, std::string& text) const override {
+    return CellText(col, row, text, m_);
+  }
 
  private:
+  // `m` for the function lists: 0 writes them as FunctionList does.
+  bool CellText(int col, int row, std::string& text, int m) const;
+
   std::shared_ptr<const TermLists> terms_;
-  int n_;
+  int n_, m_;
 };
 
 // One list per difference-table column along the column's line (sheet_lines.h): entry k of
@@ -54,16 +63,24 @@ class ListCells final : public CellSource {
   std::vector<std::vector<Entry>> lists_;
 };
 
-// One function list per difference-table column, at one position of every column's line.
+// One function list per difference-table column, at one position of every column's line
+// (shown with commas for m >= 10, ShownFunctionList).
 class FunctionLineCells final : public CellSource {
  public:
-  FunctionLineCells(Method orientation, int position, std::vector<FuncSet> sets)
-      : orientation_(orientation), position_(position), sets_(std::move(sets)) {}
-  [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
+  FunctionLineCells(Method orientation, int position, std::vector<FuncSet> sets, int m)
+      : orientation_(orientation), position_(position), m_(m), sets_(std::move(sets)) {}
+  [[nodiscard]] bool Text(int col, int row, std::string& text) const override {
+    return CellText(col, row, text, 0);
+  }
+  [[nodiscard]] bool ShownText(int col, int row, std::string& text) const override {
+    return CellText(col, row, text, m_);
+  }
 
  private:
+  bool CellText(int col, int row, std::string& text, int m) const;
+
   Method orientation_;
-  int position_;
+  int position_, m_;
   std::vector<FuncSet> sets_;
 };
 

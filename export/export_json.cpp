@@ -187,6 +187,7 @@ void WriteJson(std::ostream& out, const ExportSource& src) {
   doc["method"] = s.method == Method::kDnf ? "dnf" : "cnf";
   doc["n"] = s.n;
   doc["m"] = s.m;
+  doc["unproven"] = s.unproven;
   doc["inputs"] = Texts(src.names.vars);
   doc["outputs"] = Texts(src.names.funcs);
   doc["sheet"] = SheetJson(src.resultSheet);

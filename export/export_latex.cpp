@@ -115,8 +115,7 @@ void WriteLatex(std::ostream& out, const ShownSystem& s, const SystemNames& name
          "\\usepackage{amsmath}\n"
          "\\begin{document}\n\n"
       << "\\section*{"
-      << (s.method == Method::kDnf ? "Минимальная ДНФ системы" : "Минимальная КНФ системы")
-      << "}\n";
+      << SystemTitle(s) << "}\n";
   for (int k = 0; k < s.m; ++k)
     out << "\\[ " << LatexName(names.funcs[Ix(k)]) << " = " << Formula(s, vars, k) << " \\]\n";
   out << "\n\\section*{Таблица результата}\n";

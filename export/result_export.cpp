@@ -52,6 +52,15 @@ const char* ExportExtension(ExportFormat format) {
 }
 
 void WriteExport(std::ostream& out, ExportFormat format, const ExportSource& source) {
+  // A result the search did not prove says so at the top, as a comment of the format (the text's
+  // title and the JSON's "unproven" say it themselves).
+  if (source.system.unproven) {
+    const char* comment = format == ExportFormat::kVerilog ? "// "
+                          : format == ExportFormat::kPla   ? "# "
+                          : format == ExportFormat::kLatex ? "% "
+                                                           : nullptr;
+    if (comment != nullptr) out << comment << "ВНИМАНИЕ: " << kUnprovenNote << ".\n";
+  }
   switch (format) {
     case ExportFormat::kText:
       WriteSystemText(out, source.system, source.names);

@@ -2,8 +2,11 @@
 // Verilog, JSON, or a PLA cover; the window's "Экспорт…" and velmor-cli --format use it.
 //
 // Every format writes the shown system (shown_system.h) with the truth table's names:
-//   text     the title ("Минимальная ДНФ системы:" / "Минимальная КНФ системы:") and one line
-//            per function "f1 = x2·¬x1 ∨ ¬x2·x1", exactly as the result text starts.
+//   text     the title ("ДНФ системы по методу:" / "КНФ системы по методу:", SystemTitle) and one
+//            line per function "f1 = x2·¬x1 ∨ ¬x2·x1", exactly as the result text starts.
+// A result whose variant search was stopped unproven (ShownSystem::unproven) starts with a
+// comment that says so in Verilog ("// "), PLA ("# ") and LaTeX ("% "); the JSON has
+// "unproven": true, the text the note in its title.
 //   latex    export_latex.h      verilog  export_verilog.h      json  export_json.h
 //   pla      the cover (CoverOf) as WriteCoverPla writes it, over the truth table's values.
 #pragma once

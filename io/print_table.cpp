@@ -144,7 +144,7 @@ Layout LayOut(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int to
   for (int c = 0; c < cols; ++c) {
     int widest = 0;
     for (int r = 0; r < rows; ++r) {
-      const std::string& text = grid.Cell(c, r);
+      const std::string text = grid.ShownCell(c, r);
       if (!text.empty()) widest = std::max(widest, Width(canvas, text));
     }
     int& width = l.colWidths[static_cast<std::size_t>(c)];
@@ -154,7 +154,7 @@ Layout LayOut(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int to
     // Texts too wide for the column wrap, and their rows grow.
     if (widest + 2 * kTextInset <= width || l.lineSpacing <= 0) continue;
     for (int r = 0; r < rows; ++r) {
-      const std::string& text = grid.Cell(c, r);
+      const std::string text = grid.ShownCell(c, r);
       if (text.empty() || Width(canvas, text) <= l.textWidths[static_cast<std::size_t>(c)])
         continue;
       const auto wrapped = WrapText(canvas, text, l.textWidths[static_cast<std::size_t>(c)]);
@@ -225,7 +225,7 @@ void DrawPage(Canvas& canvas, const Sheet& grid, const Layout& l, int firstCol, 
     int top = l.y0;
     for (int r = firstRow; r < lastRow; ++r) {
       const int bottom = top + l.rowHeights[static_cast<std::size_t>(r)];
-      const std::string& text = grid.Cell(c, r);
+      const std::string text = grid.ShownCell(c, r);
       canvas.MoveTo(left, top);
       if (l.lineSpacing > 0 && !text.empty() && Width(canvas, text) > room) {
         const std::vector<std::string> lines = WrapText(canvas, text, room);

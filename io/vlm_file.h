@@ -83,6 +83,18 @@ class VlmReader {
   bool ended_ = false;  // end of file or byte 26 seen
 };
 
+// Reads the function lines of a .vlm file, after its two number lines: `lines` lines of `m`
+// values, value k of line r (both from 0) given to `set(r, k, text)` as the cell keeps it: "0"
+// and "1" as they are, anything else (the "3" of an unspecified value, and any other character)
+// as the empty text of an unspecified value; a position past the end of a short or missing line
+// is unspecified too. A damaged file is read that way all the same, and the returned warning
+// names its first bad line (counted in the file, from 1), what was wrong with it (missing lines,
+// a short or long line, a bad value, lines after the table) and how it was read, and how many
+// lines were bad; it is empty for a sound file. Lines after the table are read past, up to the
+// first that holds anything (empty lines there are no damage). Throws AppError when reading fails.
+[[nodiscard]] std::string ReadVlmValues(VlmReader& reader, int lines, int m,
+                                        const std::function<void(int, int, std::string)>& set);
+
 // Writes the file's lines for n, m and sheet rows 1..lineCount of `truthTable`: the function
 // cell (n + k, r) gives "0" or "1" when its text converts to 0 or 1 (TextToIntDef, default 3),
 // else "3". Stream errors are left in the stream's state.

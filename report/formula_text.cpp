@@ -70,10 +70,16 @@ std::string PartsText(Method method, const SystemNames& names, std::span<const T
                     kTextNotation);
 }
 
+std::string SystemTitle(const ShownSystem& s) {
+  std::string title = s.method == Method::kDnf ? "ДНФ системы по методу" : "КНФ системы по методу";
+  if (s.unproven) title += std::string(" (") + kUnprovenNote + ")";
+  return title;
+}
+
 std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text, const ShownSystem& s, int line,
                                            std::size_t byte) {
   const bool dnf = s.method == Method::kDnf;
-  const std::string_view title = dnf ? "Минимальная ДНФ системы:" : "Минимальная КНФ системы:";
+  const std::string title = SystemTitle(s) + ":";
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -111,7 +117,7 @@ std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text, const ShownSys
 }
 
 void WriteSystemText(std::ostream& out, const ShownSystem& s, const SystemNames& names) {
-  out << (s.method == Method::kDnf ? "Минимальная ДНФ системы:\n" : "Минимальная КНФ системы:\n");
+  out << SystemTitle(s) << ":\n";
   for (int k = 0; k < s.m; ++k)
     out << names.funcs[Ix(k)] << " = " << FormulaText(s, names, k) << '\n';
 }

@@ -57,8 +57,15 @@ struct FormulaNotation {
 struct FormulaPlace {
   int function = 0, part = 0;
 };
+// What a stopped search leaves unproven, as the title and every export say it.
+inline constexpr const char* kUnprovenNote =
+    "поиск остановлен досрочно, результат не доказан самым дешёвым";
+// The title of the system: "ДНФ системы по методу" / "КНФ системы по методу", followed by
+// " (" kUnprovenNote ")" when the variant search was stopped before it proved its variant.
+[[nodiscard]] std::string SystemTitle(const ShownSystem& s);
+
 // `line` counts the text's lines from 0, `byte` the bytes of that line; the formulas are the m
-// lines after the title line "Минимальная ДНФ системы:" / "Минимальная КНФ системы:", each
+// lines after the title line (SystemTitle and ":"), each
 // "name = formula". nullopt outside a part (the name, a separator, another line).
 [[nodiscard]] std::optional<FormulaPlace> FormulaPlaceAt(std::string_view text,
                                                          const ShownSystem& s, int line,

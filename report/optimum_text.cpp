@@ -297,7 +297,7 @@ std::string OptimumText(const FunctionTable& table, Method method, const Optimum
   }
   out << (words.dnf
               ? "Точный минимум ДНФ (простые импликанты, наименьшее общее покрытие):\n"
-              : "Точный минимум КНФ (простые импликенты, наименьшее общее покрытие нулей):\n");
+              : "Точный минимум КНФ (простые имплиценты, наименьшее общее покрытие нулей):\n");
   out << OptimumFormulas(table, method, cover, names);
   out << (words.dnf ? "Термов: " : "Сумм: ") << cover.TermCount()
       << ", литералов: " << cover.LiteralCount() << ", связей «" << words.Term()

@@ -73,6 +73,12 @@ void ShowDnf(const Workspace& ws, const Specified& specified, ShownSystem& s,
   s.cost = s.mendSearch.bestCost;
 }
 
+// A stopped search proved its variant only when its cost reached the lower bound and it is
+// the first variant of that cost.
+bool StoppedUnproven(bool stopped, std::int64_t cost, std::int64_t bound, bool firstOfCost) {
+  return stopped && (bound < cost || !firstOfCost);
+}
+
 void ShowCnf(const Workspace& ws, const Specified& specified, ShownSystem& s) {
   s.formulas.assign(Ix(s.m), {});
   std::vector<std::vector<Term>> sums = CnfSumsByFunction(ws, s.m);
@@ -108,9 +114,13 @@ ShownSystem ShowSystem(const Workspace& ws, const Sheet& truthTable, Method meth
   s.n = std::clamp(ws.varCount, 0, kMaxVars);
   s.m = std::clamp(ws.funcCount, 0, kMaxFuncs);
   const Specified specified = ReadSpecified(ws, truthTable);
-  if (method == Method::kDnf)
+  if (method == Method::kDnf) {
     ShowDnf(ws, specified, s, progress);
-  else
+    const VariantSearchResult& r = s.mendSearch;
+    s.unproven = s.mended
+                     ? StoppedUnproven(r.stopped, r.bestCost, r.costBound, r.firstOfCost)
+                     : StoppedUnproven(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost);
+  } else
     ShowCnf(ws, specified, s);
   return s;
 }

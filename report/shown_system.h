@@ -57,6 +57,9 @@ struct ShownSystem {
   bool mended = false;
   std::vector<std::string> lacking;
   VariantSearchResult mendSearch;
+  // DNF: the variant search (the mended one, when there was one) was stopped before it proved
+  // its variant the first cheapest one.
+  bool unproven = false;
 };
 
 // The search the shown DNF result comes from (the workspace's, or the mended one): whether it

@@ -87,6 +87,18 @@ std::string Sheet::Cell(int col, int row) const {
   return text;
 }
 
+std::string Sheet::ShownCell(int col, int row) const {
+  if (col < 0 || row < 0) return {};
+  if (Ix(col) < cells_.size()) {
+    const auto& column = cells_[Ix(col)];
+    if (Ix(row) < column.size() && !column[Ix(row)].empty()) return column[Ix(row)];
+  }
+  std::string text;
+  for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
+    if ((*it)->ShownText(col, row, text)) return text;
+  return text;
+}
+
 void Sheet::SetCell(int col, int row, std::string text) {
   if (col < 0 || row < 0) throw AppError(msg::kGridIndex);
   ++revision_;

@@ -36,6 +36,11 @@ class CellSource {
   virtual ~CellSource() = default;
   // Sets `text` and returns true when the source gives a text for (col, row).
   [[nodiscard]] virtual bool Text(int col, int row, std::string& text) const = 0;
+  // The text as the screen, copies and print show it; the same as Text unless the source says
+  // otherwise (function lists of ten or more functions, separated by commas).
+  [[nodiscard]] virtual bool ShownText(int col, int row, std::string& text) const {
+    return Text(col, row, text);
+  }
 };
 
 class Sheet {
@@ -61,6 +66,9 @@ class Sheet {
 
   // Empty for a cell never written (also far outside the counts).
   [[nodiscard]] std::string Cell(int col, int row) const;
+  // The cell as shown on screen, copied and printed (CellSource::ShownText); Cell is what the
+  // files and the tsv output hold.
+  [[nodiscard]] std::string ShownCell(int col, int row) const;
   void SetCell(int col, int row, std::string text);
   void AddSource(std::shared_ptr<const CellSource> source);
   // Raises the revision: for a source that has just given texts for more cells.

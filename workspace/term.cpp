@@ -41,4 +41,15 @@ std::string FunctionList(FuncSet s) {
   return text;
 }
 
+std::string ShownFunctionList(FuncSet s, int m) {
+  if (m < 10) return FunctionList(s);
+  std::string text;
+  while (s != 0) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(std::countr_zero(s) + 1);
+    s &= s - 1;
+  }
+  return text;
+}
+
 }  // namespace velmor

@@ -66,6 +66,9 @@ enum class TermStyle {
 [[nodiscard]] std::string ComplementText(Term t, int n);
 // The numbers k+1 of every function k in the set, increasing, joined without separator.
 [[nodiscard]] std::string FunctionList(FuncSet s);
+// The list as the screen shows it for a table of `m` functions: from m = 10 on the numbers are
+// separated by commas ("2,6,8,11"), below that it is FunctionList.
+[[nodiscard]] std::string ShownFunctionList(FuncSet s, int m);
 
 // The records' name for a term (n positions); their function sets are FuncSet.
 using Taint = Term;

@@ -20,18 +20,20 @@ int SheetModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SheetModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index) || !index.isValid()) return {};
-  if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-  return QString::fromStdString(sheet_.Cell(index.column(), index.row()));
+  if (role == Qt::EditRole) return QString::fromStdString(sheet_.Cell(index.column(), index.row()));
+  if (role != Qt::DisplayRole) return {};
+  return QString::fromStdString(sheet_.ShownCell(index.column(), index.row()));
 }
 
 bool SheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!checkIndex(index) || !index.isValid()) return false;
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   const bool shown = revision_ == sheet_.Revision();
-  if (writer_)
-    writer_(index.column(), index.row(), value.toString().toStdString());
-  else
+  if (writer_) {
+    if (!writer_(index.column(), index.row(), value.toString().toStdString())) return false;
+  } else {
     sheet_.SetCell(index.column(), index.row(), value.toString().toStdString());
+  }
   if (shown) revision_ = sheet_.Revision();
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   return true;

@@ -35,8 +35,9 @@ class SheetModel : public QAbstractTableModel {
   [[nodiscard]] int FixedCols() const { return fixedCols_; }
   [[nodiscard]] const Sheet& sheet() const { return sheet_; }
   [[nodiscard]] Sheet& sheet() { return sheet_; }
-  // Who writes a text the cell editor commits (the sheet itself when unset).
-  void SetWriter(std::function<void(int col, int row, std::string text)> writer) {
+  // Who writes a text the cell editor commits (the sheet itself when unset); false: the text
+  // was refused and the cell is as it was (setData then returns false).
+  void SetWriter(std::function<bool(int col, int row, std::string text)> writer) {
     writer_ = std::move(writer);
   }
   // Resets the model when the sheet changed since it was last shown; true when it did.
@@ -48,7 +49,7 @@ class SheetModel : public QAbstractTableModel {
   // The sheet as last reported to the views.
   int rows_, cols_, fixedRows_, fixedCols_;
   std::uint64_t revision_;
-  std::function<void(int, int, std::string)> writer_;
+  std::function<bool(int, int, std::string)> writer_;
 };
 
 }  // namespace velmor::qt

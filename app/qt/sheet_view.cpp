@@ -149,6 +149,19 @@ QWidget* SheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
   return editor;
 }
 
+void SheetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                 const QModelIndex& index) const {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (!line || !model) {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    return;
+  }
+  if (!model->setData(index, line->text(), Qt::EditRole)) {
+    setEditorData(editor, index);
+    line->selectAll();  // the next key typed replaces it
+  }
+}
+
 bool SheetDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                               const QStyleOptionViewItem& option, const QModelIndex& index) {
   if (!event || !view || event->type() != QEvent::ToolTip)

@@ -368,8 +368,17 @@ void TForm1::CreateConnections() {
   });
   connect(menundo, &QAction::triggered, this, [this] { Run([this] { form_.menundoClick(); }); });
   model1_->SetWriter([this](int col, int row, std::string text) {
-    form_.StringGrid1SetEditText(col, row, std::move(text));
+    try {
+      form_.StringGrid1SetEditText(col, row, std::move(text));
+    } catch (const std::exception& e) {
+      // The cell keeps its text; the box comes once the editor has shown it again.
+      QTimer::singleShot(0, this, [this, message = Q(app::WithFullStop(e.what()))] {
+        ShowError(message);
+      });
+      return false;
+    }
     menundo->setEnabled(form_.CanUndo());
+    return true;
   });
   // A cell of the result sheet says in the status bar what it is and where it came from.
   connect(StringGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -415,6 +424,17 @@ void TForm1::Run(const std::function<void()>& handler) {
     return;
   }
   if (!error.empty()) ShowError(Q(app::WithFullStop(error)));
+  // A damaged file was read all the same: the table is on screen, then the warning says how.
+  if (!form_.openWarning.empty()) {
+    const QString warning = Q(form_.openWarning);
+    form_.openWarning.clear();
+    ShowWarning(warning);
+  }
+}
+
+void TForm1::ShowWarning(const QString& text) {
+  QMessageBox box(QMessageBox::Warning, Q(form_.Caption), text, QMessageBox::Ok, this);
+  box.exec();
 }
 
 void TForm1::CopyInput() {

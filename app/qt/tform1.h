@@ -116,6 +116,8 @@ class TForm1 : public QMainWindow, private app::Host {
  protected:
   // The error box: an error icon, the window's caption as its title, one OK button.
   virtual void ShowError(const QString& text);
+  // The warning box (a damaged file that was read all the same).
+  virtual void ShowWarning(const QString& text);
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

@@ -36,6 +36,8 @@
 #include "io/print_table.h"
 #include "tests/app/fake_host.h"
 #include "workspace/app_error.h"
+#include "workspace/index.h"
+#include "workspace/quoted_text.h"
 
 namespace velmor::app {
 namespace {
@@ -172,7 +174,8 @@ TEST_F(FormTest, StartState) {
     EXPECT_EQ(i.item->caption, i.caption);
     EXPECT_EQ(i.item->enabled, i.enabled);
   }
-  EXPECT_EQ(form_.OpenDialog1.filter, "velmor file|*.vlm");
+  EXPECT_EQ(form_.OpenDialog1.filter,
+            "Таблицы истинности и PLA|*.vlm *.pla|Таблица истинности velmor|*.vlm|Файл PLA|*.pla");
   EXPECT_EQ(form_.SaveDialog1.filter, "velmor file|*.vlm");
 
   struct Grid {
@@ -424,13 +427,136 @@ TEST_F(FormTest, SaveAsWritesAndOpenReadsBack) {
   EXPECT_FALSE(form_.mens.enabled);
 }
 
-TEST_F(FormTest, OpenPutsCharactersAsTheyAreAndShortLinesUnspecified) {
+TEST_F(FormTest, OpenReadsOtherCharactersAndShortLinesAsUnspecified) {
   OpenFile(WriteFile("odd.vlm", "1\r\n3\r\nx13\n1"));
   EXPECT_EQ(form_.ws.varCount, 1);
   EXPECT_THAT(Row(form_.StringGrid1, 0, 4), ElementsAre("x1", "f1", "f2", "f3"));
-  EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "x", "1", ""));
+  // Unspecified shows one way: empty, for "3" as for any other character.
+  EXPECT_THAT(Row(form_.StringGrid1, 1, 4), ElementsAre("0", "", "1", ""));
   // "1" gives f1 only; the missing positions read as unspecified.
   EXPECT_THAT(Row(form_.StringGrid1, 2, 4), ElementsAre("1", "1", "", ""));
+  EXPECT_EQ(form_.openWarning,
+            "odd.vlm: Файл повреждён, строка 3: значение 'x' функции f1 — не 0, 1 и не 3; "
+            "прочитано как неопределённое. Строк с ошибками: 2.");
+  EXPECT_FALSE(form_.Modified());
+}
+
+// Every kind of damage is read as the file format says and warned about: the first bad line of
+// the file, what was wrong, how it was read, and how many lines were bad. A sound file (also one
+// with empty lines after the table, a byte 26 at the end or no last line end) gives no warning.
+TEST_F(FormTest, DamagedFilesAreReadAndWarnedAbout) {
+  struct Case {
+    std::string_view name, content;
+    std::vector<std::string> f1, f2;  // lines 1 to 4 as the sheet shows them
+    std::string_view warning;
+  };
+  const Case cases[] = {
+      {"sound", "2\r\n2\r\n10\r\n03\r\n31\r\n00\r\n", {"1", "0", "", "0"}, {"0", "", "1", "0"},
+       ""},
+      {"trailing", "2\r\n2\r\n10\r\n03\r\n31\r\n00\r\n\r\n\n", {"1", "0", "", "0"},
+       {"0", "", "1", "0"}, ""},
+      {"eof_byte", "2\r\n2\r\n10\r\n03\r\n31\r\n00\x1a" "11\r\n", {"1", "0", "", "0"},
+       {"0", "", "1", "0"}, ""},
+      {"no_last_end", "2\r\n2\r\n10\r\n03\r\n31\r\n00", {"1", "0", "", "0"}, {"0", "", "1", "0"},
+       ""},
+      {"missing", "2\r\n2\r\n10\r\n01\r\n", {"1", "0", "", ""}, {"0", "1", "", ""},
+       "Файл повреждён, строка 5: файл кончается после строки 4, а в нём должно быть 6 строк: "
+       "2 строки размеров и 4 строки значений; недостающие значения прочитаны как "
+       "неопределённые. Строк с ошибками: 2."},
+      {"short", "2\r\n2\r\n10\r\n0\r\n11\r\n00\r\n", {"1", "0", "1", "0"}, {"0", "", "1", "0"},
+       "Файл повреждён, строка 4: в строке 1 символ, а функций 2; недостающие значения "
+       "прочитаны как неопределённые."},
+      {"long", "2\r\n2\r\n10\r\n011\r\n11\r\n00\r\n", {"1", "0", "1", "0"}, {"0", "1", "1", "0"},
+       "Файл повреждён, строка 4: в строке 3 символа, а функций 2; лишние символы не "
+       "прочитаны."},
+      {"bad_value", "2\r\n2\r\n10\r\n17\r\n11\r\n00\r\n", {"1", "1", "1", "0"},
+       {"0", "", "1", "0"},
+       "Файл повреждён, строка 4: значение '7' функции f2 — не 0, 1 и не 3; прочитано как "
+       "неопределённое."},
+      {"cyrillic_o", "2\r\n2\r\n10\r\n01\r\n11\r\n\xd0\xbe" "0\r\n", {"1", "0", "1", ""},
+       {"0", "1", "1", ""},
+       "Файл повреждён, строка 6: значение 'о' функции f1 — не 0, 1 и не 3; прочитано как "
+       "неопределённое."},
+      {"extra", "2\r\n2\r\n10\r\n01\r\n11\r\n00\r\n\r\n11\r\n", {"1", "0", "1", "0"},
+       {"0", "1", "1", "0"},
+       "Файл повреждён, строка 8: после последней строки таблицы (строки 6) есть ещё строки; они "
+       "не прочитаны."},
+      {"several", "2\r\n2\r\n1a\r\n01\r\n1\r\n00\r\n11\r\n", {"1", "0", "1", "0"},
+       {"", "1", "", "0"},
+       "Файл повреждён, строка 3: значение 'a' функции f2 — не 0, 1 и не 3; прочитано как "
+       "неопределённое. Строк с ошибками: 3."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.name) + ".vlm";
+    if (form_.Modified()) host_.saveChoices.push_back(SaveChoice::kDiscard);
+    OpenFile(WriteFile(name, c.content));
+    ASSERT_EQ(form_.ws.step, 2);
+    EXPECT_EQ(form_.openWarning, c.warning.empty() ? "" : name + ": " + std::string(c.warning));
+    for (int r = 1; r <= 4; ++r) {
+      EXPECT_EQ(form_.StringGrid1.Cell(2, r), c.f1[Ix(r - 1)]) << r;
+      EXPECT_EQ(form_.StringGrid1.Cell(3, r), c.f2[Ix(r - 1)]) << r;
+    }
+    EXPECT_FALSE(form_.Modified());
+    EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — " + name);
+  }
+}
+
+// A typed value goes through the rules of a paste: 0 and 1 stay, 3, -, x and empty become the
+// empty cell, anything else is refused at once with the cell named, and the cell keeps its text.
+TEST_F(FormTest, TypedCellsFollowThePasteRules) {
+  Next("2", "2");
+  Fill({"1", "0", "0", "1", "1", "", "0", "0"});
+  struct Typed {
+    std::string_view text;
+    std::optional<std::string_view> kept;  // nullopt: refused
+  };
+  const Typed typed[] = {{"0", "0"}, {"1", "1"}, {"3", ""},        {"-", ""},
+                         {"x", ""},  {"", ""},   {"\xd0\xbe", {}}, {"2", {}},
+                         {"a", {}},  {"10", {}}, {" 1", {}},       {"X", {}}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(std::string(t.text));
+    form_.StringGrid1.SetCell(2, 4, "0");
+    const std::size_t revision = form_.StringGrid1.Revision();
+    if (t.kept) {
+      form_.StringGrid1SetEditText(2, 4, std::string(t.text));
+      EXPECT_EQ(form_.StringGrid1.Cell(2, 4), *t.kept);
+    } else {
+      EXPECT_THAT([&] { form_.StringGrid1SetEditText(2, 4, std::string(t.text)); },
+                  ThrowsMessage<AppError>(StrEq(
+                      "Значение '" + QuotedText(t.text) +
+                      "' не принято: ячейка f1, строка 4 (набор 11); допустимы 0, 1, 3, -, x или "
+                      "пусто")));
+      EXPECT_EQ(form_.StringGrid1.Cell(2, 4), "0");
+      EXPECT_EQ(form_.StringGrid1.Revision(), revision);
+    }
+  }
+}
+
+// Undo back to the table as it was opened or saved leaves no unsaved edit; undo past it, or a
+// new edit after undoing below it, does.
+TEST_F(FormTest, UndoBackToTheSavedTableIsNoEdit) {
+  OpenFile(WriteFile("t.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n"));
+  EXPECT_FALSE(form_.Modified());
+  form_.StringGrid1SetEditText(2, 1, "1");
+  EXPECT_TRUE(form_.Modified());
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — t.vlm *");
+  form_.menundoClick();
+  EXPECT_FALSE(form_.Modified());
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — t.vlm");
+
+  // Saved in the middle of edits: back to the save is no edit, further back is one.
+  form_.StringGrid1SetEditText(2, 1, "1");
+  form_.mensClick();
+  form_.StringGrid1SetEditText(2, 1, "");  // the same cell again: an edit of its own after the save
+  EXPECT_TRUE(form_.Modified());
+  form_.menundoClick();
+  EXPECT_FALSE(form_.Modified());
+  form_.menundoClick();
+  EXPECT_TRUE(form_.Modified());
+  // The saved table cannot come back by undo now: a new edit stays an edit.
+  form_.StringGrid1SetEditText(2, 2, "0");
+  EXPECT_TRUE(form_.Modified());
 }
 
 TEST_F(FormTest, OpenCancelledChangesNothing) {
@@ -962,8 +1088,8 @@ TEST_F(FormTest, PasteAndUndo) {
   // An edit of one cell, keystroke by keystroke, is one step back.
   form_.StringGrid1SetEditText(2, 1, "");
   form_.StringGrid1SetEditText(2, 1, "0");
-  form_.StringGrid1SetEditText(2, 1, "01");
-  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "01");
+  EXPECT_THROW(form_.StringGrid1SetEditText(2, 1, "01"), AppError);
+  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "0");
   ASSERT_TRUE(form_.CanUndo());
   form_.menundoClick();
   same(pasted);
@@ -997,7 +1123,8 @@ TEST_F(FormTest, PlaImportAndExport) {
   EXPECT_THAT(Row(form_.StringGrid1, 4, 5), ElementsAre("0", "1", "1", "1", "1"));
   EXPECT_THAT(Row(form_.StringGrid1, 6, 5), ElementsAre("1", "0", "1", "", "1"));
   EXPECT_EQ(form_.ws.fileName, "");  // "Сохранить" asks: this is no .vlm file
-  EXPECT_TRUE(form_.Modified());
+  EXPECT_FALSE(form_.Modified());    // ... but nothing is edited yet
+  EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — adder.PLA");
   EXPECT_TRUE(form_.menexport.enabled);
 
   host_.saveAnswers.push_back((dir_ / "out").string());
@@ -1126,7 +1253,7 @@ TEST_F(FormTest, ExportWritesTheFormatOfTheNameOrTheFilter) {
     const char* starts;
   };
   const Case cases[] = {
-      {"a", 1, "a.txt", engine::ExportFormat::kText, "Минимальная ДНФ системы:\nf1 = "},
+      {"a", 1, "a.txt", engine::ExportFormat::kText, "ДНФ системы по методу:\nf1 = "},
       {"b", 2, "b.tex", engine::ExportFormat::kLatex, "\\documentclass"},
       {"c", 3, "c.v", engine::ExportFormat::kVerilog, "// The minimized system (DNF)"},
       {"d", 4, "d.json", engine::ExportFormat::kJson, "{\n  \"method\": \"dnf\""},
@@ -1170,6 +1297,39 @@ TEST_F(FormTest, FailedExportShowsTheMessageAndKeepsTheTarget) {
   EXPECT_THAT([&] { form_.ExportOptimum(); }, ThrowsMessage<AppError>(StrEq("File access denied")));
   EXPECT_TRUE(fs::is_directory(dir_ / "taken.pla"));
   EXPECT_TRUE(form_.menexportres.enabled);
+}
+
+// From ten functions on, the function lists of the result sheet are shown, copied and printed
+// with commas; the sheet's own texts (the tsv output, the exports) stay as they are, and tables
+// of nine functions or fewer show them as before.
+TEST_F(FormTest, FunctionListsOfTenOrMoreFunctionsHaveCommas) {
+  struct Case {
+    int m;
+    std::string shown, plain;
+  };
+  for (const Case& c : {Case{11, "2,6,8,11", "26811"}, Case{9, "268", "268"}}) {
+    SCOPED_TRACE(c.m);
+    if (form_.Modified()) host_.saveChoices.push_back(SaveChoice::kDiscard);
+    NewTable(form_, 1, c.m);
+    // x1 = 0: f2, f6, f8 (and f11) are 1, the others 0; x1 = 1: every function 0.
+    for (int k = 0; k < c.m; ++k) {
+      const bool one = k == 1 || k == 5 || k == 7 || k == 10;
+      form_.StringGrid1.SetCell(1 + k, 1, one ? "1" : "0");
+      form_.StringGrid1.SetCell(1 + k, 2, "0");
+    }
+    form_.Button1Click();
+    const Sheet& sheet = form_.StringGrid2;
+    ASSERT_EQ(sheet.Cell(1, 0), "0");  // the one-term, with its list in row Z + 1 = 3
+    EXPECT_EQ(sheet.ShownCell(1, 3), c.shown);
+    EXPECT_EQ(sheet.Cell(1, 3), c.plain);
+    EXPECT_EQ(RangeText(sheet, 1, 3, 1, 3), c.shown + "\n");
+    form_.Button1Click();  // DNF: the lists again after the surviving clauses
+    bool listed = false;
+    for (int r = 4; r < sheet.RowCount(); ++r)
+      if (sheet.Cell(1, r) == c.plain && sheet.ShownCell(1, r) == c.shown) listed = true;
+    EXPECT_TRUE(listed);
+    EXPECT_THAT(form_.ResultExport(engine::ExportFormat::kJson), HasSubstr('"' + c.plain + '"'));
+  }
 }
 
 // The exact minimum as a PLA cover gives the table's values back; imported names carry into

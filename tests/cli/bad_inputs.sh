@@ -12,45 +12,46 @@ trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 755 "$work"  # the row "as another user" reads in here
 
 crlf() { printf '%s\r\n' "$@"; }
-# Each row: name, limit of the address space in KiB, the message expected on stderr, options
+# Each row: name, limit of the address space in KiB, the message expected on stderr ({file}
+# stands for the input's path, which errors of opening name after the message), options
 # for velmor-cli after the input ("@work" stands for the work folder), and where stdout goes:
 # "null" (the default), "full" (/dev/full) or "closed"; the input is made by make_<name> as
 # $work/<name> (a file or anything else that a path names). Rows named memory_* test the limit
 # itself and are left out of a sanitizer build.
 rows=(
-  "empty|300000|'' is not a valid integer value."
-  "only_n|300000|'' is not a valid integer value."
-  "huge_n|300000|'99999999999' is not a valid integer value."
-  "negative_n|300000|Grid index out of range."
-  "hex_n|300000|Кол-во переменных не может быть больше 16."
-  "negative_n_and_m|300000|Grid index out of range."
-  "huge_m|300000|Кол-во функций не может быть больше 64."
-  "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value."
-  "short_line|300000|'' is not a valid integer value."
-  "other_chars|300000|'2x' is not a valid integer value."
-  "nul_in_n|300000|'2\\x00' is not a valid integer value."
-  "all_nul|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан."
-  "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value."
-  "bom|300000|'\\ufeff2' is not a valid integer value."
+  "empty|300000|'' is not a valid integer value. Файл: {file}"
+  "only_n|300000|'' is not a valid integer value. Файл: {file}"
+  "huge_n|300000|'99999999999' is not a valid integer value. Файл: {file}"
+  "negative_n|300000|Grid index out of range. Файл: {file}"
+  "hex_n|300000|Кол-во переменных не может быть больше 16. Файл: {file}"
+  "negative_n_and_m|300000|Grid index out of range. Файл: {file}"
+  "huge_m|300000|Кол-во функций не может быть больше 64. Файл: {file}"
+  "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value. Файл: {file}"
+  "short_line|300000|'' is not a valid integer value. Файл: {file}"
+  "other_chars|300000|'2x' is not a valid integer value. Файл: {file}"
+  "nul_in_n|300000|'2\\x00' is not a valid integer value. Файл: {file}"
+  "all_nul|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан. Файл: {file}"
+  "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value. Файл: {file}"
+  "bom|300000|'\\ufeff2' is not a valid integer value. Файл: {file}"
   "stdout_full|300000|Disk full.||full"
   "stdout_closed|300000|I/O error 9.||closed"
   "json_to_full|300000|Disk full.|--format json|full"
   "output_read_only|300000|File access denied.|-o @work/read_only.txt"
   "output_name_too_long|300000|Слишком длинное имя файла.|-o @work/$(printf 'a%.0s' {1..300}).txt"
-  "unfinished_save|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан."
-  "pla_unfinished_save.pla|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан."
-  "pla_long_cube.pla|300000|PLA, строка 3: в кубе 10000000 знаков, а нужно 3 (2 входов и 1 выходов)"
-  "pla_names_not_utf8.pla|300000|PLA, строка 3: имя '\\xff' не годится: имя — текст UTF-8 из видимых знаков без пробелов."
-  "pla_names_control.pla|300000|PLA, строка 3: имя '\\x1b[31m' не годится: имя — текст UTF-8 из видимых знаков без пробелов."
-  "pla_names_twice.pla|300000|PLA, строка 3: имя 'a' повторяется."
-  "pla_ilb_count.pla|300000|PLA, строка 3: в .ilb 1 имён, а входов 2."
-  "pla_bom_then_cube.pla|300000|PLA, строка 1: куб до .i и .o."
-  "pla_too_big.pla|300000|PLA-файл больше 64 МБ."
-  "directory|300000|File access denied."
-  "fifo|300000|Это не обычный файл."
-  "dev_zero|300000|Это не обычный файл."
-  "unreadable|300000|File access denied."
-  "link_loop|300000|File not found."
+  "unfinished_save|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан. Файл: {file}"
+  "pla_unfinished_save.pla|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан. Файл: {file}"
+  "pla_long_cube.pla|300000|PLA, строка 3: в кубе 10000000 знаков, а нужно 3 (2 входов и 1 выходов) Файл: {file}"
+  "pla_names_not_utf8.pla|300000|PLA, строка 3: имя '\\xff' не годится: имя — текст UTF-8 из видимых знаков без пробелов. Файл: {file}"
+  "pla_names_control.pla|300000|PLA, строка 3: имя '\\x1b[31m' не годится: имя — текст UTF-8 из видимых знаков без пробелов. Файл: {file}"
+  "pla_names_twice.pla|300000|PLA, строка 3: имя 'a' повторяется. Файл: {file}"
+  "pla_ilb_count.pla|300000|PLA, строка 3: в .ilb 1 имён, а входов 2. Файл: {file}"
+  "pla_bom_then_cube.pla|300000|PLA, строка 1: куб до .i и .o. Файл: {file}"
+  "pla_too_big.pla|300000|PLA-файл больше 64 МБ. Файл: {file}"
+  "directory|300000|File access denied. Файл: {file}"
+  "fifo|300000|Это не обычный файл. Файл: {file}"
+  "dev_zero|300000|Это не обычный файл. Файл: {file}"
+  "unreadable|300000|File access denied. Файл: {file}"
+  "link_loop|300000|File not found. Файл: {file}"
   "memory_exhausted_in_a_step|60000|Out of memory.|"
 )
 
@@ -116,6 +117,7 @@ passed=0
 for row in "${rows[@]}"; do
   IFS='|' read -r name limit want options output <<<"$row"
   options="${options//@work/$work}"
+  want="${want//\{file\}/$work/$name}"
   [ "$sanitized" = 1 ] && [[ "$name" == memory_* ]] && continue
   input="$work/$name"
   "make_$name" "$input"

@@ -506,11 +506,21 @@ TEST(FormulaPlaceAt, FindsThePartUnderAPlace) {
   dnf.m = 2;
   dnf.formulas = {{false, false, {term(1, 0), term(0, 1)}}, {true, true, {}}};
   const std::string dnfText =
-      "Минимальная ДНФ системы:\nf1 = x2·¬x1 ∨ ¬x2·x1\nf2 = 1\nСтоимость: 4\n";
+      "ДНФ системы по методу:\nf1 = x2·¬x1 ∨ ¬x2·x1\nf2 = 1\nСтоимость: 4\n";
   ShownSystem cnf = dnf;
   cnf.method = Method::kCnf;
   cnf.formulas = {{false, false, {term(1, 1), term(0, kAbsent)}}, {true, false, {}}};
-  const std::string cnfText = "Минимальная КНФ системы:\nf1 = (x2 ∨ x1)·¬x2\nf2 = 0\n";
+  const std::string cnfText = "КНФ системы по методу:\nf1 = (x2 ∨ x1)·¬x2\nf2 = 0\n";
+  // A search stopped unproven says so in the title; the formulas follow it all the same.
+  ShownSystem stopped = dnf;
+  stopped.unproven = true;
+  const std::string stoppedText = SystemTitle(stopped) + ":\nf1 = x2·¬x1 ∨ ¬x2·x1\nf2 = 1\n";
+  EXPECT_EQ(SystemTitle(stopped),
+            "ДНФ системы по методу (поиск остановлен досрочно, результат не доказан самым "
+            "дешёвым)");
+  std::ostringstream written;
+  WriteSystemText(written, stopped, LayoutNames(2, 2));
+  EXPECT_EQ(written.str(), stoppedText);
   struct Case {
     const ShownSystem* s;
     const std::string* text;
@@ -526,7 +536,9 @@ TEST(FormulaPlaceAt, FindsThePartUnderAPlace) {
       {&dnf, &dnfText, 1, "f1 = x2·¬x1 ∨ ¬x2·x", 0, 1},
       {&dnf, &dnfText, 1, "f", 0, -1},  // the name
       {&dnf, &dnfText, 2, "f2 = ", 1, 0},
-      {&dnf, &dnfText, 0, "Мини", 0, -1},
+      {&dnf, &dnfText, 0, "ДНФ ", 0, -1},
+      {&stopped, &stoppedText, 1, "f1 = x2·¬x1 ∨ ", 0, 1},
+      {&dnf, &stoppedText, 1, "f1 = ", 0, -1},  // a title that is not this system's
       {&dnf, &dnfText, 3, "Стоимость: ", 0, -1},
       {&cnf, &cnfText, 1, "f1 = (x2 ∨ x", 0, 0},
       {&cnf, &cnfText, 1, "f1 = (x2 ∨ x1)", 0, -1},

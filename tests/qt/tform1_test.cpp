@@ -94,11 +94,20 @@ class Window : public TForm1 {
   std::string cancelledPhase;
   // Called at every report with the work dialog.
   std::function<void(std::string_view, WorkDialog&)> onReport;
+  // The warning boxes' texts, and whether the truth table was on screen, with how many lines,
+  // when each came.
+  std::vector<std::string> warnings;
+  std::vector<int> linesShownAtWarning;
 
  protected:
   void ShowError(const QString& text) override {
     errors.push_back(text.toStdString());
     if (realErrorBox) TForm1::ShowError(text);
+  }
+  void ShowWarning(const QString& text) override {
+    warnings.push_back(text.toStdString());
+    linesShownAtWarning.push_back(StringGrid1->isVisible() ? StringGrid1->model()->rowCount() - 1
+                                                           : -1);
   }
   ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
                                       std::uint64_t total) override {
@@ -311,12 +320,16 @@ TEST_F(TForm1Test, TypingAndEnterInTheTruthTable) {
   EXPECT_EQ(form_.StringGrid1.Cell(3, 1), "1");  // the cell holds every keystroke
   EXPECT_TRUE(window_.mens->isEnabled());
 
+  // A second digit would make "10", which is no value: refused, the cell keeps "1".
   QWidget* editor = QApplication::focusWidget();
   ASSERT_NE(editor, nullptr);
   QTest::keyClick(editor, Qt::Key_0, Qt::NoModifier);
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 1), "1");
   QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_EQ(form_.StringGrid1.Cell(3, 1), "10");
-  EXPECT_EQ(Shown(grid, 1, 3), "10");
+  EXPECT_EQ(form_.StringGrid1.Cell(3, 1), "1");
+  EXPECT_EQ(Shown(grid, 1, 3), "1");
+  QTest::qWait(20);
+  EXPECT_THAT(window_.errors, ElementsAre(testing::HasSubstr("Значение '10' не принято")));
   // Enter moved to f2 of the same line and opened the editor there.
   EXPECT_EQ(form_.StringGrid1.Col(), 4);
   EXPECT_EQ(form_.StringGrid1.Row(), 1);
@@ -389,6 +402,20 @@ TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
   EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("Поиск остановлен пользователем"));
   EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("Проверка по таблице истинности: верно"));
   EXPECT_EQ(window_.findChild<WorkDialog*>(), nullptr);  // gone with the phase
+  // Stopped that early, the variant is not proven: the heading says so in its first line, and
+  // so does every export.
+  ASSERT_TRUE(form_.ws.costBound < form_.ws.bestCost || !form_.ws.firstOfCost);
+  const std::string heading =
+      "ДНФ системы по методу (поиск остановлен досрочно, результат не доказан самым дешёвым):";
+  EXPECT_EQ(form_.Memo1.text.substr(0, form_.Memo1.text.find('\n')), heading);
+  EXPECT_EQ(window_.Memo1->toPlainText().section(u'\n', 0, 0).toStdString(), heading);
+  const std::string note = "ВНИМАНИЕ: поиск остановлен досрочно, результат не доказан самым дешёвым.";
+  EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kVerilog).rfind("// " + note + "\n", 0), 0u);
+  EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kPla).rfind("# " + note + "\n", 0), 0u);
+  EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kLatex).rfind("% " + note + "\n", 0), 0u);
+  EXPECT_THAT(form_.ResultExport(engine::ExportFormat::kJson),
+              testing::HasSubstr("\"unproven\": true"));
+  EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kText).rfind(heading + "\n", 0), 0u);
 }
 
 // Runs `answer` on the next modal dialog, once it is open (looking every 10 ms for 5 s: a long
@@ -844,7 +871,7 @@ TEST_F(TForm1Test, ResultPanelAndTheOtherMethod) {
   ASSERT_TRUE(window_.menother->isEnabled());
   EXPECT_EQ(Caption(window_.menother), "Другой способ: КНФ");
   window_.menother->trigger();
-  EXPECT_THAT(memo.toPlainText().toStdString(), testing::HasSubstr("Минимальная КНФ системы"));
+  EXPECT_THAT(memo.toPlainText().toStdString(), testing::HasSubstr("КНФ системы по методу"));
   EXPECT_EQ(Caption(window_.menother), "Другой способ: ДНФ");
   EXPECT_FALSE(window_.Button1->isEnabled());
 
@@ -1008,6 +1035,171 @@ TEST_F(TForm1FileTest, ClipboardAndUndo) {
   EXPECT_EQ(form_.StringGrid1.Cell(4, 7), "1");
   EXPECT_EQ(Shown(grid, 7, 3), "0");
   EXPECT_FALSE(window_.menundo->isEnabled());
+  // Back to the table as it was opened: no unsaved edit in the title.
+  EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — full_adder.vlm");
+}
+
+// Waits up to a second for the events posted so far (a deferred box) to be handled.
+void WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 100 && !done(); ++i) QTest::qWait(10);
+}
+
+// A character typed into a function cell goes through the rules of a paste: a Cyrillic "о"
+// (which looks like a 0), a 2 or a letter is refused at once with the cell named, and the cell
+// keeps its value, so the result is that of the table as it was (the exclusive or, checked).
+TEST_F(TForm1FileTest, TypedValuesOutsideTheRulesAreRefused) {
+  struct Typed {
+    Qt::Key key;
+    QString text;
+  };
+  const Typed typed[] = {{static_cast<Qt::Key>(0x41E), QStringLiteral("о")},
+                         {Qt::Key_2, QStringLiteral("2")},
+                         {Qt::Key_A, QStringLiteral("a")}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text.toStdString());
+    window_.errors.clear();
+    window_.OpenFile(dir_.filePath(QStringLiteral("xor.vlm")));
+    ASSERT_EQ(form_.ws.step, 2);
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    SheetView& grid = *window_.StringGrid1;
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(4, 2));  // f1 of line 11
+    QTest::sendKeyEvent(QTest::Press, &grid, t.key, t.text, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), t.key, t.text,
+                        Qt::NoModifier);
+    WaitFor([&] { return !window_.errors.empty(); });
+    EXPECT_THAT(window_.errors,
+                ElementsAre("Значение '" + t.text.toStdString() +
+                            "' не принято: ячейка f1, строка 4 (набор 11); допустимы 0, 1, 3, -, "
+                            "x или пусто."));
+    EXPECT_EQ(form_.StringGrid1.Cell(2, 4), "0");
+    if (QWidget* editor = QApplication::focusWidget())
+      QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(form_.StringGrid1.Cell(2, 4), "0");
+    EXPECT_EQ(Shown(grid, 4, 2), "0");
+    EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — xor.vlm");
+    Click(window_.Button1);
+    Click(window_.Button1);
+    EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("f1 = ¬x2·x1 ∨ x2·¬x1\n"));
+    EXPECT_THAT(form_.Memo1.text, testing::HasSubstr("Проверка по таблице истинности: верно"));
+    EXPECT_THAT(window_.errors, testing::SizeIs(1));
+  }
+}
+
+// Typing over a cell replaces its value; "-" and "3" are unspecified and show as every
+// unspecified cell does: empty.
+TEST_F(TForm1FileTest, TypedValuesReplaceTheCellAndUnspecifiedShowsEmpty) {
+  window_.OpenFile(dir_.filePath(QStringLiteral("xor.vlm")));
+  SheetView& grid = *window_.StringGrid1;
+  for (const auto& [key, want] :
+       {std::pair{Qt::Key_1, "1"}, std::pair{Qt::Key_Minus, ""}, std::pair{Qt::Key_3, ""},
+        std::pair{Qt::Key_0, "0"}}) {
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(1, 2));
+    QTest::keyClick(&grid, key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form_.StringGrid1.Cell(2, 1), want);
+    EXPECT_EQ(Shown(grid, 1, 2), want);
+  }
+  WaitFor([] { return false; });
+  EXPECT_THAT(window_.errors, IsEmpty());
+}
+
+// A damaged file is read all the same, and once the table is on screen a warning box names the
+// first bad line, what was wrong and how it was read. A sound file gives no box.
+TEST_F(TForm1FileTest, DamagedFilesAreShownAndWarnedAbout) {
+  struct Case {
+    const char* name;
+    QByteArray content;
+    std::string warning;  // after "<name>: Файл повреждён, строка "
+  };
+  const Case cases[] = {
+      {"sound.vlm", "3\r\n2\r\n00\r\n10\r\n10\r\n01\r\n10\r\n01\r\n01\r\n11\r\n", ""},
+      {"missing.vlm", "3\r\n2\r\n00\r\n10\r\n",
+       "5: файл кончается после строки 4, а в нём должно быть 10 строк: 2 строки размеров и 8 "
+       "строк значений; недостающие значения прочитаны как неопределённые. Строк с ошибками: 6."},
+      {"short.vlm", "3\r\n2\r\n00\r\n1\r\n10\r\n01\r\n10\r\n01\r\n01\r\n11\r\n",
+       "4: в строке 1 символ, а функций 2; недостающие значения прочитаны как неопределённые."},
+      {"long.vlm", "3\r\n2\r\n00\r\n10\r\n10\r\n01\r\n10\r\n01\r\n01\r\n1111\r\n",
+       "10: в строке 4 символа, а функций 2; лишние символы не прочитаны."},
+      {"extra.vlm", "3\r\n2\r\n00\r\n10\r\n10\r\n01\r\n10\r\n01\r\n01\r\n11\r\n11\r\n",
+       "11: после последней строки таблицы (строки 10) есть ещё строки; они не прочитаны."},
+      {"value.vlm", "3\r\n2\r\n00\r\n10\r\n10\r\n01\r\n70\r\n01\r\n01\r\n11\r\n",
+       "7: значение '7' функции f1 — не 0, 1 и не 3; прочитано как неопределённое."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.filePath(QString::fromLatin1(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    window_.warnings.clear();
+    window_.linesShownAtWarning.clear();
+    window_.OpenFile(path);
+    EXPECT_THAT(window_.errors, IsEmpty());
+    if (c.warning.empty()) {
+      EXPECT_THAT(window_.warnings, IsEmpty());
+    } else {
+      EXPECT_THAT(window_.warnings,
+                  ElementsAre(std::string(c.name) + ": Файл повреждён, строка " + c.warning));
+      EXPECT_THAT(window_.linesShownAtWarning, ElementsAre(8));
+    }
+    EXPECT_EQ(form_.ws.step, 2);
+    EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — " + std::string(c.name));
+  }
+  // What could not be read shows as unspecified: the missing lines, and the "7".
+  EXPECT_EQ(Shown(*window_.StringGrid1, 5, 3), "");
+  EXPECT_EQ(Shown(*window_.StringGrid1, 5, 4), "0");
+}
+
+// The open dialog offers both kinds of file it reads, under Russian labels; a PLA file opened
+// by name shows its name in the title and counts as not edited.
+TEST_F(TForm1FileTest, OpenDialogAndPlaTitle) {
+  QStringList filters;
+  AnswerNextDialog([&filters](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    ASSERT_NE(files, nullptr);
+    filters = files->nameFilters();
+    dialog.reject();
+  });
+  window_.meno->trigger();
+  EXPECT_EQ(filters, QStringList({QStringLiteral("Таблицы истинности и PLA (*.vlm *.pla)"),
+                                  QStringLiteral("Таблица истинности velmor (*.vlm)"),
+                                  QStringLiteral("Файл PLA (*.pla)")}));
+  window_.OpenFile(Example("full_adder.pla"));
+  EXPECT_THAT(window_.errors, IsEmpty());
+  EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — full_adder.pla");
+}
+
+// From ten functions on, the function lists on the result sheet read with commas, and so does
+// a copy of them.
+TEST_F(TForm1FileTest, FunctionListsOfTenFunctionsHaveCommas) {
+  // n = 1, m = 11: at x1 = 0 functions 2, 6, 8 and 11 are 1, every other value 0.
+  const QString path = dir_.filePath(QStringLiteral("eleven.vlm"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("1\r\n11\r\n01000101001\r\n00000000000\r\n");
+  file.close();
+  window_.OpenFile(path);
+  Click(window_.Button1);
+  SheetView& grid = *window_.StringGrid2;
+  ASSERT_EQ(Shown(grid, 0, 1), "0");
+  EXPECT_EQ(Shown(grid, 3, 1), "2,6,8,11");
+  grid.selectionModel()->select(QItemSelection(grid.model()->index(3, 1), grid.model()->index(3, 1)),
+                                QItemSelectionModel::ClearAndSelect);
+  window_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2,6,8,11\n"));
+  Click(window_.Button1);
+  bool listed = false;
+  for (int r = 4; r < grid.model()->rowCount(); ++r) listed = listed || Shown(grid, r, 1) == "2,6,8,11";
+  EXPECT_TRUE(listed);
 }
 
 // Clicking a cell of the result sheet says in the status bar what it is.

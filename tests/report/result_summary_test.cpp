@@ -52,13 +52,13 @@ class Pass {
 
 TEST(DescribeResult, XorInFull) {
   EXPECT_EQ(Pass(2, {"0110"}, Method::kDnf).Text(),
-            "Минимальная ДНФ системы:\n"
+            "ДНФ системы по методу:\n"
             "f1 = ¬x2·x1 ∨ x2·¬x1\n"
             "Стоимость (пар «терм — функция»): 2\n"
             "Вариантов: 1, рассмотрено: 1\n"
             "Проверка по таблице истинности: верно\n");
   EXPECT_EQ(Pass(2, {"0110"}, Method::kCnf).Text(),
-            "Минимальная КНФ системы:\n"
+            "КНФ системы по методу:\n"
             "f1 = (x2 ∨ x1)·(¬x2 ∨ ¬x1)\n"
             "Сумм: 2, литералов в них: 4\n"
             "Проверка по таблице истинности: верно\n");
@@ -152,7 +152,7 @@ TEST(DescribeResult, OneTermsWithoutMinimalTermsAreMendedInTheTextOnly) {
   const Workspace before = pass.ws;
   const std::string text = pass.Text();
   EXPECT_EQ(text,
-            "Минимальная ДНФ системы:\n"
+            "ДНФ системы по методу:\n"
             "f1 = ¬x2·x1 ∨ x2·¬x1\n"
             "f2 = 1\n"
             "Стоимость (пар «терм — функция»): 2\n"
@@ -198,7 +198,7 @@ TEST(DescribeResult, MendedSearchIsTheSearchOverTheOtherOneTerms) {
   EXPECT_EQ(literal->variantCount, 8);
   EXPECT_EQ(literal->bestCost, 7);
   EXPECT_EQ(text,
-            "Минимальная ДНФ системы:\n"
+            "ДНФ системы по методу:\n"
             "f1 = 1\n"
             "f2 = ¬x3·¬x2·x1 ∨ ¬x3·x2·¬x1 ∨ x3·¬x2·¬x1 ∨ x3·x2·x1\n"
             "f3 = ¬x3·x2 ∨ ¬x2·x1 ∨ x3·¬x1\n"

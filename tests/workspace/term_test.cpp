@@ -46,5 +46,14 @@ TEST(FunctionList, IncreasingWithoutSeparator) {
   EXPECT_EQ(FlagCount(0b1011), 3);
 }
 
+TEST(ShownFunctionList, CommasFromTenFunctionsOn) {
+  const FuncSet s = (1ull << 1) | (1ull << 5) | (1ull << 7) | (1ull << 10);
+  EXPECT_EQ(ShownFunctionList(s, 11), "2,6,8,11");
+  EXPECT_EQ(ShownFunctionList(0b101, 10), "1,3");
+  EXPECT_EQ(ShownFunctionList(0b100, 64), "3");
+  EXPECT_EQ(ShownFunctionList(0, 12), "");
+  EXPECT_EQ(ShownFunctionList(0b1000101, 9), "137");
+}
+
 }  // namespace
 }  // namespace velmor
