@@ -24,7 +24,7 @@ std::optional<std::chrono::steady_clock::time_point> BatchHost::WorkDeadline() c
 }
 
 ProgressAnswer BatchHost::WorkProgress(std::string_view phase, std::uint64_t done,
-                                               std::uint64_t total) {
+                                       std::uint64_t total) {
   if (showProgress_) {
     std::cerr << "\r\033[K" << phase;
     if (total > 0) std::cerr << ": " << done * 100 / total << "%";

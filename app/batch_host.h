@@ -26,8 +26,7 @@ class BatchHost : public Host {
   // best variant found so far, as the window's stop button does.
   void SetTimeLimit(double seconds) { limit_ = seconds; }
   // The moment the limit strikes; nullopt without a limit.
-  [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WorkDeadline()
-      const override;
+  [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> WorkDeadline() const override;
   // Seconds since construction.
   [[nodiscard]] double Elapsed() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -37,13 +36,12 @@ class BatchHost : public Host {
   bool ExecuteSaveDialog(FileDialogState&) override { return false; }
   bool ExecutePrinterSetup() override { return false; }
   void PrintTable(const Sheet&, int, std::string_view, std::span<const io::Picture>) override {}
-  void PreviewTable(const Sheet&, int, std::string_view, std::span<const io::Picture>) override {
-  }
+  void PreviewTable(const Sheet&, int, std::string_view, std::span<const io::Picture>) override {}
   SaveChoice AskSaveChanges() override { return SaveChoice::kCancel; }
   bool AskSaveInPlace(std::string_view) override { return true; }
   void WorkFinished() override;
   ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
-                                      std::uint64_t total) override;
+                              std::uint64_t total) override;
 
  private:
   std::string path_;

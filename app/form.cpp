@@ -62,8 +62,7 @@ bool Form::Modified() const { return StringGrid1.Revision() != savedRevision_; }
 
 std::string Form::WindowTitle() const {
   std::string title = Caption;
-  if (!shownName_.empty())
-    title += " — " + std::filesystem::path(shownName_).filename().string();
+  if (!shownName_.empty()) title += " — " + std::filesystem::path(shownName_).filename().string();
   if (Modified()) title += " *";
   return title;
 }

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "app/host.h"
-#include "optimum/optimum.h"
 #include "export/result_export.h"
-#include "report/shown_system.h"
 #include "io/print_table.h"
+#include "optimum/optimum.h"
+#include "report/shown_system.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -320,10 +320,10 @@ class Form {
   // The depth of undo_ at that moment: undoing back to it returns to the saved table.
   static constexpr std::size_t kNoSavedState = static_cast<std::size_t>(-1);
   std::size_t savedUndo_ = 0;
-  bool editsAnswered_ = false;       // Open has asked about the edits already
-  std::vector<FuncSet> zeroFuncs_;   // the zero-terms' sets as step 2 -> 3 left them
-  bool listed_ = false;              // the last step 3 -> 4 finished its lists
-  bool resultOnSheet_ = false;       // a step 3 -> 4 has written past the difference table
+  bool editsAnswered_ = false;          // Open has asked about the edits already
+  std::vector<FuncSet> zeroFuncs_;      // the zero-terms' sets as step 2 -> 3 left them
+  bool listed_ = false;                 // the last step 3 -> 4 finished its lists
+  bool resultOnSheet_ = false;          // a step 3 -> 4 has written past the difference table
   Method listedMethod_ = Method::kDnf;  // ... by this method
   // What Memo1 and Memo2 show, for the exports.
   std::optional<engine::ShownSystem> shown_;

@@ -1,11 +1,10 @@
-#include "app/form.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "app/clipboard.h"
+#include "app/form.h"
 #include "engine/truth_table.h"
 #include "io/pla.h"
 #include "io/vlm_file.h"

@@ -1,9 +1,8 @@
-#include "app/form.h"
-
 #include <algorithm>
 #include <sstream>
 #include <string>
 
+#include "app/form.h"
 #include "export/cover_pla.h"
 #include "io/pla.h"
 #include "io/vlm_file.h"
@@ -51,8 +50,7 @@ std::string Form::ResultExport(engine::ExportFormat format) const {
 std::string Form::OptimumExport() const {
   if (!optimum_ || !shown_ || !menexportopt.enabled) throw AppError("Точный минимум не вычислен");
   std::ostringstream out;
-  engine::WriteOptimumPla(out, ReadFunctionTable(ws, StringGrid1), shown_->method,
-                          *optimum_);
+  engine::WriteOptimumPla(out, ReadFunctionTable(ws, StringGrid1), shown_->method, *optimum_);
   return out.str();
 }
 

@@ -1,8 +1,7 @@
-#include "app/form.h"
-
 #include <cstddef>
 #include <string>
 
+#include "app/form.h"
 #include "app/work_scope.h"
 #include "engine/truth_table.h"
 #include "io/pla.h"

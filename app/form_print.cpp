@@ -1,18 +1,17 @@
-#include "app/form.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "app/form.h"
 #include "app/karnaugh_picture.h"
 #include "engine/truth_table.h"
 #include "export/cover_pla.h"
 #include "report/cell_meaning.h"
 #include "report/formula_text.h"
-#include "report/russian_plural.h"
 #include "report/karnaugh.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
+#include "report/russian_plural.h"
 #include "workspace/term.h"
 
 namespace velmor::app {

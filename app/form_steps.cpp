@@ -1,7 +1,6 @@
-#include "app/form.h"
-
 #include <algorithm>
 
+#include "app/form.h"
 #include "app/work_scope.h"
 #include "engine/truth_table.h"
 #include "export/cover_pla.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "workspace/progress.h"
 #include "io/print_table.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 
 namespace velmor::app {
@@ -82,12 +82,12 @@ class Host {
   }
 
   // Long work. WorkStarted and WorkFinished bracket every minimization phase and the reading of
-  // a PLA file (WorkFinished also runs when the work throws). WorkProgress is called now and then in between; its answer
-  // goes on, cancels the phase (which then throws AppError(msg::kCancelled)) or stops the
-  // variant search with the best variant found so far (workspace/progress.h).
+  // a PLA file (WorkFinished also runs when the work throws). WorkProgress is called now and then
+  // in between; its answer goes on, cancels the phase (which then throws AppError(msg::kCancelled))
+  // or stops the variant search with the best variant found so far (workspace/progress.h).
   virtual void WorkStarted() {}
   virtual ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
-                                              std::uint64_t total) {
+                                      std::uint64_t total) {
     static_cast<void>(phase);
     static_cast<void>(done);
     static_cast<void>(total);

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report/karnaugh.h"
 #include "io/print_table.h"
+#include "report/karnaugh.h"
 #include "workspace/term.h"
 
 namespace velmor::app {

@@ -1,6 +1,7 @@
-// The exact minimum cover on seeded random truth tables (30 % of the cells unspecified): each benchmark runs a set of tables once
-// per iteration and reports, over the set, how many were proven minimal, the median and slowest
-// time, and for the unproven ones the sum of their gaps (terms found minus the term bound).
+// The exact minimum cover on seeded random truth tables (30 % of the cells unspecified): each
+// benchmark runs a set of tables once per iteration and reports, over the set, how many were proven
+// minimal, the median and slowest time, and for the unproven ones the sum of their gaps (terms
+// found minus the term bound).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +27,8 @@ void BM_OptimumTables(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
   const int tables = static_cast<int>(state.range(2));
   std::vector<FunctionTable> set;
-  for (int s = 1; s <= tables; ++s) set.push_back(support::RandomFunctionTable(n, m, static_cast<unsigned>(s)));
+  for (int s = 1; s <= tables; ++s)
+    set.push_back(support::RandomFunctionTable(n, m, static_cast<unsigned>(s)));
   OptimumParams ps;
   ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(3)));
   ProgressReporter quiet;
@@ -110,9 +112,9 @@ void BM_OptimumFiles(benchmark::State& state) {
       OptimumStats st;
       const OptimumCover cover = FindOptimum(t, Method::kDnf, quiet, ps, &st);
       proven += cover.status == OptimumStatus::kProven;
-      std::cerr << path << " share " << state.range(0) << "%"
-                << (ps.gimpel ? "" : " no Gimpel") << ": " << cover.TermCount() << " terms ("
-                << cover.LiteralCount() << " literals), bound " << cover.termBound
+      std::cerr << path << " share " << state.range(0) << "%" << (ps.gimpel ? "" : " no Gimpel")
+                << ": " << cover.TermCount() << " terms (" << cover.LiteralCount()
+                << " literals), bound " << cover.termBound
                 << (cover.status == OptimumStatus::kProven ? ", proven" : ", NOT proven")
                 << (cover.matches ? "" : ", WRONG") << "; "
                 << std::chrono::duration<double>(st.time).count() << " s, primes " << st.primes

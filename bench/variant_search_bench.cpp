@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
+#include "pipeline/minimize.h"
 #include "search/variant_search.h"
 
 namespace velmor::engine {

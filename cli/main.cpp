@@ -43,8 +43,8 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -58,10 +58,10 @@
 #include "app/full_stop.h"
 #include "engine/limits.h"
 #include "export/cover_pla.h"
-#include "report/optimum_text.h"
 #include "export/result_export.h"
-#include "report/result_summary.h"
 #include "io/vlm_file.h"
+#include "report/optimum_text.h"
+#include "report/result_summary.h"
 #include "workspace/app_error.h"
 #include "workspace/term.h"
 
@@ -88,7 +88,7 @@ struct Options {
   bool sheet = false;  // text: the whole sheet, not only its size
   double timeLimit = 0;
   std::optional<std::string> output;  // -o: the file written instead of stdout
-  bool strict = false;  // a damaged file is an error
+  bool strict = false;                // a damaged file is an error
 };
 
 // Sets `problem` to what is wrong with the command line when it returns nullopt.
@@ -269,10 +269,9 @@ std::optional<Output> Optimum(const Form& form, BatchHost& host, const Options& 
   const FunctionTable table = ReadFunctionTable(form.ws, form.StringGrid1);
   engine::OptimumParams params;
   if (options.timeLimit > 0) params.timeLimit = std::chrono::duration<double>(options.timeLimit);
-  ProgressReporter progress(
-      [&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
-        return host.WorkProgress(phase, done, total);
-      });
+  ProgressReporter progress([&](std::string_view phase, std::uint64_t done, std::uint64_t total) {
+    return host.WorkProgress(phase, done, total);
+  });
   if (const auto deadline = host.WorkDeadline()) progress.SetDeadline(*deadline);
   engine::OptimumCover cover = engine::FindOptimum(table, method, progress, params);
   host.WorkFinished();
@@ -340,8 +339,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!form.openWarning.empty()) {
-      std::cerr << (options->strict ? "ошибка: " : "предупреждение: ") << form.openWarning
-                << '\n';
+      std::cerr << (options->strict ? "ошибка: " : "предупреждение: ") << form.openWarning << '\n';
       if (options->strict) return 1;
     }
     if (options->optimum) {

@@ -241,8 +241,8 @@ class Absorber {
 
 }  // namespace
 
-void AbsorbClauses(Workspace& ws, Method orientation, ProgressReporter& progress,
-                   AbsorbWay way, AbsorbStats* st) {
+void AbsorbClauses(Workspace& ws, Method orientation, ProgressReporter& progress, AbsorbWay way,
+                   AbsorbStats* st) {
   const int cols = ColumnCount(ws, orientation);
   // A table shorter than the counts (never left by BuildDiffTable) has no clause beyond it.
   const int rows = std::min(RowCount(ws, orientation), ws.diffTable.Rows());
@@ -311,9 +311,8 @@ void ListColumnFunctions(Workspace& ws, Sheet& result, Method orientation) {
   lines.SetExtent(rows + ws.clauseRows + 2);
   std::vector<FuncSet> sets(Ix(cols));
   for (int col = 0; col < cols; ++col) sets[Ix(col)] = ColumnFunctions(ws, orientation, col);
-  result.AddSource(
-      std::make_shared<FunctionLineCells>(orientation, rows + ws.clauseRows + 1, std::move(sets),
-                                          ws.funcCount));
+  result.AddSource(std::make_shared<FunctionLineCells>(orientation, rows + ws.clauseRows + 1,
+                                                       std::move(sets), ws.funcCount));
 }
 
 }  // namespace velmor::engine

@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "workspace/progress.h"
 #include "engine/sheet_lines.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 

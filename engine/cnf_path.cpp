@@ -37,7 +37,8 @@ void ListMergedFunctions(const Workspace& ws, Sheet& result) {
   result.SetColCount(last + 1);
   std::vector<FuncSet> sets(Ix(zeros));
   for (int i = 0; i < zeros; ++i) sets[Ix(i)] = ws.zeros[Ix(i)].funcs;
-  result.AddSource(std::make_shared<FunctionLineCells>(Method::kCnf, last, std::move(sets), ws.funcCount));
+  result.AddSource(
+      std::make_shared<FunctionLineCells>(Method::kCnf, last, std::move(sets), ws.funcCount));
 }
 
 }  // namespace velmor::engine

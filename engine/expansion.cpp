@@ -17,13 +17,13 @@
 
 namespace velmor::engine {
 
-// How the listing works: the clauses of a column agree at every position two of them share (the one-term's bit in
-// DNF, the complement of the zero-term's bit in CNF), so a product is a set of positions. The
-// fewest literals still needed to hit every clause a partial product misses is memoized per
-// position set (at most 2^n of them). A branch is entered only when it can still end at the
-// fewest literals, so listing costs time in proportion to the list. A product with the fewest
-// literals is a smallest set of positions hitting every clause, and every choice of one of its
-// positions in each clause gives it again, so the list's length is counted from these distinct
+// How the listing works: the clauses of a column agree at every position two of them share (the
+// one-term's bit in DNF, the complement of the zero-term's bit in CNF), so a product is a set of
+// positions. The fewest literals still needed to hit every clause a partial product misses is
+// memoized per position set (at most 2^n of them). A branch is entered only when it can still end
+// at the fewest literals, so listing costs time in proportion to the list. A product with the
+// fewest literals is a smallest set of positions hitting every clause, and every choice of one of
+// its positions in each clause gives it again, so the list's length is counted from these distinct
 // sets (at most C(n, n/2) of them) without enumerating repeats.
 
 namespace {
@@ -345,8 +345,8 @@ void ForEachMinimalProduct(std::span<const Ttabl> clauses, int n, int minLits,
   ProductSearch(clauses, n, progress).Visit(minLits, visit);
 }
 
-void ExpandColumns(Workspace& ws, Sheet& result, Method orientation,
-                   ProgressReporter& progress, ExpansionStats* st, std::int64_t fullListLimit) {
+void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressReporter& progress,
+                   ExpansionStats* st, std::int64_t fullListLimit) {
   const int cols = std::min(ColumnCount(ws, orientation), static_cast<int>(ws.clauseCount.size()));
   const int rows = RowCount(ws, orientation);
   const int n = ws.varCount;

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/limits.h"
-#include "workspace/progress.h"
 #include "engine/sheet_lines.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -57,8 +57,7 @@ struct ExpansionStats {
 // Counts are exact at any size (big integers where 64 bits would not do). Throws AppError past
 // kMaxMinimalTerms (terms stored) or kMaxCompactBytes (partial products kept while a compact
 // column is counted) before storing what passes it.
-void ExpandColumns(Workspace& ws, Sheet& result, Method orientation,
-                   ProgressReporter& progress, ExpansionStats* st = nullptr,
-                   std::int64_t fullListLimit = kMaxFullList);
+void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressReporter& progress,
+                   ExpansionStats* st = nullptr, std::int64_t fullListLimit = kMaxFullList);
 
 }  // namespace velmor::engine

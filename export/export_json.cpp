@@ -63,7 +63,7 @@ Json Counts(const ExportSource& src) {
     static constexpr const char* kProof[] = {"firstCheapest", "costLeast", "bestFound"};
     const ShownSearch search = SearchOfShown(ws, src.system);
     j["stopped"] = search.stopped;
-    j["stopCause"] = !search.stopped ? Json(nullptr)
+    j["stopCause"] = !search.stopped                         ? Json(nullptr)
                      : search.cause == StopCause::kTimeLimit ? Json("timeLimit")
                                                              : Json("user");
     j["costBound"] = search.bound;

@@ -114,8 +114,7 @@ void WriteLatex(std::ostream& out, const ShownSystem& s, const SystemNames& name
          "\\usepackage[russian]{babel}\n"
          "\\usepackage{amsmath}\n"
          "\\begin{document}\n\n"
-      << "\\section*{"
-      << SystemTitle(s) << "}\n";
+      << "\\section*{" << SystemTitle(s) << "}\n";
   for (int k = 0; k < s.m; ++k)
     out << "\\[ " << LatexName(names.funcs[Ix(k)]) << " = " << Formula(s, vars, k) << " \\]\n";
   out << "\n\\section*{Таблица результата}\n";

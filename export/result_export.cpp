@@ -25,7 +25,6 @@ constexpr FormatName kFormats[] = {{ExportFormat::kText, "text", ".txt"},
                                    {ExportFormat::kJson, "json", ".json"},
                                    {ExportFormat::kPla, "pla", ".pla"}};
 
-
 }  // namespace
 
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {

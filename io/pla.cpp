@@ -99,8 +99,8 @@ std::vector<std::string> Names(std::size_t line, const Words& words, int max, co
 
 // A line that starts with '.'.
 void ReadDirective(Reading& r, std::size_t line, std::string_view text) {
-  const Words words = SplitWords(text, static_cast<std::size_t>(
-                                           std::max(r.maxInputs, r.maxOutputs) + 2));
+  const Words words =
+      SplitWords(text, static_cast<std::size_t>(std::max(r.maxInputs, r.maxOutputs) + 2));
   const std::string_view head = words.kept[0];
   if (head == ".i") {
     if (!r.on.empty()) Fail(line, ".i после первого куба");
@@ -232,8 +232,8 @@ void ApplyCube(Reading& r, std::size_t line, const Cube& cube) {
         if (clash != 0) {
           std::size_t w = first;
           while ((opposite[w] & mask) == 0) ++w;
-          const std::size_t at = w * kWordBits +
-                                 static_cast<std::size_t>(std::countr_zero(opposite[w] & mask));
+          const std::size_t at =
+              w * kWordBits + static_cast<std::size_t>(std::countr_zero(opposite[w] & mask));
           Fail(line, "набор " + std::to_string(at) + " функции " + std::to_string(k + 1) +
                          " уже задан противоположным значением");
         }

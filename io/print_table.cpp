@@ -34,7 +34,8 @@ std::vector<int> Bands(int origin, const std::vector<int>& sizes, int extent) {
   int i = 0;
   while (i < count) {
     starts.push_back(i);
-    long long end = static_cast<long long>(origin) + std::max(sizes[static_cast<std::size_t>(i)], 0);
+    long long end =
+        static_cast<long long>(origin) + std::max(sizes[static_cast<std::size_t>(i)], 0);
     ++i;
     while (i < count) {
       const int size = sizes[static_cast<std::size_t>(i)];
@@ -118,12 +119,12 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 // Where things go on a page, as PrintTable lays them out.
 struct Layout {
   int x0 = 0, y0 = 0;
-  int lineSpacing = 0;           // of the cells' font; 0 when the canvas cannot measure
-  std::vector<int> colWidths;    // per sheet column
-  std::vector<int> rowHeights;   // per sheet row
-  std::vector<int> textWidths;   // per column: the room for a line of text in its cells
-  std::vector<int> colBands;     // first column of each page across
-  std::vector<int> rowBands;     // first row of each page down
+  int lineSpacing = 0;          // of the cells' font; 0 when the canvas cannot measure
+  std::vector<int> colWidths;   // per sheet column
+  std::vector<int> rowHeights;  // per sheet row
+  std::vector<int> textWidths;  // per column: the room for a line of text in its cells
+  std::vector<int> colBands;    // first column of each page across
+  std::vector<int> rowBands;    // first row of each page down
   int linesPerPage = 1;
 };
 
@@ -167,8 +168,8 @@ Layout LayOut(const Canvas& canvas, const Sheet& grid, int n, int leftMm, int to
   l.rowBands = Bands(l.y0, l.rowHeights, page.height);
   const std::vector<int> lineSizes(lines, kCellHeight);
   const std::vector<int> lineBands = Bands(l.y0, lineSizes, page.height);
-  l.linesPerPage = lines == 0 || lineBands.size() < 2 ? std::max<int>(static_cast<int>(lines), 1)
-                                                      : lineBands[1];
+  l.linesPerPage =
+      lines == 0 || lineBands.size() < 2 ? std::max<int>(static_cast<int>(lines), 1) : lineBands[1];
   return l;
 }
 
@@ -278,9 +279,9 @@ std::int64_t PageCount(const Canvas& canvas, const Sheet& grid, int n, int leftM
   const int x0 = MmToDots(canvas.DpiX(), leftMm);
   const std::size_t lines = text.empty() ? 0 : PrintedLines(canvas, text, x0).size();
   const Layout l = LayOut(canvas, grid, n, leftMm, topMm, lines);
-  const std::int64_t table = std::max<std::int64_t>(
-      1, static_cast<std::int64_t>(l.rowBands.size()) *
-             static_cast<std::int64_t>(l.colBands.size()));
+  const std::int64_t table =
+      std::max<std::int64_t>(1, static_cast<std::int64_t>(l.rowBands.size()) *
+                                    static_cast<std::int64_t>(l.colBands.size()));
   const std::vector<Placed> placed =
       PlacePictures(pictures, l.y0, canvas.PageDots().height, ScaleY(canvas));
   return table + CeilDiv(static_cast<std::int64_t>(lines), l.linesPerPage) +

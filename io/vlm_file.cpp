@@ -477,8 +477,7 @@ std::string ReadVlmValues(VlmReader& reader, int lines, int m,
         ++end;
       log.Note(fileLine,
                "значение '" + QuotedText(std::string_view(line).substr(bad, end - bad)) +
-                   "' функции f" + std::to_string(bad + 1) +
-                   " — не 0, 1 и не 3",
+                   "' функции f" + std::to_string(bad + 1) + " — не 0, 1 и не 3",
                "прочитано как неопределённое");
     } else if (line.size() < width) {
       log.Note(fileLine, "в строке " + Characters(line.size()) + ", а функций " + std::to_string(m),

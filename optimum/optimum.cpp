@@ -102,8 +102,8 @@ OptimumCover CoverByPrimes(const FunctionTable& table, Method method, const Func
   }
 
   const detail::CoverSolution cover =
-      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats,
-                         ps.ownShare, ps.useSolver, ps.gimpel);
+      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats, ps.ownShare,
+                         ps.useSolver, ps.gimpel);
   out.termBound = cover.countBound;
   out.status = cover.proven ? OptimumStatus::kProven : control.Reason();
   stats.stopped = !cover.proven;
@@ -147,7 +147,6 @@ OptimumCover CoverByPrimes(const FunctionTable& table, Method method, const Func
   return out;
 }
 
-
 }  // namespace
 
 namespace {
@@ -177,8 +176,7 @@ std::vector<detail::PrimeCube> OwnPrimes(const FunctionTable& w,
 }
 
 OptimumCover Find(const FunctionTable& table, Method method, ProgressReporter& progress,
-                  const OptimumParams& ps, OptimumStats* st,
-                  std::vector<OptimumCover>* alone) {
+                  const OptimumParams& ps, OptimumStats* st, std::vector<OptimumCover>* alone) {
   const auto started = std::chrono::steady_clock::now();
   OptimumStats stats;
   OptimumCover out;

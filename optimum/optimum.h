@@ -98,8 +98,7 @@ struct OptimumStats {
 // primes are found once; each function's covering problem has only its own rows, and its
 // search is bounded by ps.aloneTimeLimit.
 [[nodiscard]] OptimumCover FindOptimumAndAlone(const FunctionTable& table, Method method,
-                                               ProgressReporter& progress,
-                                               const OptimumParams& ps,
+                                               ProgressReporter& progress, const OptimumParams& ps,
                                                std::vector<OptimumCover>& alone,
                                                OptimumStats* st = nullptr);
 

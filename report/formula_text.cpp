@@ -66,8 +66,7 @@ std::string PartText(Method method, const SystemNames& names, Term part) {
 }
 
 std::string PartsText(Method method, const SystemNames& names, std::span<const Term> parts) {
-  return WriteParts(method, static_cast<int>(names.vars.size()), names.vars, parts,
-                    kTextNotation);
+  return WriteParts(method, static_cast<int>(names.vars.size()), names.vars, parts, kTextNotation);
 }
 
 std::string SystemTitle(const ShownSystem& s) {

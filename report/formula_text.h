@@ -31,8 +31,7 @@ struct FormulaNotation {
 // (DNF) or 1 (CNF). The result text, every export and the exact minimum's report write their
 // formulas with these.
 [[nodiscard]] std::string WriteParts(Method method, int n, const std::vector<std::string>& vars,
-                                     std::span<const Term> parts,
-                                     const FormulaNotation& notation);
+                                     std::span<const Term> parts, const FormulaNotation& notation);
 [[nodiscard]] std::string WritePart(Method method, int n, const std::vector<std::string>& vars,
                                     Term part, const FormulaNotation& notation);
 // One function of the shown system, and one part of it (unbracketed), in that notation.

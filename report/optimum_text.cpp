@@ -58,8 +58,7 @@ std::string CubeText(Term cube, const SystemNames& names, Method method) {
 }
 
 // A function's cubes as its formula.
-std::string CubesFormula(const std::vector<Term>& cubes, const SystemNames& names,
-                         Method method) {
+std::string CubesFormula(const std::vector<Term>& cubes, const SystemNames& names, Method method) {
   std::vector<Term> parts;
   parts.reserve(cubes.size());
   for (const Term cube : cubes) parts.push_back(PartOf(cube, method));
@@ -176,9 +175,9 @@ std::vector<std::string> MethodFindings(const System& s, const FunctionTable& w,
     const std::string text = CubeText(t, names, method);
     if (!(grown == t))
       lines.push_back("Метод: " + noun + " " + text + " (" + FunctionNames(funcs, names) + ") не " +
-                      (feminine ? "простая" : "простой") + ": " +
-                      CubeText(grown, names, method) + " — тоже " + words.Prime() + " " +
-                      FunctionNames(funcs, names) + ", с меньшим числом литералов.");
+                      (feminine ? "простая" : "простой") + ": " + CubeText(grown, names, method) +
+                      " — тоже " + words.Prime() + " " + FunctionNames(funcs, names) +
+                      ", с меньшим числом литералов.");
     FuncSet unneeded = 0;
     for (FuncSet f = funcs; f != 0; f &= f - 1) {
       const int k = std::countr_zero(f);
@@ -371,6 +370,5 @@ void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const Optimu
     out << "term\t" << ToText(t.cube, table.n, TermStyle::kList) << '\t' << FunctionList(t.funcs)
         << '\n';
 }
-
 
 }  // namespace velmor::engine

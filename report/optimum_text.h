@@ -21,9 +21,9 @@
 #include <string>
 
 #include "optimum/optimum.h"
-#include "workspace/progress.h"
 #include "report/result_summary.h"
 #include "report/shown_system.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/workspace.h"
 
@@ -59,6 +59,5 @@ namespace velmor::engine {
 // "term<TAB>CUBE<TAB>FUNCTIONS" line per term (CUBE as 1x0, FUNCTIONS as the method's lists:
 // "13" for f1 and f3; for CNF the cube of the sum's 0 lines).
 void WriteOptimumTsv(std::ostream& out, const FunctionTable& table, const OptimumCover& cover);
-
 
 }  // namespace velmor::engine

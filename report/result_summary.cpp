@@ -74,12 +74,14 @@ std::string StopNote(bool stopped, std::int64_t cost, std::int64_t bound, bool f
   const std::string by = std::string("Поиск остановлен ") + StopCauseText(cause);
   switch (ProofOf(cost, bound, firstOfCost)) {
     case SearchProof::kBestFound:
-      return by + ": показан лучший найденный вариант, он не доказан самым дешёвым. Нижняя "
-                  "граница стоимости: " +
+      return by +
+             ": показан лучший найденный вариант, он не доказан самым дешёвым. Нижняя "
+             "граница стоимости: " +
              std::to_string(bound) + ", разрыв: " + std::to_string(cost - bound) + ".\n";
     case SearchProof::kCostLeast:
-      return by + ": стоимость доказана наименьшей, но вариант может быть не первым вариантом "
-                  "этой стоимости.\n";
+      return by +
+             ": стоимость доказана наименьшей, но вариант может быть не первым вариантом "
+             "этой стоимости.\n";
     case SearchProof::kFirstCheapest:
       break;
   }

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "optimum/optimum.h"
-#include "workspace/progress.h"
 #include "report/result_summary.h"
 #include "search/variant_search.h"
+#include "workspace/progress.h"
 #include "workspace/sheet.h"
 #include "workspace/term.h"
 #include "workspace/workspace.h"

@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/merge_shared_terms.h"
 #include "search/detail/branch_and_bound.h"
 #include "search/detail/cost_bound.h"
 #include "search/detail/milp_search.h"
 #include "search/detail/search_control.h"
 #include "search/detail/search_problem.h"
-#include "engine/merge_shared_terms.h"
 #include "workspace/app_error.h"
 #include "workspace/index.h"
 

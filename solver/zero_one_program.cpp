@@ -137,7 +137,8 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
     const int vars = impl_->solver.getNumCols();
     const double* objective = impl_->solver.getObjCoefficients();
     double value = 0;
-    for (int v = 0; v < vars; ++v) value += (*options.start)[static_cast<std::size_t>(v)] * objective[v];
+    for (int v = 0; v < vars; ++v)
+      value += (*options.start)[static_cast<std::size_t>(v)] * objective[v];
     model.setBestSolution(options.start->data(), vars, value);
   }
   if (options.cutoff) model.setCutoff(*options.cutoff);

@@ -44,10 +44,10 @@ struct Relaxation {
 
 // What a branch and bound tells its callback.
 struct SearchEvent {
-  bool node = false;           // a node was finished (other events: cuts, heuristics, status)
-  bool hasSolution = false;    // some solution is known
-  double objective = 0;        // the best solution's objective (about 1e50 when there is none)
-  double bestPossible = 0;     // the library's bound on the objective (may be +-1e50, or NaN)
+  bool node = false;         // a node was finished (other events: cuts, heuristics, status)
+  bool hasSolution = false;  // some solution is known
+  double objective = 0;      // the best solution's objective (about 1e50 when there is none)
+  double bestPossible = 0;   // the library's bound on the objective (may be +-1e50, or NaN)
 };
 
 // Answers true to ask the search to stop; the library acts on it at its next node.
@@ -59,8 +59,8 @@ enum class Probing {
 };
 
 struct SearchOptions {
-  std::optional<double> seconds;  // wall-clock cap, at least 0.01 s
-  std::optional<double> cutoff;   // solutions above it are not wanted
+  std::optional<double> seconds;               // wall-clock cap, at least 0.01 s
+  std::optional<double> cutoff;                // solutions above it are not wanted
   const std::vector<double>* start = nullptr;  // a feasible solution to start from
   Probing probing = Probing::kDefault;
   SearchCallback onEvent;

@@ -5,11 +5,11 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QKeyEvent>
 #include <QFileDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -19,10 +19,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QRect>
-#include <QScrollArea>
 #include <QScreen>
-#include <QShortcut>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTextBlock>
@@ -324,8 +324,8 @@ QString TForm1::MenuText(const QAction* action, const std::string& caption) cons
 void TForm1::CreateTabOrder() {
   // As the screen reads: the number fields, the sheet, the map's function, the result texts,
   // the method choice, then Back and Next from left to right.
-  std::vector<QWidget*> chain{Edit1, Edit2, StringGrid1, StringGrid2, KarnaughFunctions, Memo1,
-                              Memo2};
+  std::vector<QWidget*> chain{Edit1, Edit2, StringGrid1, StringGrid2, KarnaughFunctions,
+                              Memo1, Memo2};
   for (QAbstractButton* item : methods_->buttons()) chain.push_back(item);
   chain.push_back(Button2);
   chain.push_back(Button1);
@@ -372,9 +372,8 @@ void TForm1::CreateConnections() {
       form_.StringGrid1SetEditText(col, row, std::move(text));
     } catch (const std::exception& e) {
       // The cell keeps its text; the box comes once the editor has shown it again.
-      QTimer::singleShot(0, this, [this, message = Q(app::WithFullStop(e.what()))] {
-        ShowError(message);
-      });
+      QTimer::singleShot(0, this,
+                         [this, message = Q(app::WithFullStop(e.what()))] { ShowError(message); });
       return false;
     }
     menundo->setEnabled(form_.CanUndo());
@@ -482,8 +481,8 @@ void TForm1::ReloadControls() {
   label(Label2, form_.Label2);
   edit(Edit1, form_.Edit1);
   edit(Edit2, form_.Edit2);
-  Show(numbersPage, form_.Edit1.visible || form_.Edit2.visible || form_.Label1.visible ||
-                        form_.Label2.visible);
+  Show(numbersPage,
+       form_.Edit1.visible || form_.Edit2.visible || form_.Label1.visible || form_.Label2.visible);
   button(Button1, form_.Button1);
   button(Button2, form_.Button2);
 
@@ -780,8 +779,10 @@ void TForm1::PlaceOuterFrame() {
   QPoint place = kWindowFrame.topLeft();
   if (const QScreen* shown = screen()) {
     const QRect room = shown->availableGeometry();
-    place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
-    place.setY(std::clamp(place.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    place.setX(std::clamp(place.x(), room.left(),
+                          std::max(room.left(), room.right() + 1 - outer.width())));
+    place.setY(std::clamp(place.y(), room.top(),
+                          std::max(room.top(), room.bottom() + 1 - outer.height())));
   }
   move(place);
 }
@@ -876,7 +877,7 @@ void TForm1::WorkStarted() {
 }
 
 ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
-                                            std::uint64_t total) {
+                                    std::uint64_t total) {
   if (!progress_) return ProgressAnswer::kGoOn;
   const ProgressAnswer answer = progress_->Update(phase, done, total);
   Reload(/*sheets=*/false);

@@ -131,7 +131,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool eventFilter(QObject* object, QEvent* event) override;
   // app::Host: a report of a long phase; the answer comes from the work dialog.
   ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
-                                      std::uint64_t total) override;
+                              std::uint64_t total) override;
 
  private:
   // The parts of building the window.
@@ -191,7 +191,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool resultShown_ = false;  // Memo1 was shown at the last Reload
   int lastStep_ = 0;
   QHash<const QAction*, QString> mnemonics_;  // the letter of each menu and item
-  std::vector<std::string> shownRecent_;  // the recent files the submenu shows
+  std::vector<std::string> shownRecent_;      // the recent files the submenu shows
   int progressDelayMs_ = kProgressDelayMs;
 };
 

@@ -61,8 +61,7 @@ void WorkDialog::SetTimeLimit(std::string_view phase, double seconds) {
 
 void WorkDialog::reject() { cancelled_ = true; }
 
-ProgressAnswer WorkDialog::Update(std::string_view phase, std::uint64_t done,
-                                          std::uint64_t total) {
+ProgressAnswer WorkDialog::Update(std::string_view phase, std::uint64_t done, std::uint64_t total) {
   constexpr int kSteps = 1000;
   const QString text = QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size()));
   label_->setText(text);

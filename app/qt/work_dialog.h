@@ -1,6 +1,7 @@
 // app/qt/work_dialog.h — the dialog of a long phase: what the phase reports, the time spent
-// (and, for a part that stops by itself, its time and its limit), a bar, "Отмена" (cancel the phase) and "Остановить поиск" (end the variant search, or the search
-// for the exact minimum, with the best found so far; enabled only while one of them runs). It shows itself only once a phase
+// (and, for a part that stops by itself, its time and its limit), a bar, "Отмена" (cancel the
+// phase) and "Остановить поиск" (end the variant search, or the search for the exact minimum, with
+// the best found so far; enabled only while one of them runs). It shows itself only once a phase
 // has run for the delay given.
 #pragma once
 

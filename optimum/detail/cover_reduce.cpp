@@ -26,8 +26,8 @@ bool Within(const std::vector<std::int32_t>& small, const std::vector<std::int32
 }
 
 struct Columns {
-  std::vector<std::int32_t> ids;                     // increasing global numbers
-  std::vector<std::vector<std::int32_t>> rowsOf;     // per local column, increasing rows
+  std::vector<std::int32_t> ids;                  // increasing global numbers
+  std::vector<std::vector<std::int32_t>> rowsOf;  // per local column, increasing rows
   [[nodiscard]] std::int32_t Local(std::int32_t c) const {
     return static_cast<std::int32_t>(std::ranges::lower_bound(ids, c) - ids.begin());
   }
@@ -214,8 +214,8 @@ void ExpandGimpel(const GimpelStep& step, std::vector<std::int32_t>& cover) {
 
 bool CoversAll(const CoverRows& rows, const std::vector<std::int32_t>& cover) {
   return std::ranges::all_of(rows, [&](const auto& row) {
-    return std::ranges::any_of(row,
-                               [&](std::int32_t c) { return std::ranges::binary_search(cover, c); });
+    return std::ranges::any_of(
+        row, [&](std::int32_t c) { return std::ranges::binary_search(cover, c); });
   });
 }
 

@@ -51,9 +51,9 @@ struct IndependentRows {
 // One application of Gimpel's reduction, when some row allows it: `rows` becomes the reduced
 // matrix and `step` says how to map a cover of it back (ExpandGimpel).
 struct GimpelStep {
-  std::int32_t single = -1;               // c1: covers the two-column row and `second` only
-  std::int32_t other = -1;                // c2
-  std::vector<std::int32_t> secondCols;   // the columns of row s other than c1, increasing
+  std::int32_t single = -1;              // c1: covers the two-column row and `second` only
+  std::int32_t other = -1;               // c2
+  std::vector<std::int32_t> secondCols;  // the columns of row s other than c1, increasing
 };
 [[nodiscard]] bool ApplyGimpel(CoverRows& rows, const std::vector<std::int64_t>& cost,
                                GimpelStep& step);

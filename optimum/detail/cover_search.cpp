@@ -60,7 +60,8 @@ std::vector<std::vector<std::int32_t>> Blocks(const CoverRows& rows) {
     }
     blocks[Ix(blockOf[root])].push_back(static_cast<std::int32_t>(r));
   }
-  std::ranges::stable_sort(blocks, [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  std::ranges::stable_sort(blocks,
+                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
   return blocks;
 }
 
@@ -196,8 +197,8 @@ class Search {
   // Two children: with column c, then without it. c is, among the columns of the independent
   // rows, the one that covers most rows weighted by 1 / (the row's other columns), per cost:
   // taking it relieves the rows hardest to cover.
-  std::optional<Found> BranchOnColumn(const CoverRows& rows, std::int64_t bound,
-                                      std::int64_t least, const IndependentRows& independent) {
+  std::optional<Found> BranchOnColumn(const CoverRows& rows, std::int64_t bound, std::int64_t least,
+                                      const IndependentRows& independent) {
     std::vector<std::int32_t> candidates;
     for (const std::int32_t r : independent.rows)
       candidates.insert(candidates.end(), rows[Ix(r)].begin(), rows[Ix(r)].end());
@@ -213,8 +214,8 @@ class Search {
     std::int32_t pick = -1;
     double pickValue = -1;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-      const double value = score[i] / static_cast<double>(std::max<std::int64_t>(
-                                          cost_[Ix(candidates[i])], 1));
+      const double value =
+          score[i] / static_cast<double>(std::max<std::int64_t>(cost_[Ix(candidates[i])], 1));
       if (value > pickValue) {
         pickValue = value;
         pick = candidates[i];

@@ -21,8 +21,8 @@ namespace velmor::engine::detail {
 
 struct CoverSearchParams {
   std::int64_t maxHeldEntries = 40'000'000;  // about 160 MB of rows on the current path
-  bool branchOnColumn = true;  // false: branch on the shortest row's columns
-  bool gimpel = true;          // false: no Gimpel's reduction (for measurement)
+  bool branchOnColumn = true;                // false: branch on the shortest row's columns
+  bool gimpel = true;                        // false: no Gimpel's reduction (for measurement)
 };
 
 struct CoverSearchResult {

@@ -360,10 +360,9 @@ class Cover {
       matrix.push_back(std::move(row));
     }
     const auto fixed = static_cast<std::int64_t>(chosen_.size());
-    const auto deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(control_.SecondsLeft() * ownShare_));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(control_.SecondsLeft() * ownShare_));
     bool timeUp = false;
     const CoverSearchPoll poll = [&](std::int64_t bestCost, std::int64_t rootBound,
                                      std::uint64_t nodes) {

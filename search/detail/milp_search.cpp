@@ -39,8 +39,8 @@ std::int64_t CostOf(double objective, double scale, std::int64_t otherwise) {
 // cancel (no exception may cross the solver). scale: objective units per unit of cost (see
 // CostOf). floorBound: a bound known before. firstCost: the cost of a choice known before the
 // solver's (shown until it finds a better).
-solver::SearchCallback ProgressEvents(SearchControl& control, double scale,
-                                      std::int64_t floorBound, std::int64_t firstCost) {
+solver::SearchCallback ProgressEvents(SearchControl& control, double scale, std::int64_t floorBound,
+                                      std::int64_t firstCost) {
   return [&control, scale, floorBound, firstCost](const solver::SearchEvent& e) {
     const std::int64_t bestCost = std::min(CostOf(e.objective, scale, firstCost), firstCost);
     const std::int64_t bound =

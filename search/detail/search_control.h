@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "workspace/progress.h"
 #include "search/variant_search.h"
+#include "workspace/progress.h"
 
 namespace velmor::engine::detail {
 

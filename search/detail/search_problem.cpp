@@ -47,9 +47,8 @@ SearchProblem MakeSearchProblem(const ColumnLists& lists, std::span<const std::i
     // First occurrences: a later equal record gives the same variant cost at a larger number.
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> seen;
     // A compact list holds each distinct term once already; its entries are the candidates.
-    const std::int32_t entries = lists.Compact(static_cast<int>(i))
-                                     ? static_cast<std::int32_t>(list.size())
-                                     : minCount[i];
+    const std::int32_t entries =
+        lists.Compact(static_cast<int>(i)) ? static_cast<std::int32_t>(list.size()) : minCount[i];
     for (std::int32_t t = 0; t < entries; ++t) {
       const Ttabl& rec = list[Ix(t)];
       if (distinctOnly) {

@@ -114,8 +114,7 @@ class FakeHost : public Host {
     return ok;
   }
   void WorkStarted() override { calls.push_back("work started"); }
-  ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t,
-                                      std::uint64_t) override {
+  ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t, std::uint64_t) override {
     return onProgress ? onProgress(phase) : ProgressAnswer::kGoOn;
   }
   void WorkFinished() override { calls.push_back("work finished"); }

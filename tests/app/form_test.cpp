@@ -12,13 +12,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <new>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <sstream>
@@ -29,11 +29,11 @@
 
 #include "app/clipboard.h"
 #include "app/karnaugh_picture.h"
+#include "io/pla.h"
+#include "io/print_table.h"
 #include "report/karnaugh.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
-#include "io/pla.h"
-#include "io/print_table.h"
 #include "tests/app/fake_host.h"
 #include "workspace/app_error.h"
 #include "workspace/index.h"
@@ -63,18 +63,27 @@ std::vector<std::string> Row(const Sheet& sheet, int row, int cols) {
 // Checks controls by name in one line: "+Name" shown (a button or menu item: enabled), "-Name"
 // hidden (disabled).
 void ExpectStates(const Form& f, std::string_view states) {
-  const std::map<std::string, bool, std::less<>> now = {
-      {"Label1", f.Label1.visible},       {"Label2", f.Label2.visible},
-      {"Edit1", f.Edit1.visible},         {"Edit2", f.Edit2.visible},
-      {"StringGrid1", f.StringGrid1.visible}, {"StringGrid2", f.StringGrid2.visible},
-      {"RadioGroup1", f.RadioGroup1.visible}, {"Memo1", f.Memo1.visible},
-      {"Memo2", f.Memo2.visible},         {"Karnaugh1", f.Karnaugh1.visible},
-      {"Button1", f.Button1.enabled},     {"Button2", f.Button2.enabled},
-      {"mens", f.mens.enabled},           {"mensas", f.mensas.enabled},
-      {"menpr", f.menpr.enabled},         {"menpv", f.menpv.enabled},
-      {"menexport", f.menexport.enabled}, {"menexportres", f.menexportres.enabled},
-      {"menexportopt", f.menexportopt.enabled}, {"menother", f.menother.enabled},
-      {"mentable", f.mentable.enabled}};
+  const std::map<std::string, bool, std::less<>> now = {{"Label1", f.Label1.visible},
+                                                        {"Label2", f.Label2.visible},
+                                                        {"Edit1", f.Edit1.visible},
+                                                        {"Edit2", f.Edit2.visible},
+                                                        {"StringGrid1", f.StringGrid1.visible},
+                                                        {"StringGrid2", f.StringGrid2.visible},
+                                                        {"RadioGroup1", f.RadioGroup1.visible},
+                                                        {"Memo1", f.Memo1.visible},
+                                                        {"Memo2", f.Memo2.visible},
+                                                        {"Karnaugh1", f.Karnaugh1.visible},
+                                                        {"Button1", f.Button1.enabled},
+                                                        {"Button2", f.Button2.enabled},
+                                                        {"mens", f.mens.enabled},
+                                                        {"mensas", f.mensas.enabled},
+                                                        {"menpr", f.menpr.enabled},
+                                                        {"menpv", f.menpv.enabled},
+                                                        {"menexport", f.menexport.enabled},
+                                                        {"menexportres", f.menexportres.enabled},
+                                                        {"menexportopt", f.menexportopt.enabled},
+                                                        {"menother", f.menother.enabled},
+                                                        {"mentable", f.mentable.enabled}};
   std::istringstream in{std::string(states)};
   for (std::string word; in >> word;) {
     const auto it = now.find(std::string_view(word).substr(1));
@@ -451,37 +460,64 @@ TEST_F(FormTest, DamagedFilesAreReadAndWarnedAbout) {
     std::string_view warning;
   };
   const Case cases[] = {
-      {"sound", "2\r\n2\r\n10\r\n03\r\n31\r\n00\r\n", {"1", "0", "", "0"}, {"0", "", "1", "0"},
+      {"sound", "2\r\n2\r\n10\r\n03\r\n31\r\n00\r\n", {"1", "0", "", "0"}, {"0", "", "1", "0"}, ""},
+      {"trailing",
+       "2\r\n2\r\n10\r\n03\r\n31\r\n00\r\n\r\n\n",
+       {"1", "0", "", "0"},
+       {"0", "", "1", "0"},
        ""},
-      {"trailing", "2\r\n2\r\n10\r\n03\r\n31\r\n00\r\n\r\n\n", {"1", "0", "", "0"},
-       {"0", "", "1", "0"}, ""},
-      {"eof_byte", "2\r\n2\r\n10\r\n03\r\n31\r\n00\x1a" "11\r\n", {"1", "0", "", "0"},
-       {"0", "", "1", "0"}, ""},
-      {"no_last_end", "2\r\n2\r\n10\r\n03\r\n31\r\n00", {"1", "0", "", "0"}, {"0", "", "1", "0"},
+      {"eof_byte",
+       "2\r\n2\r\n10\r\n03\r\n31\r\n00\x1a"
+       "11\r\n",
+       {"1", "0", "", "0"},
+       {"0", "", "1", "0"},
        ""},
-      {"missing", "2\r\n2\r\n10\r\n01\r\n", {"1", "0", "", ""}, {"0", "1", "", ""},
+      {"no_last_end",
+       "2\r\n2\r\n10\r\n03\r\n31\r\n00",
+       {"1", "0", "", "0"},
+       {"0", "", "1", "0"},
+       ""},
+      {"missing",
+       "2\r\n2\r\n10\r\n01\r\n",
+       {"1", "0", "", ""},
+       {"0", "1", "", ""},
        "Файл повреждён, строка 5: файл кончается после строки 4, а в нём должно быть 6 строк: "
        "2 строки размеров и 4 строки значений; недостающие значения прочитаны как "
        "неопределённые. Строк с ошибками: 2."},
-      {"short", "2\r\n2\r\n10\r\n0\r\n11\r\n00\r\n", {"1", "0", "1", "0"}, {"0", "", "1", "0"},
+      {"short",
+       "2\r\n2\r\n10\r\n0\r\n11\r\n00\r\n",
+       {"1", "0", "1", "0"},
+       {"0", "", "1", "0"},
        "Файл повреждён, строка 4: в строке 1 символ, а функций 2; недостающие значения "
        "прочитаны как неопределённые."},
-      {"long", "2\r\n2\r\n10\r\n011\r\n11\r\n00\r\n", {"1", "0", "1", "0"}, {"0", "1", "1", "0"},
+      {"long",
+       "2\r\n2\r\n10\r\n011\r\n11\r\n00\r\n",
+       {"1", "0", "1", "0"},
+       {"0", "1", "1", "0"},
        "Файл повреждён, строка 4: в строке 3 символа, а функций 2; лишние символы не "
        "прочитаны."},
-      {"bad_value", "2\r\n2\r\n10\r\n17\r\n11\r\n00\r\n", {"1", "1", "1", "0"},
+      {"bad_value",
+       "2\r\n2\r\n10\r\n17\r\n11\r\n00\r\n",
+       {"1", "1", "1", "0"},
        {"0", "", "1", "0"},
        "Файл повреждён, строка 4: значение '7' функции f2 — не 0, 1 и не 3; прочитано как "
        "неопределённое."},
-      {"cyrillic_o", "2\r\n2\r\n10\r\n01\r\n11\r\n\xd0\xbe" "0\r\n", {"1", "0", "1", ""},
+      {"cyrillic_o",
+       "2\r\n2\r\n10\r\n01\r\n11\r\n\xd0\xbe"
+       "0\r\n",
+       {"1", "0", "1", ""},
        {"0", "1", "1", ""},
        "Файл повреждён, строка 6: значение 'о' функции f1 — не 0, 1 и не 3; прочитано как "
        "неопределённое."},
-      {"extra", "2\r\n2\r\n10\r\n01\r\n11\r\n00\r\n\r\n11\r\n", {"1", "0", "1", "0"},
+      {"extra",
+       "2\r\n2\r\n10\r\n01\r\n11\r\n00\r\n\r\n11\r\n",
+       {"1", "0", "1", "0"},
        {"0", "1", "1", "0"},
        "Файл повреждён, строка 8: после последней строки таблицы (строки 6) есть ещё строки; они "
        "не прочитаны."},
-      {"several", "2\r\n2\r\n1a\r\n01\r\n1\r\n00\r\n11\r\n", {"1", "0", "1", "0"},
+      {"several",
+       "2\r\n2\r\n1a\r\n01\r\n1\r\n00\r\n11\r\n",
+       {"1", "0", "1", "0"},
        {"", "1", "", "0"},
        "Файл повреждён, строка 3: значение 'a' функции f2 — не 0, 1 и не 3; прочитано как "
        "неопределённое. Строк с ошибками: 3."},
@@ -761,7 +797,9 @@ TEST_F(FormTest, ScreenStates) {
   };
   const std::vector<Step> steps = {
       {"start", [] {}, {1, numbers, "Button1"}},
-      {"Next 1 -> 2", [&] { Next("2", "1"); }, {2, "StringGrid1", "Button1 Button2 mensas menexport"}},
+      {"Next 1 -> 2",
+       [&] { Next("2", "1"); },
+       {2, "StringGrid1", "Button1 Button2 mensas menexport"}},
       {"Back 2 -> 1", [&] { form_.Button2Click(); }, {1, numbers, "Button1 mensas menexport"}},
       {"Next 1 -> 2 again",
        [&] {
@@ -772,16 +810,21 @@ TEST_F(FormTest, ScreenStates) {
       {"Next 2 -> 3",
        [&] { form_.Button1Click(); },
        {3, "StringGrid2 RadioGroup1", "Button1 Button2 mensas menpr menpv menexport mentable"}},
-      {"Back 3 -> 2", [&] { form_.Button2Click(); },
+      {"Back 3 -> 2",
+       [&] { form_.Button2Click(); },
        {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
-      {"Next 2 -> 3 again", [&] { form_.Button1Click(); },
+      {"Next 2 -> 3 again",
+       [&] { form_.Button1Click(); },
        {3, "StringGrid2 RadioGroup1", "Button1 Button2 mensas menpr menpv menexport mentable"}},
-      {"Next 3 -> 4", [&] { form_.Button1Click(); },
+      {"Next 3 -> 4",
+       [&] { form_.Button1Click(); },
        {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
-      {"Next at step 4", [&] { form_.Button1Click(); },
+      {"Next at step 4",
+       [&] { form_.Button1Click(); },
        {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
       // Back at step 4: the result stays until the next Next, with the method choice under it.
-      {"Back 4 -> 3", [&] { form_.Button2Click(); },
+      {"Back 4 -> 3",
+       [&] { form_.Button2Click(); },
        {3, "StringGrid2 RadioGroup1 Memo1 Memo2 Karnaugh1",
         "Button1 Button2 mensas menpr menpv menexport " + exports + " mentable"}},
       {"Next 3 -> 4 with КНФ",
@@ -791,20 +834,25 @@ TEST_F(FormTest, ScreenStates) {
          EXPECT_THAT(form_.Memo1.text, HasSubstr("КНФ"));
        },
        {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
-      {"Back 4 -> 3 again", [&] { form_.Button2Click(); },
+      {"Back 4 -> 3 again",
+       [&] { form_.Button2Click(); },
        {3, "StringGrid2 RadioGroup1 Memo1 Memo2 Karnaugh1",
         "Button1 Button2 mensas menpr menpv menexport " + exports + " mentable"}},
       // Back once more hides the result with the result sheet.
-      {"Back 3 -> 2 from a result", [&] { form_.Button2Click(); },
+      {"Back 3 -> 2 from a result",
+       [&] { form_.Button2Click(); },
        {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
-      {"Next, Next", [&] {
+      {"Next, Next",
+       [&] {
          form_.Button1Click();
          form_.Button1Click();
        },
        {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
-      {"the other method", [&] { form_.menotherClick(); },
+      {"the other method",
+       [&] { form_.menotherClick(); },
        {4, result, "Button2 mensas menpr menpv menexport " + exports + " menother mentable"}},
-      {"to the truth table", [&] { form_.mentableClick(); },
+      {"to the truth table",
+       [&] { form_.mentableClick(); },
        {2, "StringGrid1", "Button1 Button2 mensas menpr menpv menexport"}},
       {"Open at step 4",
        [&] {
@@ -850,8 +898,7 @@ TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
   form_.Button1Click();
   // Go on until the choice is hidden, then stop at the next report.
   host_.onProgress = [this](std::string_view) {
-    return form_.RadioGroup1.visible ? ProgressAnswer::kGoOn
-                                     : ProgressAnswer::kCancel;
+    return form_.RadioGroup1.visible ? ProgressAnswer::kGoOn : ProgressAnswer::kCancel;
   };
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);

@@ -16,8 +16,8 @@
 #include "engine/cnf_path.h"
 #include "engine/expansion.h"
 #include "engine/limits.h"
-#include "pipeline/minimize.h"
 #include "engine/result_cells.h"
+#include "pipeline/minimize.h"
 #include "search/variant_search.h"
 #include "tests/reference/literal_model.h"
 #include "workspace/index.h"
@@ -45,7 +45,6 @@ TableRun TablesToRun() {
   return run;
 }
 constexpr std::size_t kMaxLevelTerms = 100'000;  // the literal model gives up beyond this
-
 
 struct RandomTable {
   int n = 0, m = 0, lines = 0;

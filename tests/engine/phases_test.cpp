@@ -67,7 +67,8 @@ class PhasesTest : public ::testing::Test {
     truth_ = velmor::Sheet(n + m, lines + 1, n, 1, 20, 20);
     for (int k = 0; k < m; ++k)
       for (int r = 0; r < lines; ++r)
-        truth_.SetCell(n + k, r + 1, funcs[Ix(k)][Ix(r)] == '.' ? "" : funcs[Ix(k)].substr(Ix(r), 1));
+        truth_.SetCell(n + k, r + 1,
+                       funcs[Ix(k)][Ix(r)] == '.' ? "" : funcs[Ix(k)].substr(Ix(r), 1));
   }
   void Extract() { ExtractTerms(ws_, truth_, result_, progress_); }
   void Dnf() {

@@ -2,7 +2,6 @@
 // line, the JSON and the LaTeX by small parsers here, the PLA by io::ParsePla; each gives the
 // specified values of the truth table.
 #include "export/result_export.h"
-#include "report/formula_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +22,9 @@
 #include "export/export_json.h"
 #include "export/export_latex.h"
 #include "export/export_verilog.h"
-#include "report/result_summary.h"
 #include "io/pla.h"
+#include "report/formula_text.h"
+#include "report/result_summary.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/truth_pass.h"
 
@@ -238,9 +238,8 @@ TEST(JsonExport, ParsesBackToTheSystemAndTheSheet) {
       EXPECT_EQ(j["n"], t.n);
       ASSERT_EQ(j["outputs"].size(), t.funcs.size());
       for (std::size_t c = 0; c < t.headers.size(); ++c)
-        EXPECT_EQ(
-            c < std::size_t(t.n) ? j["inputs"][c] : j["outputs"][c - std::size_t(t.n)],
-            t.headers[c]);
+        EXPECT_EQ(c < std::size_t(t.n) ? j["inputs"][c] : j["outputs"][c - std::size_t(t.n)],
+                  t.headers[c]);
       const Sheet& sheet = shown.pass.result;
       ASSERT_EQ(j["sheet"]["cells"].size(), std::size_t(sheet.RowCount()));
       for (int r = 0; r < sheet.RowCount(); ++r)
@@ -298,8 +297,12 @@ TEST(JsonExport, StringsAreEscaped) {
   }
   // Bytes that are not UTF-8 (a name from elsewhere) become U+FFFD: the document stays valid.
   std::ostringstream out;
-  WriteJsonString(out, "a\xff\xd0" "b\xe2\x82");
-  EXPECT_EQ(out.str(), "\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
+  WriteJsonString(out,
+                  "a\xff\xd0"
+                  "b\xe2\x82");
+  EXPECT_EQ(out.str(),
+            "\"a\xEF\xBF\xBD\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
 }
 
 // ---- LaTeX --------------------------------------------------------------------------------

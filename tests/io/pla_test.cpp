@@ -141,7 +141,10 @@ TEST(Pla, NamesAreCheckedAtTheirLine) {
   } const cases[] = {
       {".i 2\n.o 1\n.ilb a \xff\n", "PLA, строка 3: имя '\\xff' не годится"},
       {".i 2\n.o 1\n.ob \x1b[31m\n", "PLA, строка 3: имя '\\x1b[31m' не годится"},
-      {".i 2\n.o 1\n.ilb a\xC2\xA0" "b c\n", "PLA, строка 3: имя 'a\xC2\xA0" "b' не годится"},
+      {".i 2\n.o 1\n.ilb a\xC2\xA0"
+       "b c\n",
+       "PLA, строка 3: имя 'a\xC2\xA0"
+       "b' не годится"},
       {".i 2\n.o 1\n.ilb a \xE2\x80\x8B\n", "PLA, строка 3: имя '\\u200b' не годится"},
       {".i 2\n.o 1\n.ilb a a\n11 1\n", "PLA, строка 3: имя 'a' повторяется"},
       {".i 2\n.o 1\n.ilb a b\n# c\n.ob b\n11 1\n", "PLA, строка 5: имя 'b' повторяется"},
@@ -187,7 +190,9 @@ TEST(Pla, CubesCoverTheirLinesAcrossWords) {
     EXPECT_EQ(ParsePla(text, 16, 64).values, want) << text;
   }
   EXPECT_THAT(
-      [] { static_cast<void>(ParsePla(".i 9\n.o 1\n.type fr\n-1--1---- 1\n1-------- 0\n", 16, 64)); },
+      [] {
+        static_cast<void>(ParsePla(".i 9\n.o 1\n.type fr\n-1--1---- 1\n1-------- 0\n", 16, 64));
+      },
       ThrowsMessage<AppError>(HasSubstr("строка 5: набор 400 функции 1")));
 }
 

@@ -275,12 +275,11 @@ TEST(PrintTable, ColumnsWidenToTheirLongestText) {
   std::vector<std::string> rects;
   for (const std::string& call : canvas.calls)
     if (call.rfind("TextRect ", 0) == 0) rects.push_back(call);
-  EXPECT_THAT(rects, ElementsAre("TextRect 160 160 222 210 167 167 ab",
-                                 "TextRect 160 210 222 260 167 217 ",
-                                 "TextRect 222 160 306 210 229 167 ",
-                                 "TextRect 222 210 306 260 229 217 1234567",
-                                 "TextRect 306 160 368 210 313 167 x",
-                                 "TextRect 306 210 368 260 313 217 "));
+  EXPECT_THAT(
+      rects,
+      ElementsAre("TextRect 160 160 222 210 167 167 ab", "TextRect 160 210 222 260 167 217 ",
+                  "TextRect 222 160 306 210 229 167 ", "TextRect 222 210 306 260 229 217 1234567",
+                  "TextRect 306 160 368 210 313 167 x", "TextRect 306 210 368 260 313 217 "));
 }
 
 // A text too wide for the page wraps inside its cell (at blanks where it can), one line every
@@ -352,7 +351,8 @@ TEST(PrintTable, NoTextIsCut) {
       for (int r = 0; r < rows; ++r) {
         std::string text;
         const int length = static_cast<int>(rng() % 50);
-        for (int i = 0; i < length; ++i) text += rng() % 5 == 0 ? ' ' : static_cast<char>('a' + rng() % 26);
+        for (int i = 0; i < length; ++i)
+          text += rng() % 5 == 0 ? ' ' : static_cast<char>('a' + rng() % 26);
         grid.SetCell(c, r, text);
         cells += text.empty() ? 0 : 1;
       }

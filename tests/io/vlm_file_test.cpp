@@ -106,7 +106,6 @@ namespace {
 
 class VlmFileTest : public testing::Test {
  protected:
-
   fs::path Put(const std::string& name, const std::string& bytes) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;

@@ -1,5 +1,7 @@
 // The covering reductions on tiny matrices with known outcomes, and the branch and bound
 // against every subset of columns on seeded small matrices, stopped at many points.
+#include "optimum/detail/cover_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "optimum/detail/cover_reduce.h"
-#include "optimum/detail/cover_search.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {
@@ -31,19 +32,39 @@ TEST(ReduceCover, CaseTable) {
       // (cost 1) covers row 2 as column 0 (cost 2) does: column 0 goes, and 1 is essential.
       {"essential, then dominance", {{2}, {1, 2}, {0, 1}}, {2, 1, 5}, {2, 1}, {}, {2, 0, 1}},
       // Row {0, 1, 2} holds row {0, 1}: dropped. Then column 2 has no rows left.
-      {"row dominance", {{0, 1}, {0, 1, 2}, {1, 3}, {0, 3}}, {1, 1, 1, 1}, {}, {{0, 1}, {1, 3}, {0, 3}},
+      {"row dominance",
+       {{0, 1}, {0, 1, 2}, {1, 3}, {0, 3}},
+       {1, 1, 1, 1},
+       {},
+       {{0, 1}, {1, 3}, {0, 3}},
        {0, 1, 0}},
       // Equal rows: the first stays.
-      {"equal rows", {{0, 1}, {0, 1}, {1, 2}, {0, 2}}, {1, 1, 1}, {}, {{0, 1}, {1, 2}, {0, 2}},
+      {"equal rows",
+       {{0, 1}, {0, 1}, {1, 2}, {0, 2}},
+       {1, 1, 1},
+       {},
+       {{0, 1}, {1, 2}, {0, 2}},
        {0, 1, 0}},
       // A cycle of four rows and four columns: nothing applies.
-      {"cycle", {{0, 1}, {0, 2}, {2, 3}, {1, 3}}, {1, 1, 1, 1}, {},
-       {{0, 1}, {0, 2}, {2, 3}, {1, 3}}, {0, 0, 0}},
+      {"cycle",
+       {{0, 1}, {0, 2}, {2, 3}, {1, 3}},
+       {1, 1, 1, 1},
+       {},
+       {{0, 1}, {0, 2}, {2, 3}, {1, 3}},
+       {0, 0, 0}},
       // Columns 0 and 2 lie within column 1, which is dearer: all stay.
-      {"no dominance by a dearer column", {{0, 1}, {1, 2}}, {1, 2, 1}, {}, {{0, 1}, {1, 2}},
+      {"no dominance by a dearer column",
+       {{0, 1}, {1, 2}},
+       {1, 2, 1},
+       {},
+       {{0, 1}, {1, 2}},
        {0, 0, 0}},
       // Equal columns of equal cost: the lower number stays.
-      {"equal columns", {{0, 1, 2}, {0, 1, 3}, {2, 3}}, {1, 1, 1, 1}, {}, {{0, 2}, {0, 3}, {2, 3}},
+      {"equal columns",
+       {{0, 1, 2}, {0, 1, 3}, {2, 3}},
+       {1, 1, 1, 1},
+       {},
+       {{0, 2}, {0, 3}, {2, 3}},
        {0, 0, 1}},
       // Column 1 covers both rows for less: columns 0 and 2 go, and column 1 is essential.
       {"dominance by a wider cheaper column", {{0, 1}, {1, 2}}, {2, 1, 2}, {1}, {}, {1, 0, 2}},

@@ -403,9 +403,7 @@ TEST(MultiOutputPrimes, CaseTable) {
       {"nine functions", Table(2, manyX1), {{"x1", (FuncSet{1} << 9) - 1}}},
       {"forty functions", Table(2, fortyX1), {{"x1", (FuncSet{1} << 40) - 1}}},
       // Two functions with different primes over the same lines.
-      {"and, or",
-       Table(2, {"0001", "0111"}),
-       {{"11", 3}, {"1x", 2}, {"x1", 2}}},
+      {"and, or", Table(2, {"0001", "0111"}), {{"11", 3}, {"1x", 2}, {"x1", 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,7 +433,8 @@ TEST(FindOptimum, SixteenVariables) {
   EXPECT_TRUE(odd.matches);
   FunctionTable sparse{16, 9, std::vector<FuncSet>(Ix(1) << 16), std::vector<FuncSet>(Ix(1) << 16)};
   std::mt19937 rng(16);
-  for (std::uint32_t line = 0; line < (1u << 16); ++line) sparse.zeros[line] = (FuncSet{1} << 9) - 1;
+  for (std::uint32_t line = 0; line < (1u << 16); ++line)
+    sparse.zeros[line] = (FuncSet{1} << 9) - 1;
   for (int k = 0; k < 9; ++k)
     for (int i = 0; i < 12; ++i) {
       const auto line = std::uniform_int_distribution<std::uint32_t>(0, 255)(rng) * 17u;

@@ -114,10 +114,11 @@ TEST_F(PrintSheetTest, PrintsToPdfSplittingWhatDoesNotFit) {
   // 300 dpi, margins 189 dots: 16 cells of 124 dots across (n = 4) and 61 rows down a page.
   // The texts of columns 10 and on ("10.0" to "29.69") are five characters, 138 dots in 11-pt
   // Courier: those columns widen to 152 dots, and 13 of them fit across a page.
-  const PdfCase cases[] = {{"result sheet", ResultLikeSheet(), 2, 1},
-                           {"30 x 70 cells: three pages across, two down", NumberedSheet(30, 70), 4, 6},
-                           {"16 x 61 cells: widened, two pages across", NumberedSheet(16, 61), 4, 2},
-                           {"10 x 61 cells of 155 dots fill one page", NumberedSheet(10, 61), 5, 1}};
+  const PdfCase cases[] = {
+      {"result sheet", ResultLikeSheet(), 2, 1},
+      {"30 x 70 cells: three pages across, two down", NumberedSheet(30, 70), 4, 6},
+      {"16 x 61 cells: widened, two pages across", NumberedSheet(16, 61), 4, 2},
+      {"10 x 61 cells of 155 dots fill one page", NumberedSheet(10, 61), 5, 1}};
   for (const PdfCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QString fileName = dir_.filePath(QString::fromUtf8(c.name) + ".pdf");

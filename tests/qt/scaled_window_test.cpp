@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
 #include <QFile>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,8 +45,8 @@ TEST_F(ScaledWindowTest, WindowFitsTheScreenWithItsButtonsInReach) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QTest::qWait(50);  // the window is placed once it is framed
-  EXPECT_TRUE(room.contains(window.frameGeometry())) << window.frameGeometry().width() << "x"
-                                                     << window.frameGeometry().height();
+  EXPECT_TRUE(room.contains(window.frameGeometry()))
+      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
   // Every screen of the wizard shows its buttons inside the screen.
   window.Edit1->setText(QStringLiteral("4"));
   window.Edit2->setText(QStringLiteral("7"));

@@ -20,9 +20,9 @@
 #include <QMimeData>
 #include <QPageSize>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -110,7 +110,7 @@ class Window : public TForm1 {
                                                            : -1);
   }
   ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t done,
-                                      std::uint64_t total) override {
+                              std::uint64_t total) override {
     const ProgressAnswer answer = TForm1::WorkProgress(phase, done, total);
     auto* dialog = findChild<WorkDialog*>();
     if (pressCancel && cancelledPhase.empty() && dialog && dialog->isVisible()) {
@@ -250,8 +250,7 @@ TEST_F(TForm1Test, TabOrderFollowsTheScreen) {
   // Next from left to right.
   EXPECT_EQ(QApplication::focusWidget(), window_.StringGrid2);
   const auto* dnf = window_.RadioGroup1->findChildren<QRadioButton*>().at(0);
-  EXPECT_THAT(tabs(4),
-              ElementsAre(dnf, window_.Button2, window_.Button1, window_.StringGrid2));
+  EXPECT_THAT(tabs(4), ElementsAre(dnf, window_.Button2, window_.Button1, window_.StringGrid2));
 }
 
 TEST_F(TForm1Test, NextAndBack) {
@@ -409,7 +408,8 @@ TEST_F(TForm1Test, StopButtonEndsTheSearchWithTheBestSoFar) {
       "ДНФ системы по методу (поиск остановлен досрочно, результат не доказан самым дешёвым):";
   EXPECT_EQ(form_.Memo1.text.substr(0, form_.Memo1.text.find('\n')), heading);
   EXPECT_EQ(window_.Memo1->toPlainText().section(u'\n', 0, 0).toStdString(), heading);
-  const std::string note = "ВНИМАНИЕ: поиск остановлен досрочно, результат не доказан самым дешёвым.";
+  const std::string note =
+      "ВНИМАНИЕ: поиск остановлен досрочно, результат не доказан самым дешёвым.";
   EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kVerilog).rfind("// " + note + "\n", 0), 0u);
   EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kPla).rfind("# " + note + "\n", 0), 0u);
   EXPECT_EQ(form_.ResultExport(engine::ExportFormat::kLatex).rfind("% " + note + "\n", 0), 0u);
@@ -1066,16 +1066,14 @@ TEST_F(TForm1FileTest, TypedValuesOutsideTheRulesAreRefused) {
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(4, 2));  // f1 of line 11
     QTest::sendKeyEvent(QTest::Press, &grid, t.key, t.text, Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), t.key, t.text,
-                        Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), t.key, t.text, Qt::NoModifier);
     WaitFor([&] { return !window_.errors.empty(); });
     EXPECT_THAT(window_.errors,
                 ElementsAre("Значение '" + t.text.toStdString() +
                             "' не принято: ячейка f1, строка 4 (набор 11); допустимы 0, 1, 3, -, "
                             "x или пусто."));
     EXPECT_EQ(form_.StringGrid1.Cell(2, 4), "0");
-    if (QWidget* editor = QApplication::focusWidget())
-      QTest::keyClick(editor, Qt::Key_Return);
+    if (QWidget* editor = QApplication::focusWidget()) QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(form_.StringGrid1.Cell(2, 4), "0");
     EXPECT_EQ(Shown(grid, 4, 2), "0");
     EXPECT_EQ(window_.windowTitle().toStdString(), "Метод Вельмора — xor.vlm");
@@ -1092,9 +1090,8 @@ TEST_F(TForm1FileTest, TypedValuesOutsideTheRulesAreRefused) {
 TEST_F(TForm1FileTest, TypedValuesReplaceTheCellAndUnspecifiedShowsEmpty) {
   window_.OpenFile(dir_.filePath(QStringLiteral("xor.vlm")));
   SheetView& grid = *window_.StringGrid1;
-  for (const auto& [key, want] :
-       {std::pair{Qt::Key_1, "1"}, std::pair{Qt::Key_Minus, ""}, std::pair{Qt::Key_3, ""},
-        std::pair{Qt::Key_0, "0"}}) {
+  for (const auto& [key, want] : {std::pair{Qt::Key_1, "1"}, std::pair{Qt::Key_Minus, ""},
+                                  std::pair{Qt::Key_3, ""}, std::pair{Qt::Key_0, "0"}}) {
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     grid.setFocus();
@@ -1189,8 +1186,9 @@ TEST_F(TForm1FileTest, FunctionListsOfTenFunctionsHaveCommas) {
   SheetView& grid = *window_.StringGrid2;
   ASSERT_EQ(Shown(grid, 0, 1), "0");
   EXPECT_EQ(Shown(grid, 3, 1), "2,6,8,11");
-  grid.selectionModel()->select(QItemSelection(grid.model()->index(3, 1), grid.model()->index(3, 1)),
-                                QItemSelectionModel::ClearAndSelect);
+  grid.selectionModel()->select(
+      QItemSelection(grid.model()->index(3, 1), grid.model()->index(3, 1)),
+      QItemSelectionModel::ClearAndSelect);
   window_.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
   grid.setFocus();
@@ -1198,7 +1196,8 @@ TEST_F(TForm1FileTest, FunctionListsOfTenFunctionsHaveCommas) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2,6,8,11\n"));
   Click(window_.Button1);
   bool listed = false;
-  for (int r = 4; r < grid.model()->rowCount(); ++r) listed = listed || Shown(grid, r, 1) == "2,6,8,11";
+  for (int r = 4; r < grid.model()->rowCount(); ++r)
+    listed = listed || Shown(grid, r, 1) == "2,6,8,11";
   EXPECT_TRUE(listed);
 }
 
@@ -1411,7 +1410,8 @@ TEST_F(TForm1Test, CopyTakesWhatTheFocusedWidgetSelects) {
   window_.StringGrid2->setFocus();
   window_.StringGrid2->setCurrentIndex(window_.StringGrid2->model()->index(1, 1));
   QTest::keyClick(window_.StringGrid2, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), form_.StringGrid2.Cell(1, 1) + "\n");
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            form_.StringGrid2.Cell(1, 1) + "\n");
 }
 
 // Every menu and item has a mnemonic of its own within its menu; Alt and a menu's letter, and
@@ -1516,16 +1516,14 @@ TEST(ToVirtualKey, MapsQtKeysToVirtualKeyCodes) {
     int qt, vk;
   };
   const Case cases[] = {
-      {Qt::Key_End, 35},       {Qt::Key_Home, 36},     {Qt::Key_Left, 37},
-      {Qt::Key_Up, 38},        {Qt::Key_Right, 39},    {Qt::Key_Down, 40},
-      {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},       {Qt::Key_Return, 13},
-      {Qt::Key_Enter, 13},     {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},
-      {Qt::Key_Alt, 18},       {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},
-      {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34}, {Qt::Key_Insert, 45},
-      {Qt::Key_Delete, 46},    {Qt::Key_0, '0'},       {Qt::Key_9, '9'},
-      {Qt::Key_A, 'A'},        {Qt::Key_Z, 'Z'},       {Qt::Key_F1, 112},
-      {Qt::Key_F10, 121},      {Qt::Key_F24, 135},     {Qt::Key_Minus, 0},
-      {0x0410, 0}, {Qt::Key_unknown, 0},   {Qt::Key_CapsLock, 0},
+      {Qt::Key_End, 35},      {Qt::Key_Home, 36},    {Qt::Key_Left, 37},     {Qt::Key_Up, 38},
+      {Qt::Key_Right, 39},    {Qt::Key_Down, 40},    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},
+      {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},   {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},
+      {Qt::Key_Alt, 18},      {Qt::Key_Escape, 27},  {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33},
+      {Qt::Key_PageDown, 34}, {Qt::Key_Insert, 45},  {Qt::Key_Delete, 46},   {Qt::Key_0, '0'},
+      {Qt::Key_9, '9'},       {Qt::Key_A, 'A'},      {Qt::Key_Z, 'Z'},       {Qt::Key_F1, 112},
+      {Qt::Key_F10, 121},     {Qt::Key_F24, 135},    {Qt::Key_Minus, 0},     {0x0410, 0},
+      {Qt::Key_unknown, 0},   {Qt::Key_CapsLock, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QKeySequence(c.qt).toString().toStdString());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
+#include "pipeline/minimize.h"
 #include "tests/reference/literal_search.h"
 #include "tests/support/term_text.h"
 

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "engine/merge_shared_terms.h"
+#include "engine/term_containment.h"
 #include "search/detail/cost_bound.h"
 #include "search/detail/search_control.h"
 #include "search/detail/search_problem.h"
-#include "engine/term_containment.h"
-#include "engine/merge_shared_terms.h"
 #include "tests/support/search_fixtures.h"
 
 namespace velmor::engine::detail {

@@ -45,11 +45,11 @@ const Driver kDrivers[] = {
 // A reporter asked at every node and poll; answers kStop from report `stopAt` on (counted from
 // 1; 0: never) and counts the reports.
 ProgressReporter StopAt(int stopAt, int& reports) {
-  return ProgressReporter::EveryCall([stopAt, &reports](std::string_view, std::uint64_t,
-                                                        std::uint64_t) {
-    ++reports;
-    return stopAt > 0 && reports >= stopAt ? ProgressAnswer::kStop : ProgressAnswer::kGoOn;
-  });
+  return ProgressReporter::EveryCall(
+      [stopAt, &reports](std::string_view, std::uint64_t, std::uint64_t) {
+        ++reports;
+        return stopAt > 0 && reports >= stopAt ? ProgressAnswer::kStop : ProgressAnswer::kGoOn;
+      });
 }
 
 // The variant's number names its terms, and its merged sets cost bestCost.
@@ -66,7 +66,8 @@ void ExpectRealVariant(const Workspace& ws) {
     // terms at their first occurrence.
     std::size_t entry = 0;
     const auto& column = ws.minTable.Column(i);
-    while (entry < column.size() && ws.minTable.FullIndex(i, static_cast<std::int32_t>(entry)) != digit)
+    while (entry < column.size() &&
+           ws.minTable.FullIndex(i, static_cast<std::int32_t>(entry)) != digit)
       ++entry;
     ASSERT_LT(entry, column.size());
     terms.push_back(column[entry]);
@@ -96,13 +97,13 @@ Workspace Table(std::uint64_t seed) {
 constexpr int kMaxReports = 3000;
 
 struct Counts {
-  int longSkipped = 0;     // searches with more than kMaxReports reports, not stopped
-  int runs = 0;            // stopped runs
-  int finished = 0;        // the stop came after the last report: nothing to stop
-  int firstCheapest = 0;   // labelled the first cheapest (stopped, all proven)
-  int costLeast = 0;       // labelled least cost, maybe not the first of it
-  int boundBelow = 0;      // labelled best found, with a bound below its cost
-  int wasCheapest = 0;     // ... of which the variant had the least cost all the same
+  int longSkipped = 0;    // searches with more than kMaxReports reports, not stopped
+  int runs = 0;           // stopped runs
+  int finished = 0;       // the stop came after the last report: nothing to stop
+  int firstCheapest = 0;  // labelled the first cheapest (stopped, all proven)
+  int costLeast = 0;      // labelled least cost, maybe not the first of it
+  int boundBelow = 0;     // labelled best found, with a bound below its cost
+  int wasCheapest = 0;    // ... of which the variant had the least cost all the same
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -188,8 +189,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
     std::cout << name << ": " << c.runs << " stopped runs: " << c.firstCheapest
               << " labelled first cheapest, " << c.costLeast << " least cost, " << c.boundBelow
               << " best found with a lower bound (" << c.wasCheapest
-              << " of them cheapest all the same), " << c.finished
-              << " ended before the stop; " << c.longSkipped << " long searches left out\n";
+              << " of them cheapest all the same), " << c.finished << " ended before the stop; "
+              << c.longSkipped << " long searches left out\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/merge_shared_terms.h"
-#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
+#include "pipeline/minimize.h"
 #include "tests/reference/literal_search.h"
 #include "tests/support/search_fixtures.h"
 #include "workspace/app_error.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
+#include "pipeline/minimize.h"
 
 namespace velmor::support {
 

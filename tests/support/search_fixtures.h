@@ -1,6 +1,6 @@
 // tests/support/search_fixtures.h — minimal-term lists for the tests of the variant search and
-// its parts (terms and function sets from text: term_text.h), workspaces from a few lines, truth tables run
-// through the engine's phases, and seeded lists that split into independent groups.
+// its parts (terms and function sets from text: term_text.h), workspaces from a few lines, truth
+// tables run through the engine's phases, and seeded lists that split into independent groups.
 #pragma once
 
 #include <random>

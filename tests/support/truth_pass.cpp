@@ -1,7 +1,7 @@
 #include "tests/support/truth_pass.h"
 
-#include "pipeline/minimize.h"
 #include "engine/truth_table.h"
+#include "pipeline/minimize.h"
 
 namespace velmor::support {
 

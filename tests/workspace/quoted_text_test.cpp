@@ -68,11 +68,18 @@ TEST(QuotedText, PrintableWords) {
   for (const std::string& word :
        {std::string(), std::string("a b"), std::string("a\tb"), std::string("\x1b[31m"),
         std::string("\x7f"), std::string("a\xff"), std::string("\xd0"),
-        std::string("a\xC2\xA0" "b"), std::string("\xE3\x80\x80"), std::string("\xE2\x80\x8B"),
-        std::string("\xC2\x85"), std::string("\xEF\xBB\xBF" "x"), std::string("a\0b", 3)})
+        std::string("a\xC2\xA0"
+                    "b"),
+        std::string("\xE3\x80\x80"), std::string("\xE2\x80\x8B"), std::string("\xC2\x85"),
+        std::string("\xEF\xBB\xBF"
+                    "x"),
+        std::string("a\0b", 3)})
     EXPECT_FALSE(IsPrintableWord(word)) << QuotedText(word);
   EXPECT_EQ(ValidUtf8("ok П"), "ok П");
-  EXPECT_EQ(ValidUtf8("\xff" "a\xd0"), "\xEF\xBF\xBD" "a\xEF\xBF\xBD");
+  EXPECT_EQ(ValidUtf8("\xff"
+                      "a\xd0"),
+            "\xEF\xBF\xBD"
+            "a\xEF\xBF\xBD");
 }
 
 }  // namespace
