@@ -295,14 +295,15 @@ TEST(JsonExport, StringsAreEscaped) {
     EXPECT_EQ(out.str(), c.written);
     EXPECT_EQ(ParseExport(out.str()), c.read) << out.str();
   }
-  // Bytes that are not UTF-8 (a name from elsewhere) become U+FFFD: the document stays valid.
+  // Bytes that are not UTF-8 (a name from elsewhere) become U+FFFD, one for each byte that
+  // starts nothing and one for a sequence cut short: the document stays valid.
   std::ostringstream out;
   WriteJsonString(out,
                   "a\xff\xd0"
                   "b\xe2\x82");
   EXPECT_EQ(out.str(),
             "\"a\xEF\xBF\xBD\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
+            "b\xEF\xBF\xBD\"");
 }
 
 // ---- LaTeX --------------------------------------------------------------------------------
