@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <bit>
 #include <chrono>
-#include <memory>
 #include <random>
 
 #include "app/form.h"
@@ -34,11 +33,13 @@ QApplication& App() {
 
 // The window at step 3 with the parity table's difference table on screen.
 TForm1& ParityWindow(double* secondsToStep3) {
-  static std::unique_ptr<TForm1> window;
+  // Never destroyed: a window torn down by the exit handlers, after the application has shut
+  // down, crashes in its destructor.
+  static TForm1* window = nullptr;
   static double seconds = 0;
   if (!window) {
     App();
-    window = std::make_unique<TForm1>();
+    window = new TForm1();
     window->resize(1000, 700);
     window->show();
     QApplication::processEvents();
