@@ -21,6 +21,7 @@ echo "== one short run of every benchmark"
 declare -A bench_filter=(
   [whole_run_bench]='BM_RandomTable/n:10/m:1/cnf:./seed:1/|BM_Family/family:0/'
   [optimum_bench]='BM_OptimumTables/n:6/'
+  [variant_search_bench]='BM_SearchVariants/n:[45]/|BM_SearchRandomTables/n:8/m:2/seed:1/'
 )
 for bench in "$root"/build-test/bench/*_bench; do
   name="$(basename "$bench")"
