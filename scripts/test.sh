@@ -36,7 +36,9 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE
   -DVELMOR_WERROR=ON \
   -DVELMOR_SANITIZE=ON -DVELMOR_BENCH=OFF
 cmake --build "$root/build-asan" --parallel "$jobs"
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+# The sanitizers make the search about twenty times slower: the stop-anywhere test takes the
+# first 200 of its 1,000 seeds here (the normal build runs them all).
+VELMOR_STOP_SEEDS=1:201 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 echo "== fuzz targets, ${VELMOR_FUZZ_SECONDS:-10} s each (libFuzzer, Clang 16, with the sanitizers)"
