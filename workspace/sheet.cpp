@@ -75,19 +75,13 @@ void Sheet::SetRowHeight(int row, int height) {
   heights_[Ix(row)] = height;
 }
 
-std::string Sheet::Cell(int col, int row) const {
-  if (col < 0 || row < 0) return {};
-  if (Ix(col) < cells_.size()) {
-    const auto& column = cells_[Ix(col)];
-    if (Ix(row) < column.size() && !column[Ix(row)].empty()) return column[Ix(row)];
-  }
-  std::string text;
-  for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
-    if ((*it)->Text(col, row, text)) return text;
-  return text;
-}
+std::string Sheet::Cell(int col, int row) const { return Read(col, row, &CellSource::Text); }
 
 std::string Sheet::ShownCell(int col, int row) const {
+  return Read(col, row, &CellSource::ShownText);
+}
+
+std::string Sheet::Read(int col, int row, SourceReader read) const {
   if (col < 0 || row < 0) return {};
   if (Ix(col) < cells_.size()) {
     const auto& column = cells_[Ix(col)];
@@ -95,7 +89,7 @@ std::string Sheet::ShownCell(int col, int row) const {
   }
   std::string text;
   for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
-    if ((*it)->ShownText(col, row, text)) return text;
+    if (((**it).*read)(col, row, text)) return text;
   return text;
 }
 

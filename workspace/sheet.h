@@ -85,6 +85,9 @@ class Sheet {
   bool visible = false;
 
  private:
+  using SourceReader = bool (CellSource::*)(int, int, std::string&) const;
+  // A written text, else the newest source's text read by `read`.
+  [[nodiscard]] std::string Read(int col, int row, SourceReader read) const;
   void ClampCurrent();
 
   int colCount_, rowCount_, fixedCols_, fixedRows_;
