@@ -171,7 +171,7 @@ void PrintTsv(const Form& form, Method method, std::ostream& out) {
   for (int r = 0; r < sheet.RowCount(); ++r) {
     for (int c = 0; c < sheet.ColCount(); ++c) {
       if (c > 0) block += '\t';
-      block += sheet.Cell(c, r);
+      sheet.AppendCell(c, r, block);
       if (block.size() >= kBlock) {
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
         block.clear();

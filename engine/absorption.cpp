@@ -299,7 +299,7 @@ void ListClauses(Workspace& ws, Sheet& result, Method orientation) {
     }
     auto& entries = cells->Column(col);
     entries.reserve(list.size());
-    for (const Ttabl& rec : list) entries.push_back({rec.lits, 0});
+    for (const Ttabl& rec : list) entries.push_back(rec.lits);
   }
   result.SourceGrew();
 }

@@ -44,17 +44,56 @@ bool DiffCells::CellText(int col, int row, std::string& text, int m) const {
   return true;
 }
 
+bool DiffCells::AppendText(int col, int row, std::string& out) const {
+  const auto o = static_cast<int>(terms_->ones.size()), z = static_cast<int>(terms_->zeros.size());
+  // The difference cells, nearly all of a large table, straight into `out`.
+  if (col >= 1 && col <= o && row >= 1 && row <= z) {
+    const Ttabl rec = DifferenceClause(terms_->ones[static_cast<std::size_t>(col - 1)],
+                                       terms_->zeros[static_cast<std::size_t>(row - 1)]);
+    if (rec.active == 0) return false;
+    velmor::AppendText(out, rec.lits, n_, TermStyle::kDiff);
+    return true;
+  }
+  std::string text;
+  if (!CellText(col, row, text, 0)) return false;
+  out += text;
+  return true;
+}
+
+bool ListCells::AppendText(int col, int row, std::string& out) const {
+  const LinePlace p = Place(orientation_, col, row);
+  if (p.line < 0 || static_cast<std::size_t>(p.line) >= lists_.size() || p.position < first_)
+    return false;
+  const auto line = static_cast<std::size_t>(p.line);
+  const auto& list = lists_[line];
+  const auto k = static_cast<std::size_t>(p.position - first_);
+  if (k >= list.size()) return false;
+  if (line < repeats_.size() && k < repeats_[line].size())
+    out += CompactEntryText(list[k], n_, repeats_[line][k]);
+  else
+    velmor::AppendText(out, list[k], n_, TermStyle::kList);
+  return true;
+}
+
 bool ListCells::Text(int col, int row, std::string& text) const {
   const LinePlace p = Place(orientation_, col, row);
   if (p.line < 0 || static_cast<std::size_t>(p.line) >= lists_.size() || p.position < first_)
     return false;
-  const auto& list = lists_[static_cast<std::size_t>(p.line)];
+  const auto line = static_cast<std::size_t>(p.line);
+  const auto& list = lists_[line];
   const auto k = static_cast<std::size_t>(p.position - first_);
   if (k >= list.size()) return false;
-  const Entry& e = list[k];
-  text = e.repeats == 0 ? ToText(e.term, n_, TermStyle::kList)
-                        : CompactEntryText(e.term, n_, e.repeats);
+  if (line < repeats_.size() && k < repeats_[line].size())
+    text = CompactEntryText(list[k], n_, repeats_[line][k]);
+  else
+    text = ToText(list[k], n_, TermStyle::kList);
   return true;
+}
+
+void ListCells::SetRepeats(int c, std::vector<BigCount> repeats) {
+  const auto line = static_cast<std::size_t>(c);
+  if (repeats_.size() <= line) repeats_.resize(lists_.size());
+  repeats_[line] = std::move(repeats);
 }
 
 bool FunctionLineCells::CellText(int col, int row, std::string& text, int m) const {

@@ -30,6 +30,7 @@ class DiffCells final : public CellSource {
   [[nodiscard]] bool ShownText(int col, int row, std::string& text) const override {
     return CellText(col, row, text, m_);
   }
+  [[nodiscard]] bool AppendText(int col, int row, std::string& out) const override;
 
  private:
   // `m` for the function lists: 0 writes them as FunctionList does.
@@ -41,26 +42,27 @@ class DiffCells final : public CellSource {
 
 // One list per difference-table column along the column's line (sheet_lines.h): entry k of
 // column c at position first + k, as list text ("x" for an absent position), followed by
-// " ×<count>" for an entry of a compact list.
+// " ×<count>" for an entry of a compact list. An entry is its term alone (8 bytes); only the
+// columns made compact keep a count per entry.
 class ListCells final : public CellSource {
  public:
-  struct Entry {
-    Term term;
-    BigCount repeats = 0;  // 0: an entry of a full list, shown without a count
-  };
   ListCells(Method orientation, int columns, int first, int n)
       : orientation_(orientation),
         first_(first),
         n_(n),
         lists_(static_cast<std::size_t>(columns)) {}
   [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
+  [[nodiscard]] bool AppendText(int col, int row, std::string& out) const override;
   // Filled by the phase that added the source, before anyone else reads it.
-  [[nodiscard]] std::vector<Entry>& Column(int c) { return lists_[static_cast<std::size_t>(c)]; }
+  [[nodiscard]] std::vector<Term>& Column(int c) { return lists_[static_cast<std::size_t>(c)]; }
+  // Makes column c compact: entry k shows repeats[k]. REQUIRES: one count per entry, each > 0.
+  void SetRepeats(int c, std::vector<BigCount> repeats);
 
  private:
   Method orientation_;
   int first_, n_;
-  std::vector<std::vector<Entry>> lists_;
+  std::vector<std::vector<Term>> lists_;
+  std::vector<std::vector<BigCount>> repeats_;  // per column; empty for a full list
 };
 
 // One function list per difference-table column, at one position of every column's line

@@ -93,6 +93,19 @@ std::string Sheet::Read(int col, int row, SourceReader read) const {
   return text;
 }
 
+void Sheet::AppendCell(int col, int row, std::string& out) const {
+  if (col < 0 || row < 0) return;
+  if (Ix(col) < cells_.size()) {
+    const auto& column = cells_[Ix(col)];
+    if (Ix(row) < column.size() && !column[Ix(row)].empty()) {
+      out += column[Ix(row)];
+      return;
+    }
+  }
+  for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
+    if ((**it).AppendText(col, row, out)) return;
+}
+
 void Sheet::SetCell(int col, int row, std::string text) {
   if (col < 0 || row < 0) throw AppError(msg::kGridIndex);
   ++revision_;

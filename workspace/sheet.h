@@ -41,6 +41,14 @@ class CellSource {
   [[nodiscard]] virtual bool ShownText(int col, int row, std::string& text) const {
     return Text(col, row, text);
   }
+  // Appends Text's text to `out` and returns true when the source gives one; leaves `out` as it
+  // was otherwise. For writing whole sheets without a string per cell.
+  [[nodiscard]] virtual bool AppendText(int col, int row, std::string& out) const {
+    std::string text;
+    if (!Text(col, row, text)) return false;
+    out += text;
+    return true;
+  }
 };
 
 class Sheet {
@@ -69,6 +77,8 @@ class Sheet {
   // The cell as shown on screen, copied and printed (CellSource::ShownText); Cell is what the
   // files and the tsv output hold.
   [[nodiscard]] std::string ShownCell(int col, int row) const;
+  // Appends Cell(col, row) to `out`.
+  void AppendCell(int col, int row, std::string& out) const;
   void SetCell(int col, int row, std::string text);
   void AddSource(std::shared_ptr<const CellSource> source);
   // Raises the revision: for a source that has just given texts for more cells.

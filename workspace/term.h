@@ -62,6 +62,8 @@ enum class TermStyle {
 };
 // n characters, position 0 first.
 [[nodiscard]] std::string ToText(Term t, int n, TermStyle style);
+// ToText's characters appended to `out`.
+void AppendText(std::string& out, Term t, int n, TermStyle style);
 // The n bits of a full term, each complemented ("0" for 1, "1" for 0), position 0 first.
 [[nodiscard]] std::string ComplementText(Term t, int n);
 // The numbers k+1 of every function k in the set, increasing, joined without separator.

@@ -85,6 +85,26 @@ RandomTable MakeTable(std::mt19937& rng, int index) {
   return t;
 }
 
+// Cells read both ways (Cell, and AppendCell after a text already in the buffer), by what
+// they held: empty, a written text, a source's text (a compact entry counted apart).
+struct AppendCounts {
+  std::uint64_t empty = 0, text = 0, compact = 0;
+};
+AppendCounts appendCounts;
+
+// Whether AppendCell adds exactly Cell's text to what the buffer holds.
+bool AppendsCell(const Sheet& sheet, int c, int r, const std::string& cell) {
+  std::string out = "#\t";
+  sheet.AppendCell(c, r, out);
+  if (cell.empty())
+    ++appendCounts.empty;
+  else if (cell.find("×") != std::string::npos)
+    ++appendCounts.compact;
+  else
+    ++appendCounts.text;
+  return out == "#\t" + cell;
+}
+
 // The first difference between the engine's sheet and the model's, or "".
 std::string SheetDifference(const Sheet& real, const reference::LiteralSheet& model) {
   std::ostringstream out;
@@ -94,6 +114,10 @@ std::string SheetDifference(const Sheet& real, const reference::LiteralSheet& mo
     return out.str();
   }
   auto cell = [&](int c, int r) {
+    if (!AppendsCell(real, c, r, real.Cell(c, r))) {
+      out << "cell (" << c << ", " << r << ") appended otherwise than read";
+      return true;
+    }
     if (real.Cell(c, r) == model.Cell(c, r)) return false;
     out << "cell (" << c << ", " << r << "): '" << real.Cell(c, r) << "' vs '" << model.Cell(c, r)
         << "'";
@@ -245,7 +269,11 @@ TEST(Differential, EngineMatchesLiteralModel) {
             << compact << " with a list longer than " << kMaxFullList
             << " (compact); longest lists: " << longestClauses << " clauses, " << longestMinimal
             << " minimal terms\n";
+  std::cout << "cells appended: " << appendCounts.empty << " empty, " << appendCounts.text
+            << " with a text\n";
   EXPECT_LT(skipped, compared / 10);
+  EXPECT_GT(appendCounts.empty, 0u);
+  EXPECT_GT(appendCounts.text, 0u);
 }
 
 // A list of the model's as the engine shows it past `limit`: every distinct term once, in the
@@ -339,7 +367,9 @@ TEST(Differential, CompactListsMatchLiteralModel) {
           repeatedTerms += expect[k].count > 1;
           const int position = first + static_cast<int>(k);
           const std::string text = CompactEntryText(list[k].lits, real.varCount, repeats[k].count);
-          EXPECT_EQ(cnf ? sheet.Cell(position, c + 1) : sheet.Cell(c + 1, position), text);
+          const int sc = cnf ? position : c + 1, sr = cnf ? c + 1 : position;
+          EXPECT_EQ(sheet.Cell(sc, sr), text);
+          EXPECT_TRUE(AppendsCell(sheet, sc, sr, text)) << sc << "," << sr;
         }
         longest = std::max(longest, static_cast<int>(expect.size()));
       }
@@ -349,6 +379,7 @@ TEST(Differential, CompactListsMatchLiteralModel) {
         for (int pos = 0; pos < first; ++pos) {
           const int c = cnf ? pos : line, r = cnf ? line : pos;
           ASSERT_EQ(sheet.Cell(c, r), lit.sheet.Cell(c, r)) << c << "," << r;
+          ASSERT_TRUE(AppendsCell(sheet, c, r, lit.sheet.Cell(c, r))) << c << "," << r;
         }
       if (!cnf) {
         SearchVariants(real, progress);
@@ -379,7 +410,10 @@ TEST(Differential, CompactListsMatchLiteralModel) {
             << " (distinct terms occurring more than once: " << repeatedTerms << "), full columns "
             << fullColumns << ", searches " << searches << ", tables absorbed twice " << reabsorbed
             << "\n";
+  std::cout << "cells appended: " << appendCounts.empty << " empty, " << appendCounts.text
+            << " with a text, " << appendCounts.compact << " compact entries\n";
   EXPECT_GT(repeatedTerms, 0);
+  EXPECT_GT(appendCounts.compact, 0u);
 }
 
 // A table of n variables and m functions, wider than the literal model takes: a function cell

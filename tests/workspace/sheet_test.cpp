@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "workspace/app_error.h"
 
@@ -112,6 +114,50 @@ TEST(Sheet, RevisionCountsWhatAViewShows) {
   EXPECT_THROW(s.SetFixedCols(-1), AppError);
   EXPECT_THROW(s.SetFixedRows(99), AppError);
   EXPECT_EQ(s.Revision(), before);
+}
+
+// A source giving "c.r" where c + r is even (through Text only, so AppendText is the default),
+// and a later one giving "new" on column 1 (its own AppendText, which adds "!" to tell them
+// apart): AppendCell adds exactly what Cell reads, written texts first, then the newest source.
+TEST(Sheet, AppendCellAddsWhatCellReads) {
+  struct Even final : CellSource {
+    bool Text(int col, int row, std::string& text) const override {
+      if ((col + row) % 2 != 0) return false;
+      text = std::to_string(col) + "." + std::to_string(row);
+      return true;
+    }
+  };
+  struct Column1 final : CellSource {
+    bool Text(int col, int, std::string& text) const override {
+      if (col != 1) return false;
+      text = "new!";
+      return true;
+    }
+    bool AppendText(int col, int, std::string& out) const override {
+      if (col != 1) return false;
+      out += "new";
+      out += '!';
+      return true;
+    }
+  };
+  Sheet s(4, 4, 1, 1, 64, 24);
+  s.AddSource(std::make_shared<Even>());
+  s.AddSource(std::make_shared<Column1>());
+  s.SetCell(2, 2, "written");
+  s.SetCell(3, 1, "");  // an empty written text leaves the cell to the sources
+  int texts = 0;
+  for (int c = -1; c < 6; ++c)
+    for (int r = -1; r < 6; ++r) {
+      std::string out = "a\t";
+      s.AppendCell(c, r, out);
+      EXPECT_EQ(out, "a\t" + s.Cell(c, r)) << c << "," << r;
+      texts += s.Cell(c, r).empty() ? 0 : 1;
+    }
+  EXPECT_EQ(s.Cell(2, 2), "written");
+  EXPECT_EQ(s.Cell(1, 3), "new!");
+  EXPECT_EQ(s.Cell(3, 1), "3.1");  // from the source: the empty text is no text
+  EXPECT_EQ(s.Cell(3, 3), "3.3");
+  EXPECT_EQ(texts, 6 + 5 * 3);  // column 1 whole, half of each other column
 }
 
 }  // namespace
