@@ -224,8 +224,10 @@ class ProductSearchOf {
   const Count& Completions(std::size_t i, std::uint32_t term) const {
     static const Count kNone{0};
     const Layer& layer = completions_[i];
-    const auto it = std::ranges::lower_bound(layer, term, {}, &Layer::value_type::first);
-    return it != layer.end() && it->first == term ? it->second : kNone;
+    const auto it = std::ranges::lower_bound(layer.terms, term);
+    return it != layer.terms.end() && *it == term
+               ? layer.counts[static_cast<std::size_t>(it - layer.terms.begin())]
+               : kNone;
   }
 
   // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
@@ -234,41 +236,43 @@ class ProductSearchOf {
   void CountCompletions(int minLits) {
     const std::size_t k = masks_.size();
     completions_.assign(k + 1, {});
-    completions_[0].emplace_back(0u, Count{0});
-    std::uint64_t bytes = sizeof(typename Layer::value_type);
+    completions_[0].terms.push_back(0u);
+    completions_[0].counts.emplace_back(0);
+    std::uint64_t bytes = kEntryBytes;
     std::vector<std::uint32_t> grown;
     for (std::size_t i = 0; i < k; ++i) {
       SetColumnProgress(i, k, 0, 3);
       grown.clear();
-      for (const auto& entry : completions_[i])
+      for (const std::uint32_t partial : completions_[i].terms)
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
-          const std::uint32_t term = entry.first | LowestBit(rest);
+          const std::uint32_t term = partial | LowestBit(rest);
           if (!Viable(term, i + 1, minLits)) continue;
           CheckCompactBytes(bytes + (grown.size() + 1) * sizeof(std::uint32_t));
           grown.push_back(term);
         }
       std::ranges::sort(grown);
       grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
-      bytes += grown.size() * sizeof(typename Layer::value_type);
+      bytes += grown.size() * kEntryBytes;
       CheckCompactBytes(bytes);
       Layer& next = completions_[i + 1];
-      next.reserve(grown.size());
-      for (const std::uint32_t term : grown) next.emplace_back(term, Count{0});
+      next.terms = grown;
+      next.counts.assign(grown.size(), Count{0});
     }
-    for (auto& entry : completions_[k]) entry.second = Count{1};
+    completions_[k].counts.assign(completions_[k].terms.size(), Count{1});
     for (std::size_t i = k; i-- > 0;) {
       SetColumnProgress(k - 1 - i, k, 1, 3);
-      for (auto& entry : completions_[i]) {
+      Layer& layer = completions_[i];
+      for (std::size_t e = 0; e < layer.terms.size(); ++e) {
         Tick();
         Count sum{0};
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1)
-          Accumulate(sum, Completions(i + 1, entry.first | LowestBit(rest)));
+          Accumulate(sum, Completions(i + 1, layer.terms[e] | LowestBit(rest)));
         if constexpr (!std::is_same_v<Count, std::uint64_t>) {
           bytes += sum.backend().size() * sizeof(boost::multiprecision::limb_type);
           CheckCompactBytes(bytes);
         }
-        entry.second = std::move(sum);
+        layer.counts[e] = std::move(sum);
       }
     }
   }
@@ -310,8 +314,15 @@ class ProductSearchOf {
   std::vector<std::uint32_t> masks_;
   std::uint32_t value_ = 0;
   bool hasProducts_ = true;
-  std::vector<std::int8_t> fewest_;                            // -1 = not known yet
-  using Layer = std::vector<std::pair<std::uint32_t, Count>>;  // by increasing term
+  std::vector<std::int8_t> fewest_;  // -1 = not known yet
+  // Partial products by increasing term, and their counts of completions. Kept apart so that the
+  // look-ups search a dense array of terms.
+  struct Layer {
+    std::vector<std::uint32_t> terms;
+    std::vector<Count> counts;
+  };
+  // The memory an entry is counted with against kMaxCompactBytes (a term and its count).
+  static constexpr std::uint64_t kEntryBytes = sizeof(std::pair<std::uint32_t, Count>);
   std::vector<Layer> completions_;
 };
 
@@ -389,12 +400,16 @@ void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressRep
     auto& entries = cells->Column(col);
     std::int32_t& count = ws.minCount[Ix(col)];
     if (counts[Ix(col)] <= std::max<std::int64_t>(fullListLimit, 0)) {
+      // The length is known: no room past it.
+      const auto length = static_cast<std::size_t>(counts[Ix(col)]);
+      list.reserve(length);
+      entries.reserve(length);
       ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
           .Visit(minLits, [&](Term term) {
             CheckMinimalTerms(++stored);
             const int t = ++count;
             grow(t);
-            entries.push_back({term, 0});
+            entries.push_back(term);
             list.push_back(Ttabl{term, minLits, 1});
           });
     } else {
@@ -402,11 +417,17 @@ void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressRep
       const std::vector<DistinctProduct> distinct =
           ExactDistinct(SurvivingClauses(ws, col), n, fits, progress, Ix(cols + col), 2 * Ix(cols));
       std::vector<Repeats> repeats;
+      std::vector<BigCount> shown;
       repeats.reserve(distinct.size());
+      shown.reserve(distinct.size());
+      for (const DistinctProduct& d : distinct) shown.push_back(d.count);
+      cells->SetRepeats(col, std::move(shown));
+      list.reserve(distinct.size());
+      entries.reserve(distinct.size());
       for (const DistinctProduct& d : distinct) {
         CheckMinimalTerms(++stored);
         grow(static_cast<int>(list.size()) + 1);
-        entries.push_back({d.term, d.count});
+        entries.push_back(d.term);
         list.push_back(Ttabl{d.term, minLits, 1});
         repeats.push_back({d.first, d.count});
       }

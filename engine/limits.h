@@ -13,8 +13,9 @@
 namespace velmor::engine {
 
 // Minimal terms stored in one pass over all columns: every term of a full list, each distinct
-// term of a compact one once (32 bytes each with its sheet entry).
-inline constexpr std::int64_t kMaxMinimalTerms = 1'000'000;
+// term of a compact one once. 24 bytes each: 16 in minTable, 8 as the sheet's entry (a compact
+// entry's count is kept apart), so the limit stands for about 240 MB.
+inline constexpr std::int64_t kMaxMinimalTerms = 10'000'000;
 
 // The longest minimal-term list shown in full. The product expansion repeats equal terms, with
 // 12 variables a single column billions of times, none of which a user could read: a longer

@@ -488,7 +488,7 @@ TEST_F(PhasesTest, OddSizesFinishWithoutFault) {
 TEST(Limits, MinimalTerms) {
   EXPECT_NO_THROW(CheckMinimalTerms(kMaxMinimalTerms));
   EXPECT_THAT([] { CheckMinimalTerms(kMaxMinimalTerms + 1); },
-              ThrowsMessage<AppError>("Слишком много минимальных термов: больше 1000000"));
+              ThrowsMessage<AppError>("Слишком много минимальных термов: больше 10000000"));
 }
 
 // 16 variables, one function, 2,200 lines at 1 and 2,200 at 0: 4.8 million difference cells of
