@@ -65,6 +65,25 @@ def alu(w, ops):
     return fn
 
 
+def multiplier(w):
+    def fn(r):
+        a, b = r & ((1 << w) - 1), (r >> w) & ((1 << w) - 1)
+        return bits(a * b, 2 * w)
+    return fn
+
+
+def compare_slice(w):
+    """a, b of w bits: a < b, a == b, a > b, and a <= b with the lowest bits left unspecified
+    when the upper halves differ (a comparator slice that a wider one cascades)."""
+    half = w // 2
+
+    def fn(r):
+        a, b = r & ((1 << w) - 1), (r >> w) & ((1 << w) - 1)
+        cascade = 3 if (a >> half) != (b >> half) else int(a <= b)
+        return [int(a < b), int(a == b), int(a > b), cascade]
+    return fn
+
+
 def mux(select):
     def fn(r):
         s = r & ((1 << select) - 1)
@@ -127,6 +146,12 @@ CIRCUITS = [
     ("sparse12", 12, 8, sparse(12, 8, 3, 12, 0.0)),
     ("sparse14", 14, 12, sparse(14, 12, 3, 14, 0.2)),
     ("sparse16", 16, 10, sparse(16, 10, 2, 16, 0.0)),
+    ("mul7", 14, 14, multiplier(7)),
+    ("alu6x14", 14, 14, lambda r: alu(6, 2)(r) + [int(((r >> 12) & 3) == k) for k in range(4)]
+     + [(r >> 12) & 1, (r >> 13) & 1]),
+    ("sparse14x14", 14, 14, sparse(14, 14, 4, 1414, 0.1)),
+    ("cmp8s", 16, 4, compare_slice(8)),
+    ("add8hi", 16, 4, lambda r: adder(8, False)(r)[5:]),
 ]
 
 
