@@ -152,6 +152,8 @@ CIRCUITS = [
     ("sparse14x14", 14, 14, sparse(14, 14, 4, 1414, 0.1)),
     ("cmp8s", 16, 4, compare_slice(8)),
     ("add8hi", 16, 4, lambda r: adder(8, False)(r)[5:]),
+    ("v16a", 16, 4, sparse(16, 4, 10, 1611, 0.0)),
+    ("rand14x14dc", 14, 14, random_table(14, 14, 8, 0.9)),
 ]
 
 
