@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "io/pla.h"
+#include "optimum/detail/prime_cubes.h"
 #include "optimum/optimum.h"
 #include "tests/support/random_table.h"
 #include "workspace/index.h"
@@ -134,6 +136,46 @@ BENCHMARK(BM_OptimumFiles)
     ->ArgNames({"own_percent", "limit_s", "gimpel"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The multi-output primes alone of the PLA files in VELMOR_OPTIMUM_FILES, one line each on
+// stderr. Argument: 0 the cube table, 1 the Shannon expansion (no budget), 2 the choice that
+// FindOptimum makes.
+void BM_PrimeFiles(benchmark::State& state) {
+  const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
+  if (files == nullptr) {
+    state.SkipWithError("VELMOR_OPTIMUM_FILES is not set");
+    return;
+  }
+  std::vector<std::string> paths;
+  std::stringstream list(files);
+  for (std::string path; std::getline(list, path, ':');)
+    if (!path.empty()) paths.push_back(path);
+  std::vector<FunctionTable> tables;
+  for (const std::string& path : paths) tables.push_back(ReadPla(path));
+  const char* names[] = {"cube table", "expansion", "chosen"};
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      std::vector<detail::PrimeCube> primes;
+      detail::ExpansionStats st;
+      const auto start = std::chrono::steady_clock::now();
+      bool done = true;
+      if (state.range(0) == 0)
+        done = detail::PrimesByTable(tables[i], kOptimumMaxPrimes, primes);
+      else if (state.range(0) == 1)
+        done = detail::PrimesByExpansion(tables[i], kOptimumMaxPrimes, INT64_MAX, primes, &st) ==
+               detail::ExpansionResult::kDone;
+      else
+        done = detail::MultiOutputPrimes(tables[i], kOptimumMaxPrimes, primes, &st);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      benchmark::DoNotOptimize(primes.data());
+      std::cerr << paths[i] << " " << names[state.range(0)] << ": " << primes.size() << " primes"
+                << (done ? "" : " (refused)") << ", " << took.count() << " s; nodes " << st.nodes
+                << ", split " << st.split << ", work " << st.work << ", table " << st.byTable
+                << ", over budget " << st.overBudget << "\n";
+    }
+  }
+}
+BENCHMARK(BM_PrimeFiles)->DenseRange(0, 2)->ArgName("way")->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace velmor::engine
