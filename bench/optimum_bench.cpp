@@ -89,7 +89,8 @@ FunctionTable ReadPla(const std::string& path) {
 // The PLA files named in VELMOR_OPTIMUM_FILES (separated by ':'), one line each on stderr with
 // the figures of the search. Arguments: the own branch and bound's share of the time in
 // percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds, 0 to leave
-// out Gimpel's reduction, and the Lagrangian bound's subgradient steps per node (0: none).
+// out Gimpel's reduction, the Lagrangian bound's subgradient steps per node (0: none), and at
+// the root.
 void BM_OptimumFiles(benchmark::State& state) {
   const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
   if (files == nullptr) {
@@ -105,6 +106,7 @@ void BM_OptimumFiles(benchmark::State& state) {
   ps.useSolver = state.range(0) < 100;
   ps.gimpel = state.range(2) != 0;
   ps.lagrangianSteps = static_cast<int>(state.range(3));
+  ps.rootLagrangianSteps = static_cast<int>(state.range(4));
   ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(1)));
   ProgressReporter quiet;
   std::int64_t proven = 0;
@@ -130,13 +132,15 @@ void BM_OptimumFiles(benchmark::State& state) {
   state.counters["proven"] = static_cast<double>(proven);
 }
 BENCHMARK(BM_OptimumFiles)
-    ->Args({0, 60, 1, 0})
-    ->Args({50, 60, 1, 0})
-    ->Args({100, 60, 1, 0})
-    ->Args({100, 60, 0, 0})
-    ->Args({50, 60, 1, 30})
-    ->Args({100, 60, 1, 30})
-    ->ArgNames({"own_percent", "limit_s", "gimpel", "lagrangian_steps"})
+    ->Args({0, 60, 1, 0, 0})
+    ->Args({50, 60, 1, 0, 0})
+    ->Args({100, 60, 1, 0, 0})
+    ->Args({100, 60, 0, 0, 0})
+    ->Args({50, 60, 1, 30, 0})
+    ->Args({100, 60, 1, 30, 0})
+    ->Args({50, 60, 1, 0, 300})
+    ->Args({100, 60, 1, 0, 300})
+    ->ArgNames({"own_percent", "limit_s", "gimpel", "lagrangian_steps", "root_steps"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -259,6 +259,7 @@ std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64
   std::vector<double> reduced(distinct.size());
   std::vector<double> slope(rows.size());
   double best = 0, scale = 2.0;
+  int idle = 0;  // steps since the bound last rose
   for (int step = 0; step <= steps; ++step) {
     reduced = colCost;
     double value = 0;
@@ -267,7 +268,13 @@ std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64
       for (const std::int32_t c : local[r]) reduced[Ix(c)] -= price[r];
     }
     for (const double rc : reduced) value += std::min(rc, 0.0);
-    if (value > best) best = value;
+    if (value > best) {
+      best = value;
+      idle = 0;
+    } else if (++idle >= 5) {
+      scale /= 2;
+      idle = 0;
+    }
     if (step == steps || best >= static_cast<double>(target)) break;
     double norm = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -280,7 +287,6 @@ std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64
     const double move = scale * (static_cast<double>(target) - value) / norm;
     for (std::size_t r = 0; r < rows.size(); ++r)
       price[r] = std::max(0.0, price[r] + move * slope[r]);
-    if (step % 10 == 9) scale /= 2;
   }
   // Rounding errors: keep a margin far below any single cost unit at these magnitudes.
   const double safe = best - 1e-9 * std::max(1.0, best) - 1e-6;

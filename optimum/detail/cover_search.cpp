@@ -92,9 +92,9 @@ class Search {
     if (rows.empty()) return here;
     const IndependentRows independent = FindIndependentRows(rows, cost_);
     std::int64_t nodeBound = independent.bound;
-    if (ps_.lagrangianSteps > 0 && here.cost + nodeBound < bound) {
-      const std::int64_t lagrangian =
-          LagrangianBound(rows, cost_, bound - here.cost, ps_.lagrangianSteps);
+    const int steps = root ? ps_.rootLagrangianSteps : ps_.lagrangianSteps;
+    if (steps > 0 && here.cost + nodeBound < bound) {
+      const std::int64_t lagrangian = LagrangianBound(rows, cost_, bound - here.cost, steps);
       if (lagrangian > nodeBound) {
         ++out_.lagrangian;
         nodeBound = lagrangian;

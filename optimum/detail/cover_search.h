@@ -26,6 +26,8 @@ struct CoverSearchParams {
   // Subgradient steps of the Lagrangian bound at each node that independent rows do not cut
   // (0: independent rows alone).
   int lagrangianSteps = 0;
+  // The same at the root alone, where a better bound is worth more steps (0: none).
+  int rootLagrangianSteps = 0;
 };
 
 struct CoverSearchResult {

@@ -175,7 +175,8 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
     for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
     for (const CoverSearchParams& ps :
          {CoverSearchParams{.branchOnColumn = true}, CoverSearchParams{.branchOnColumn = false},
-          CoverSearchParams{.branchOnColumn = true, .lagrangianSteps = 30}}) {
+          CoverSearchParams{
+              .branchOnColumn = true, .lagrangianSteps = 30, .rootLagrangianSteps = 100}}) {
       const auto never = [](std::int64_t, std::int64_t, std::uint64_t) { return false; };
       const CoverSearchResult full = SearchCover(rows, cost, all, never, ps);
       ASSERT_TRUE(full.proven);
