@@ -34,7 +34,7 @@ struct ExpansionStats {
 };
 
 // Primes in increasing order of their ternary index (position p has weight 3^p, digit 0 or 1 the
-// literal, 2 no literal). Returns false, with `primes` cut short, past `maxPrimes`.
+// literal, 2 no literal). Returns false past `maxPrimes` (`primes` then cut short, or empty).
 // From 12 variables the Shannon expansion is tried first, with a work budget of 2 (n - 11) * 3^n;
 // past it (dense tables, where nearly every subtable is split) the cube table is used. Both give
 // the same primes in the same order.
@@ -53,8 +53,8 @@ bool PrimesByTable(const FunctionTable& table, std::int64_t maxPrimes,
 // implicants of the other half, with the splitting literal, and the primes of the two halves'
 // intersection (per line, the functions of both) without it. A subtable with one tag on every
 // line ends the expansion. Its work (lines read and cubes made) grows with the subtables that
-// are not constant, not with 3^n. Returns kOverBudget, `primes` empty, once the work passes
-// `budget`.
+// are not constant, not with 3^n. Returns kOverBudget once the work passes `budget`, and
+// kTooMany past `maxPrimes` useful primes; `primes` is then empty.
 enum class ExpansionResult { kDone, kTooMany, kOverBudget };
 ExpansionResult PrimesByExpansion(const FunctionTable& table, std::int64_t maxPrimes,
                                   std::int64_t budget, std::vector<PrimeCube>& primes,
