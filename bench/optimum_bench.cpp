@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "io/pla.h"
+#include "optimum/detail/prime_cubes.h"
 #include "optimum/optimum.h"
 #include "tests/support/random_table.h"
 #include "workspace/index.h"
@@ -86,8 +88,9 @@ FunctionTable ReadPla(const std::string& path) {
 
 // The PLA files named in VELMOR_OPTIMUM_FILES (separated by ':'), one line each on stderr with
 // the figures of the search. Arguments: the own branch and bound's share of the time in
-// percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds, and 0 to leave
-// out Gimpel's reduction.
+// percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds, 0 to leave
+// out Gimpel's reduction, the Lagrangian bound's subgradient steps per node (0: none), and at
+// the root.
 void BM_OptimumFiles(benchmark::State& state) {
   const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
   if (files == nullptr) {
@@ -102,6 +105,8 @@ void BM_OptimumFiles(benchmark::State& state) {
   ps.ownShare = static_cast<double>(state.range(0)) / 100.0;
   ps.useSolver = state.range(0) < 100;
   ps.gimpel = state.range(2) != 0;
+  ps.lagrangianSteps = static_cast<int>(state.range(3));
+  ps.rootLagrangianSteps = static_cast<int>(state.range(4));
   ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(1)));
   ProgressReporter quiet;
   std::int64_t proven = 0;
@@ -119,21 +124,65 @@ void BM_OptimumFiles(benchmark::State& state) {
                 << (cover.matches ? "" : ", WRONG") << "; "
                 << std::chrono::duration<double>(st.time).count() << " s, primes " << st.primes
                 << ", core " << st.coreRows << " x " << st.coreColumns << ", nodes "
-                << st.searchNodes << ", Gimpel " << st.gimpel << ", solver runs " << st.solverRuns
-                << " nodes " << st.solverNodes << "\n";
+                << st.searchNodes << ", Gimpel " << st.gimpel << ", Lagrangian " << st.lagrangian
+                << ", solver runs " << st.solverRuns << " nodes " << st.solverNodes << "\n";
     }
   }
   state.counters["files"] = static_cast<double>(paths.size());
   state.counters["proven"] = static_cast<double>(proven);
 }
 BENCHMARK(BM_OptimumFiles)
-    ->Args({0, 60, 1})
-    ->Args({50, 60, 1})
-    ->Args({100, 60, 1})
-    ->Args({100, 60, 0})
-    ->ArgNames({"own_percent", "limit_s", "gimpel"})
+    ->Args({0, 60, 1, 0, 0})
+    ->Args({50, 60, 1, 0, 0})
+    ->Args({100, 60, 1, 0, 0})
+    ->Args({100, 60, 0, 0, 0})
+    ->Args({50, 60, 1, 30, 0})
+    ->Args({100, 60, 1, 30, 0})
+    ->Args({50, 60, 1, 0, 300})
+    ->Args({100, 60, 1, 0, 300})
+    ->ArgNames({"own_percent", "limit_s", "gimpel", "lagrangian_steps", "root_steps"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The multi-output primes alone of the PLA files in VELMOR_OPTIMUM_FILES, one line each on
+// stderr. Argument: 0 the cube table, 1 the Shannon expansion (no budget), 2 the choice that
+// FindOptimum makes.
+void BM_PrimeFiles(benchmark::State& state) {
+  const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
+  if (files == nullptr) {
+    state.SkipWithError("VELMOR_OPTIMUM_FILES is not set");
+    return;
+  }
+  std::vector<std::string> paths;
+  std::stringstream list(files);
+  for (std::string path; std::getline(list, path, ':');)
+    if (!path.empty()) paths.push_back(path);
+  std::vector<FunctionTable> tables;
+  for (const std::string& path : paths) tables.push_back(ReadPla(path));
+  const char* names[] = {"cube table", "expansion", "chosen"};
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      std::vector<detail::PrimeCube> primes;
+      detail::ExpansionStats st;
+      const auto start = std::chrono::steady_clock::now();
+      bool done = true;
+      if (state.range(0) == 0)
+        done = detail::PrimesByTable(tables[i], kOptimumMaxPrimes, primes);
+      else if (state.range(0) == 1)
+        done = detail::PrimesByExpansion(tables[i], kOptimumMaxPrimes, INT64_MAX, primes, &st) ==
+               detail::ExpansionResult::kDone;
+      else
+        done = detail::MultiOutputPrimes(tables[i], kOptimumMaxPrimes, primes, &st);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      benchmark::DoNotOptimize(primes.data());
+      std::cerr << paths[i] << " " << names[state.range(0)] << ": " << primes.size() << " primes"
+                << (done ? "" : " (refused)") << ", " << took.count() << " s; nodes " << st.nodes
+                << ", split " << st.split << ", work " << st.work << ", table " << st.byTable
+                << ", over budget " << st.overBudget << "\n";
+    }
+  }
+}
+BENCHMARK(BM_PrimeFiles)->DenseRange(0, 2)->ArgName("way")->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace velmor::engine

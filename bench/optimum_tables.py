@@ -39,6 +39,14 @@ def main():
     ons = [set(rng.sample(range(1 << 16), 40)) for _ in range(32)]
     write(f"{out}/sparse16x32.pla", 16, 32, lambda line, k: "1" if line in ons[k] else "0")
 
+    # Sparse, 64 outputs, with unspecified cells: each 1 on 60 seeded lines, unspecified on 400.
+    rng = random.Random(64)
+    marks = [rng.sample(range(1 << 16), 460) for _ in range(64)]
+    ons64 = [set(s[:60]) for s in marks]
+    frees64 = [set(s[60:]) for s in marks]
+    write(f"{out}/sparse16x64dc.pla", 16, 64,
+          lambda line, k: "1" if line in ons64[k] else "-" if line in frees64[k] else "0")
+
     # Random 4-output tables, 30 % of the cells unspecified, the rest 1 or 0 with equal odds.
     for n in (10, 12):
         for seed in range(1, 5):

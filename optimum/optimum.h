@@ -68,6 +68,12 @@ struct OptimumParams {
   // solver takes over from its best cover (0: the solver alone).
   double ownShare = 0.5;
   bool gimpel = true;  // false: the own branch and bound without Gimpel's reduction (to measure it)
+  // Subgradient steps of the Lagrangian bound at each node of the own branch and bound (0: the
+  // independent rows' bound alone), and at its root. At the root it comes close to the linear
+  // relaxation's bound within a fraction of a second where that relaxation may not be solved in
+  // the time left; at the other nodes it cut no more and cost time (measured, so off).
+  int lagrangianSteps = 0;
+  int rootLagrangianSteps = 300;
   std::int64_t maxPrimes = kOptimumMaxPrimes;  // refused past this many useful primes
   // FindOptimumAndAlone: the time limit of each function's own search.
   std::chrono::duration<double> aloneTimeLimit{30.0};
@@ -82,6 +88,7 @@ struct OptimumStats {
   std::int64_t coreRows = 0, coreColumns = 0;  // what was left for the solver
   std::int64_t solverRuns = 0, solverNodes = 0;
   std::int64_t searchNodes = 0, gimpel = 0;  // own branch and bound: nodes, Gimpel reductions
+  std::int64_t lagrangian = 0;  // its nodes where the Lagrangian bound beat independent rows
   bool stopped = false;
   std::chrono::steady_clock::duration time{};
 };

@@ -5,6 +5,7 @@
 #include "optimum/detail/cover_reduce.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "workspace/index.h"
@@ -217,6 +218,82 @@ bool CoversAll(const CoverRows& rows, const std::vector<std::int32_t>& cover) {
     return std::ranges::any_of(
         row, [&](std::int32_t c) { return std::ranges::binary_search(cover, c); });
   });
+}
+
+std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64_t>& cost,
+                             std::int64_t target, int steps) {
+  if (rows.empty()) return 0;
+  std::vector<std::int32_t> ids;
+  for (const auto& row : rows) ids.insert(ids.end(), row.begin(), row.end());
+  std::ranges::sort(ids);
+  std::vector<std::int32_t> width;  // rows per distinct column
+  std::vector<std::int32_t> distinct;
+  for (std::size_t i = 0; i < ids.size();) {
+    std::size_t j = i;
+    while (j < ids.size() && ids[j] == ids[i]) ++j;
+    distinct.push_back(ids[i]);
+    width.push_back(static_cast<std::int32_t>(j - i));
+    i = j;
+  }
+  std::vector<std::vector<std::int32_t>> local(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (const std::int32_t c : rows[r])
+      local[r].push_back(
+          static_cast<std::int32_t>(std::ranges::lower_bound(distinct, c) - distinct.begin()));
+  std::vector<double> colCost(distinct.size());
+  double cheapest = 0, dearest = 0;
+  for (std::size_t c = 0; c < distinct.size(); ++c) {
+    colCost[c] = static_cast<double>(cost[Ix(distinct[c])]);
+    cheapest = c == 0 ? colCost[c] : std::min(cheapest, colCost[c]);
+    dearest = std::max(dearest, colCost[c]);
+  }
+  std::vector<double> price(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    double p = -1;
+    for (const std::int32_t c : local[r]) {
+      const double share = colCost[Ix(c)] / width[Ix(c)];
+      if (p < 0 || share < p) p = share;
+    }
+    price[r] = p;
+  }
+  std::vector<double> reduced(distinct.size());
+  std::vector<double> slope(rows.size());
+  double best = 0, scale = 2.0;
+  int idle = 0;  // steps since the bound last rose
+  for (int step = 0; step <= steps; ++step) {
+    reduced = colCost;
+    double value = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      value += price[r];
+      for (const std::int32_t c : local[r]) reduced[Ix(c)] -= price[r];
+    }
+    for (const double rc : reduced) value += std::min(rc, 0.0);
+    if (value > best) {
+      best = value;
+      idle = 0;
+    } else if (++idle >= 5) {
+      scale /= 2;
+      idle = 0;
+    }
+    if (step == steps || best >= static_cast<double>(target)) break;
+    double norm = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      double g = 1;
+      for (const std::int32_t c : local[r]) g -= reduced[Ix(c)] < 0 ? 1 : 0;
+      slope[r] = g;
+      norm += g * g;
+    }
+    if (norm == 0) break;  // the chosen columns cover every row once: the bound is exact
+    const double move = scale * (static_cast<double>(target) - value) / norm;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      price[r] = std::max(0.0, price[r] + move * slope[r]);
+  }
+  // Rounding errors: keep a margin far below any single cost unit at these magnitudes.
+  const double safe = best - 1e-9 * std::max(1.0, best) - 1e-6;
+  if (safe <= 0) return 0;
+  const auto rounded = static_cast<std::int64_t>(std::ceil(safe));
+  const auto columns = static_cast<std::int64_t>(std::ceil(safe / dearest));
+  return std::max(rounded, columns * static_cast<std::int64_t>(cheapest));
 }
 
 }  // namespace velmor::engine::detail

@@ -48,6 +48,17 @@ struct IndependentRows {
 [[nodiscard]] IndependentRows FindIndependentRows(const CoverRows& rows,
                                                   const std::vector<std::int64_t>& cost);
 
+// The Lagrangian bound: for any row prices u >= 0, sum(u) + sum over columns of
+// min(0, cost - the prices of its rows) is a lower bound on every cover. The prices start from
+// each row's cheapest cost per row of its columns (no column then goes below 0) and follow
+// subgradient steps towards `target` (the cost to beat) for `steps` steps, the step halved after
+// every 5 steps that did not raise the bound. A cover holds at least
+// ceil(bound / dearest cost) columns, each no cheaper than the cheapest: the result is the larger
+// of the rounded bound and that. Returns 0 for no rows.
+[[nodiscard]] std::int64_t LagrangianBound(const CoverRows& rows,
+                                           const std::vector<std::int64_t>& cost,
+                                           std::int64_t target, int steps);
+
 // One application of Gimpel's reduction, when some row allows it: `rows` becomes the reduced
 // matrix and `step` says how to map a cover of it back (ExpandGimpel).
 struct GimpelStep {

@@ -91,15 +91,24 @@ class Search {
     if (here.cost >= bound) return std::nullopt;
     if (rows.empty()) return here;
     const IndependentRows independent = FindIndependentRows(rows, cost_);
-    if (root) rootBound_ = here.cost + independent.bound;
-    if (here.cost + independent.bound >= bound) return std::nullopt;
+    std::int64_t nodeBound = independent.bound;
+    const int steps = root ? ps_.rootLagrangianSteps : ps_.lagrangianSteps;
+    if (steps > 0 && here.cost + nodeBound < bound) {
+      const std::int64_t lagrangian = LagrangianBound(rows, cost_, bound - here.cost, steps);
+      if (lagrangian > nodeBound) {
+        ++out_.lagrangian;
+        nodeBound = lagrangian;
+      }
+    }
+    if (root) rootBound_ = here.cost + nodeBound;
+    if (here.cost + nodeBound >= bound) return std::nullopt;
     const std::int64_t entries = Entries(rows);
     if (held_ + entries > ps_.maxHeldEntries) {
       stopped_ = true;
       return std::nullopt;
     }
     held_ += entries;
-    const std::int64_t nodeLeast = std::max(least - here.cost, independent.bound);
+    const std::int64_t nodeLeast = std::max(least - here.cost, nodeBound);
     std::optional<Found> found = Inner(std::move(rows), bound - here.cost, nodeLeast, independent);
     held_ -= entries;
     if (!found) return std::nullopt;

@@ -1,14 +1,14 @@
 // optimum/detail/cover_search.h — a branch and bound for unate covering (least total cost).
 //
 // Every node first reduces its matrix (essential columns, row and column dominance, see
-// cover_reduce.h) and bounds it by independent rows; a node that cannot beat the best cover
-// found is cut. Then, in this order: Gimpel's reduction when a row allows it (one child); a
-// matrix that falls apart into blocks with no column in common is solved block by block; else
-// the node branches on its shortest row: child i takes the row's i-th column and leaves out
-// the ones before it, cheapest and widest columns first, so the branches are disjoint and the
-// first dive is a greedy cover.
-// A search that is stopped, or that would hold more than `maxHeldEntries` matrix entries over
-// the nodes on its path, returns the best cover found, not proven.
+// cover_reduce.h) and bounds it by independent rows (and, when asked, the Lagrangian bound); a node
+// that cannot beat the best cover found is cut. Then, in this order: Gimpel's reduction when a row
+// allows it (one child); a matrix that falls apart into blocks with no column in common is solved
+// block by block; else the node branches on its shortest row: child i takes the row's i-th column
+// and leaves out the ones before it, cheapest and widest columns first, so the branches are
+// disjoint and the first dive is a greedy cover. A search that is stopped, or that would hold more
+// than `maxHeldEntries` matrix entries over the nodes on its path, returns the best cover found,
+// not proven.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,11 @@ struct CoverSearchParams {
   std::int64_t maxHeldEntries = 40'000'000;  // about 160 MB of rows on the current path
   bool branchOnColumn = true;                // false: branch on the shortest row's columns
   bool gimpel = true;                        // false: no Gimpel's reduction (for measurement)
+  // Subgradient steps of the Lagrangian bound at each node that independent rows do not cut
+  // (0: independent rows alone).
+  int lagrangianSteps = 0;
+  // The same at the root alone, where a better bound is worth more steps (0: none).
+  int rootLagrangianSteps = 0;
 };
 
 struct CoverSearchResult {
@@ -31,8 +36,9 @@ struct CoverSearchResult {
   bool proven = false;     // no cover is cheaper
   std::int64_t bound = 0;  // no cover costs less (the root's bound, or `cost` when proven)
   std::uint64_t nodes = 0;
-  std::int64_t gimpel = 0;  // reductions applied
-  std::int64_t blocks = 0;  // nodes split into independent blocks
+  std::int64_t gimpel = 0;      // reductions applied
+  std::int64_t blocks = 0;      // nodes split into independent blocks
+  std::int64_t lagrangian = 0;  // nodes where the Lagrangian bound beat independent rows
 };
 
 // Called at every node with the best cost so far, the root's bound and the nodes searched;

@@ -66,14 +66,16 @@ solver::SearchCallback SolverEvents(OptimumControl& control, std::string_view wh
 class Cover {
  public:
   Cover(const CoverProblem& p, std::string_view what, OptimumControl& control, OptimumStats& stats,
-        double ownShare, bool useSolver, bool gimpel)
+        double ownShare, bool useSolver, bool gimpel, int lagrangianSteps, int rootLagrangianSteps)
       : p_(p),
         what_(what),
         control_(control),
         stats_(stats),
         ownShare_(ownShare),
         useSolver_(useSolver),
-        gimpel_(gimpel) {
+        gimpel_(gimpel),
+        lagrangianSteps_(lagrangianSteps),
+        rootLagrangianSteps_(rootLagrangianSteps) {
     const auto cols = p.columns.size();
     colAlive_.assign(cols, 1);
     rowAlive_.assign(Ix(p.rows), 1);
@@ -374,9 +376,12 @@ class Cover {
     };
     CoverSearchParams ps;
     ps.gimpel = gimpel_;
+    ps.lagrangianSteps = lagrangianSteps_;
+    ps.rootLagrangianSteps = rootLagrangianSteps_;
     const CoverSearchResult found = SearchCover(std::move(matrix), cost, best, poll, ps);
     stats_.searchNodes += static_cast<std::int64_t>(found.nodes);
     stats_.gimpel += found.gimpel;
+    stats_.lagrangian += found.lagrangian;
     best = found.cover;
     if (found.proven) {
       bound = static_cast<std::int64_t>(best.size());
@@ -412,14 +417,18 @@ class Cover {
   double ownShare_;
   bool useSolver_;
   bool gimpel_;
+  int lagrangianSteps_, rootLagrangianSteps_;
 };
 
 }  // namespace
 
 CoverSolution SolveCover(const CoverProblem& problem, bool reduce, std::string_view what,
                          OptimumControl& control, OptimumStats& stats, double ownShare,
-                         bool useSolver, bool gimpel) {
-  return Cover(problem, what, control, stats, ownShare, useSolver, gimpel).Solve(reduce);
+                         bool useSolver, bool gimpel, int lagrangianSteps,
+                         int rootLagrangianSteps) {
+  return Cover(problem, what, control, stats, ownShare, useSolver, gimpel, lagrangianSteps,
+               rootLagrangianSteps)
+      .Solve(reduce);
 }
 
 }  // namespace velmor::engine::detail

@@ -57,6 +57,7 @@ struct CoverSolution {
 [[nodiscard]] CoverSolution SolveCover(const CoverProblem& problem, bool reduce,
                                        std::string_view what, OptimumControl& control,
                                        OptimumStats& stats, double ownShare = 0.5,
-                                       bool useSolver = true, bool gimpel = true);
+                                       bool useSolver = true, bool gimpel = true,
+                                       int lagrangianSteps = 0, int rootLagrangianSteps = 0);
 
 }  // namespace velmor::engine::detail

@@ -144,6 +144,7 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
   std::mt19937 rng(23);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::int64_t gimpel = 0, blocks = 0, branched = 0, stopsChecked = 0, provenEarly = 0;
+  std::int64_t lagrangian = 0;
   for (int i = 0; i < kMatrices; ++i) {
     const int columns = pick(3, 14), rowCount = pick(2, 18), density = pick(15, 45);
     const bool unit = pick(0, 1) == 0;
@@ -172,8 +173,10 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
     SCOPED_TRACE(testing::Message() << "matrix " << i);
     Cols all(cost.size());
     for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
-    for (const bool onColumn : {true, false}) {
-      const CoverSearchParams ps{.branchOnColumn = onColumn};
+    for (const CoverSearchParams& ps :
+         {CoverSearchParams{.branchOnColumn = true}, CoverSearchParams{.branchOnColumn = false},
+          CoverSearchParams{
+              .branchOnColumn = true, .lagrangianSteps = 30, .rootLagrangianSteps = 100}}) {
       const auto never = [](std::int64_t, std::int64_t, std::uint64_t) { return false; };
       const CoverSearchResult full = SearchCover(rows, cost, all, never, ps);
       ASSERT_TRUE(full.proven);
@@ -181,6 +184,7 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
       EXPECT_EQ(full.bound, want);
       EXPECT_TRUE(CoversAll(rows, full.cover));
       gimpel += full.gimpel > 0;
+      lagrangian += full.lagrangian > 0;
       blocks += full.blocks > 0;
       branched += full.nodes > 2;
       // Stopped after 1, 2, ... nodes: a valid cover, a true bound, and "proven" only when right.
@@ -205,10 +209,53 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
   RecordProperty("branched", static_cast<int>(branched));
   RecordProperty("stops", static_cast<int>(stopsChecked));
   RecordProperty("provenWhenStoppedLate", static_cast<int>(provenEarly));
+  RecordProperty("withLagrangian", static_cast<int>(lagrangian));
   // The generator must reach every part of the search often.
   EXPECT_GT(gimpel, kMatrices / 20);
   EXPECT_GT(blocks, kMatrices / 50);
   EXPECT_GT(branched, kMatrices / 4);
+  EXPECT_GT(lagrangian, kMatrices / 20);
+}
+
+// The Lagrangian bound is never above the least cover, with small costs and with the exact
+// minimum's costs (2^32 per column plus its literals, where rounding errors would show); it
+// beats independent rows and reaches the optimum often enough to be worth its time.
+TEST(LagrangianBound, NeverAboveTheLeastCover) {
+  std::mt19937 rng(1723);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int above = 0, reached = 0, cases = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const int columns = pick(3, 14), rowCount = pick(2, 18), density = pick(15, 45);
+    const int kind = i % 3;  // unit, small mixed, the exact minimum's
+    std::vector<std::int64_t> cost;
+    for (int c = 0; c < columns; ++c)
+      cost.push_back(kind == 0   ? 1
+                     : kind == 1 ? pick(1, 4)
+                                 : (std::int64_t{1} << 32) + pick(1, 16));
+    CoverRows rows;
+    for (int r = 0; r < rowCount; ++r) {
+      Cols row;
+      for (int c = 0; c < columns; ++c)
+        if (pick(0, 99) < density) row.push_back(c);
+      if (row.empty()) row.push_back(pick(0, columns - 1));
+      std::ranges::sort(row);
+      rows.push_back(row);
+    }
+    const std::int64_t want = Least(rows, cost);
+    SCOPED_TRACE(testing::Message() << "matrix " << i);
+    for (const std::int64_t target : {want, want + 1, 2 * want}) {
+      const std::int64_t bound = LagrangianBound(rows, cost, target, 30);
+      EXPECT_LE(bound, want);
+      above += bound > FindIndependentRows(rows, cost).bound;
+      reached += bound == want;
+      ++cases;
+    }
+  }
+  EXPECT_EQ(LagrangianBound({}, {1, 1}, 5, 30), 0);
+  RecordProperty("aboveIndependentRows", above);
+  RecordProperty("reachedTheLeast", reached);
+  EXPECT_GT(above, cases / 20);
+  EXPECT_GT(reached, cases / 5);
 }
 
 }  // namespace

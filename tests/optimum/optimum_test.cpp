@@ -419,6 +419,134 @@ TEST(MultiOutputPrimes, CaseTable) {
   }
 }
 
+// The Shannon expansion against the cube table on seeded tables of 1 to 10 variables: the same
+// primes with the same tags in the same order. The tables are of four kinds, so that every way
+// of the expansion is taken: random cells (1 lines from 2 to 60 %, up to half unspecified);
+// unions of a few random cubes, with unspecified lines sprinkled in (large primes, constant
+// subtables); functions made from others (equal, or one's 1 lines within another's), so that
+// primes of one half are found inside primes shared by several functions; and columns that are
+// all 1, all 0 or all unspecified. Each way's count is recorded and must be non-zero. Then the
+// refusals (past maxPrimes, past the budget) and the choice FindOptimum makes at 12 variables.
+TEST(MultiOutputPrimes, ExpansionSameAsCubeTable) {
+  std::mt19937 rng(1613);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto random = [&](int n, int m, int kind) {
+    FunctionTable t{n, m, std::vector<FuncSet>(Ix(1) << n), std::vector<FuncSet>(Ix(1) << n)};
+    const int onePercent = pick(2, 60), unspecified = pick(0, 50);
+    for (int k = 0; k < m; ++k) {
+      const FuncSet bit = FuncSet{1} << k;
+      const int how = kind == 3 ? pick(0, 3) : kind;
+      const int from = k > 0 ? pick(0, k - 1) : 0;
+      for (std::uint32_t line = 0; line < t.ones.size(); ++line) {
+        bool one = false, free = false;
+        if (how == 0 || (how == 2 && k == 0)) {
+          free = pick(0, 99) < unspecified;
+          one = pick(0, 99) < onePercent;
+        } else if (how == 2) {
+          const FuncSet src = FuncSet{1} << from;
+          one = (t.ones[line] & src) != 0 && pick(0, 3) > 0;
+          free = (t.ones[line] & src) == 0 && (t.zeros[line] & src) == 0;
+        } else if (how == 3) {
+          one = k % 2 == 0;
+          free = k % 3 == 0;
+        }
+        if (free) continue;
+        (one ? t.ones : t.zeros)[line] |= bit;
+      }
+      if (how == 1) {  // a union of cubes
+        for (std::uint32_t line = 0; line < t.ones.size(); ++line) t.zeros[line] |= bit;
+        for (int c = pick(1, 4); c > 0; --c) {
+          const std::uint32_t care = static_cast<std::uint32_t>(pick(0, (1 << n) - 1)),
+                              value = static_cast<std::uint32_t>(pick(0, (1 << n) - 1)) & care;
+          for (std::uint32_t line = 0; line < t.ones.size(); ++line)
+            if ((line & care) == value) {
+              t.ones[line] |= bit;
+              t.zeros[line] &= ~bit;
+            }
+        }
+        for (std::uint32_t line = 0; line < t.ones.size(); ++line)
+          if (pick(0, 99) < unspecified / 5) {
+            t.ones[line] &= ~bit;
+            t.zeros[line] &= ~bit;
+          }
+      }
+    }
+    return t;
+  };
+  const auto text = [](const FunctionTable& t, const std::vector<detail::PrimeCube>& primes) {
+    std::vector<std::pair<std::string, FuncSet>> out;
+    for (const detail::PrimeCube& p : primes)
+      out.emplace_back(ToText(p.cube, t.n, TermStyle::kList), p.tag);
+    return out;
+  };
+  detail::ExpansionStats hits;
+  int tables = 0, refusals = 0;
+  for (int i = 0; i < 800; ++i) {
+    const int n = 1 + i % 10, kind = (i / 10) % 4;
+    const int m = i % 37 == 0 ? 40 : i % 23 == 0 ? 12 : pick(1, 6);
+    const FunctionTable t = random(n, m, kind);
+    SCOPED_TRACE(testing::Message()
+                 << "table " << i << " n " << n << " m " << m << " kind " << kind);
+    std::vector<detail::PrimeCube> byTable, byExpansion;
+    ASSERT_TRUE(detail::PrimesByTable(t, kOptimumMaxPrimes, byTable));
+    ASSERT_EQ(detail::PrimesByExpansion(t, kOptimumMaxPrimes, INT64_MAX, byExpansion, &hits),
+              detail::ExpansionResult::kDone);
+    ASSERT_EQ(text(t, byExpansion), text(t, byTable));
+    ++tables;
+    if (byTable.size() >= 2 && i % 5 == 0) {  // one prime too many: both refuse
+      const auto fewer = static_cast<std::int64_t>(byTable.size()) - 1;
+      EXPECT_FALSE(detail::PrimesByTable(t, fewer, byTable));
+      EXPECT_EQ(detail::PrimesByExpansion(t, fewer, INT64_MAX, byExpansion),
+                detail::ExpansionResult::kTooMany);
+      ++refusals;
+    }
+  }
+  for (const auto& [name, count] : {std::pair{"all_zero", hits.allZero},
+                                    {"constant", hits.constant},
+                                    {"split", hits.split},
+                                    {"kept_low", hits.keptLow},
+                                    {"kept_high", hits.keptHigh},
+                                    {"absorbed_by_lines", hits.absorbedByLines},
+                                    {"absorbed_by_primes", hits.absorbedByPrimes}}) {
+    RecordProperty(name, static_cast<int>(std::min<std::int64_t>(count, INT32_MAX)));
+    EXPECT_GT(count, 0) << name;
+  }
+  RecordProperty("tables", tables);
+  EXPECT_GT(refusals, 50);
+
+  // Past the budget: given up, nothing listed.
+  const FunctionTable dense = random(8, 3, 0);
+  std::vector<detail::PrimeCube> none{{Term{}, 1}};
+  EXPECT_EQ(detail::PrimesByExpansion(dense, kOptimumMaxPrimes, 100, none),
+            detail::ExpansionResult::kOverBudget);
+  EXPECT_TRUE(none.empty());
+
+  // At 12 variables: a sparse table is left to the expansion, a dense one passes its budget and
+  // goes to the cube table; both agree with the cube table.
+  FunctionTable sparse{12, 5, std::vector<FuncSet>(Ix(1) << 12), std::vector<FuncSet>(Ix(1) << 12)};
+  for (std::uint32_t line = 0; line < sparse.ones.size(); ++line) {
+    sparse.zeros[line] = 31;
+    if (pick(0, 99) < 2) std::swap(sparse.ones[line], sparse.zeros[line]);
+  }
+  FunctionTable random12{12, 4, std::vector<FuncSet>(Ix(1) << 12),
+                         std::vector<FuncSet>(Ix(1) << 12)};
+  for (std::uint32_t line = 0; line < random12.ones.size(); ++line)
+    for (int k = 0; k < 4; ++k) {
+      const int v = pick(0, 99);
+      if (v >= 30) (v % 2 ? random12.zeros : random12.ones)[line] |= FuncSet{1} << k;
+    }
+  for (const auto& [t, viaTable] : {std::pair{&sparse, false}, {&random12, true}}) {
+    detail::ExpansionStats chosen;
+    std::vector<detail::PrimeCube> got, want;
+    ASSERT_TRUE(detail::MultiOutputPrimes(*t, kOptimumMaxPrimes, got, &chosen));
+    ASSERT_TRUE(detail::PrimesByTable(*t, kOptimumMaxPrimes, want));
+    EXPECT_EQ(text(*t, got), text(*t, want));
+    EXPECT_EQ(chosen.byTable, viaTable ? 1 : 0);
+    EXPECT_EQ(chosen.overBudget, viaTable ? 1 : 0);
+    EXPECT_EQ(chosen.byExpansion, viaTable ? 0 : 1);
+  }
+}
+
 // Sixteen variables: the parity of 16 needs each of its 32,768 minterms; a sparse table of 16
 // variables and 9 functions (two-byte tags) is covered and checked.
 TEST(FindOptimum, SixteenVariables) {
