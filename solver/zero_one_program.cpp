@@ -8,6 +8,7 @@
 #include <coin/CglProbing.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
+#include <malloc.h>
 
 namespace velmor::solver {
 namespace {
@@ -39,6 +40,17 @@ class Events : public CbcEventHandler {
   const SearchCallback& callback_;
 };
 
+// Every search builds its model, cut generators and factorizations afresh and frees them at the
+// end. With the allocator's default, the freed top of the heap goes back to the system after each
+// one and is faulted in again by the next: on programs of a few hundred variables that took a
+// third of the time of a search. Freed memory up to this much stays with the process.
+constexpr int kKeptFreeBytes = 128 << 20;
+
+void KeepFreedMemory() {
+  static const bool once = [] { return mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes) == 1; }();
+  (void)once;
+}
+
 void Quiet(OsiSolverInterface& solver) {
   solver.messageHandler()->setLogLevel(0);
   solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
@@ -67,6 +79,7 @@ struct ZeroOneProgram::Impl {
 ZeroOneProgram::ZeroOneProgram(int vars, const std::vector<double>& objective,
                                const ProgramRows& rows, bool columnOrdered)
     : impl_(std::make_unique<Impl>()) {
+  KeepFreedMemory();
   const CoinPackedMatrix matrix(columnOrdered, rows.row_.data(), rows.col_.data(),
                                 rows.value_.data(), static_cast<CoinBigIndex>(rows.value_.size()));
   const auto n = static_cast<std::size_t>(vars);
@@ -130,9 +143,9 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   model.setLogLevel(0);
   model.messageHandler()->setLogLevel(0);
   model.solver()->messageHandler()->setLogLevel(0);
-  model.addCutGenerator(&probing, -1, "Probing");
+  if (options.probing != Probing::kNone) model.addCutGenerator(&probing, -1, "Probing");
   model.addCutGenerator(&gomory, -1, "Gomory");
-  model.addCutGenerator(&knapsack, -1, "KnapsackCover");
+  if (options.knapsackCover) model.addCutGenerator(&knapsack, -1, "KnapsackCover");
   if (options.start) {
     const int vars = impl_->solver.getNumCols();
     const double* objective = impl_->solver.getObjCoefficients();

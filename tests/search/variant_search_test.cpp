@@ -410,6 +410,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   const SeedRange seeds = SeedsFromEnvironment();
   int compared = 0, skipped = 0, severalGroups = 0, firstNotCheapest = 0;
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
+  std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -437,6 +438,9 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
         if (st.choiceGroups >= 2) ++severalGroups;
       }
       if (ps.branchBudget == 3) pastTheBudget += st.milpGroups;
+      tieByRelaxation += st.tieByRelaxation;
+      tieBySolver += st.tieBySolver;
+      tieSmaller += st.tieSmaller;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -447,6 +451,9 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsByBranching", static_cast<int>(byBranching));
   RecordProperty("groupsBySolver", static_cast<int>(bySolver));
   RecordProperty("groupsToTheSolverPastTheBudget", static_cast<int>(pastTheBudget));
+  RecordProperty("tieTestsByRelaxation", static_cast<int>(tieByRelaxation));
+  RecordProperty("tieTestsBySolver", static_cast<int>(tieBySolver));
+  RecordProperty("tieTestsFindingSmaller", static_cast<int>(tieSmaller));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
