@@ -1,14 +1,16 @@
 #include "solver/zero_one_program.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CglGomory.hpp>
 #include <coin/CglKnapsackCover.hpp>
 #include <coin/CglProbing.hpp>
+#include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
-#include <malloc.h>
 
 namespace velmor::solver {
 namespace {
@@ -74,6 +76,7 @@ void ProgramRows::Add(std::vector<int>& index, std::vector<double>& value, doubl
 
 struct ZeroOneProgram::Impl {
   OsiClpSolverInterface solver;
+  bool solved = false;  // the relaxation has a basis to start from
 };
 
 ZeroOneProgram::ZeroOneProgram(int vars, const std::vector<double>& objective,
@@ -111,16 +114,26 @@ Relaxation ZeroOneProgram::SolveRelaxation(std::optional<double> seconds) {
     return out;
   }
   impl_->solver.initialSolve();
+  impl_->solved = true;
   out.optimal = impl_->solver.isProvenOptimal();
+  out.infeasible = impl_->solver.isProvenPrimalInfeasible();
   out.objective = impl_->solver.getObjValue();
   out.solution = impl_->solver.getColSolution();
   return out;
 }
 
-Relaxation ZeroOneProgram::ResolveRelaxation() {
-  impl_->solver.resolve();
+Relaxation ZeroOneProgram::ResolveRelaxation(std::optional<double> seconds) {
+  ClpSimplex& clp = *impl_->solver.getModelPtr();
+  if (seconds) clp.setMaximumWallSeconds(std::max(*seconds, 0.01));
+  if (impl_->solved)
+    impl_->solver.resolve();
+  else
+    impl_->solver.initialSolve();
+  impl_->solved = true;
+  if (seconds) clp.setMaximumWallSeconds(-1);
   Relaxation out;
   out.optimal = impl_->solver.isProvenOptimal();
+  out.infeasible = impl_->solver.isProvenPrimalInfeasible();
   out.objective = impl_->solver.getObjValue();
   out.solution = impl_->solver.getColSolution();
   return out;

@@ -38,7 +38,8 @@ class ProgramRows {
 };
 
 struct Relaxation {
-  bool optimal = false;  // solved to the end
+  bool optimal = false;     // solved to the end
+  bool infeasible = false;  // proven to have no solution (neither: stopped by its clock)
   double objective = 0;
   const double* solution = nullptr;  // per variable; valid until the program changes
 };
@@ -95,8 +96,9 @@ class ZeroOneProgram {
   // The linear relaxation from scratch; with `seconds`, solved on a copy under that clock (the
   // program's own state stays as it was).
   Relaxation SolveRelaxation(std::optional<double> seconds = std::nullopt);
-  // The linear relaxation again after bounds changed, from the last basis.
-  Relaxation ResolveRelaxation();
+  // The linear relaxation again after bounds changed, from the last basis (from scratch the
+  // first time); with `seconds`, under that wall clock.
+  Relaxation ResolveRelaxation(std::optional<double> seconds = std::nullopt);
 
   SearchResult Search(const SearchOptions& options);
 

@@ -249,7 +249,6 @@ class Milp {
     std::vector<double> objective(Ix(program_->Variables()), 0.0);
     for (const int y : yVars_) objective[Ix(y)] = 1;
     program_->SetObjective(objective);
-    (void)program_->SolveRelaxation();
     std::vector<int> closed;
     for (auto it = group_.rbegin(); it != group_.rend(); ++it) {
       const std::int32_t c = *it;
@@ -293,11 +292,16 @@ class Milp {
   // bounds as they stand: the linear relaxation decides where it is above `best` or integral,
   // else a branch and bound of the solver with `best` as its cutoff.
   Outcome Completes(std::int64_t best, Ids& choice) {
-    const solver::Relaxation lp = program_->ResolveRelaxation();
+    const solver::Relaxation lp = program_->ResolveRelaxation(TimeCap());
     const double limit = static_cast<double>(best) + kTolerance;
-    if (!lp.optimal || lp.objective > limit) {
+    if (lp.infeasible || (lp.optimal && lp.objective > limit)) {
       ++control_.Stats().tieByRelaxation;
       return Outcome::kNo;
+    }
+    if (!lp.optimal) {  // ended by its clock: the run's time is up
+      if (!control_.Stopped()) control_.AskNow(best, best);
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      return Outcome::kUnsure;
     }
     bool completes = false;
     if (Integral(lp.solution)) {
