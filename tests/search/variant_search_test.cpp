@@ -612,5 +612,44 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
   EXPECT_GT(closedForm, 60);
 }
 
+// Tables of 6 inputs with up to four functions, a sixth unspecified: large groups with
+// many cheapest choices, where the solver's first choice of least cost takes every path of its
+// digit tests (decided by the relaxation, by the solver, and finding a smaller digit). The
+// solver at once, and after a few nodes, against the branch and bound alone.
+TEST(SearchVariants, SolverTieRuleSameAsBranchingOnWideTables) {
+  std::mt19937 rng(2026);
+  VariantSearchStats st;
+  std::uint64_t byRelaxation = 0, bySolver = 0, smaller = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 6, m = 2 + round % 3;
+    std::vector<std::string> lines(std::size_t{1} << n);
+    for (std::string& line : lines)
+      for (int k = 0; k < m; ++k) line += "001113"[std::uniform_int_distribution<int>(0, 5)(rng)];
+    const Workspace ws = ThroughExpansion(n, m, lines);
+    ProgressReporter progress;
+    Workspace want = ws;
+    SearchVariants(want, progress, {.milpFrom = INT_MAX});
+    for (const VariantSearchParams& ps : {kSolverAtOnce, kSolverAfterFewNodes}) {
+      SCOPED_TRACE(Describe(ps));
+      Workspace got = ws;
+      SearchVariants(got, progress, ps, &st);
+      EXPECT_EQ(got.bestVariant, want.bestVariant);
+      EXPECT_EQ(got.bestCost, want.bestCost);
+      EXPECT_EQ(got.chosen.sets, want.chosen.sets);
+      EXPECT_FALSE(got.searchStopped);
+      byRelaxation += st.tieByRelaxation;
+      bySolver += st.tieBySolver;
+      smaller += st.tieSmaller;
+    }
+  }
+  RecordProperty("tieTestsByRelaxation", static_cast<int>(byRelaxation));
+  RecordProperty("tieTestsBySolver", static_cast<int>(bySolver));
+  RecordProperty("tieTestsFindingSmaller", static_cast<int>(smaller));
+  EXPECT_GT(byRelaxation, 0u);
+  EXPECT_GT(bySolver, 0u);
+  EXPECT_GT(smaller, 0u);
+}
+
 }  // namespace
 }  // namespace velmor::engine
