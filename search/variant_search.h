@@ -52,8 +52,11 @@ struct VariantSearchStats {
                                    // group reached beyond the group's first (one more variant each)
   std::uint64_t nodes = 0;         // partial choices examined (and the solver's nodes)
   std::uint64_t choiceGroups = 0;  // groups with one-terms that have a choice
-  std::uint64_t milpGroups = 0, branchGroups = 0;  // groups searched, by driver (the others'
-                                                   // first choice met their lower bound)
+  std::uint64_t milpGroups = 0, branchGroups = 0;      // groups searched, by driver (the others'
+                                                       // first choice met their lower bound)
+  std::uint64_t tieByRelaxation = 0, tieBySolver = 0;  // the solver's digit tests of the first
+                                                       // choice of least cost, by what decided,
+  std::uint64_t tieSmaller = 0;                        // and those that found a smaller digit
   std::chrono::steady_clock::duration time{};
 };
 

@@ -1,11 +1,14 @@
 #include "solver/zero_one_program.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CglGomory.hpp>
 #include <coin/CglKnapsackCover.hpp>
 #include <coin/CglProbing.hpp>
+#include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
 
@@ -39,6 +42,17 @@ class Events : public CbcEventHandler {
   const SearchCallback& callback_;
 };
 
+// Every search builds its model, cut generators and factorizations afresh and frees them at the
+// end. With the allocator's default, the freed top of the heap goes back to the system after each
+// one and is faulted in again by the next: on programs of a few hundred variables that took a
+// third of the time of a search. Freed memory up to this much stays with the process.
+constexpr int kKeptFreeBytes = 128 << 20;
+
+void KeepFreedMemory() {
+  static const bool once = [] { return mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes) == 1; }();
+  (void)once;
+}
+
 void Quiet(OsiSolverInterface& solver) {
   solver.messageHandler()->setLogLevel(0);
   solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
@@ -62,11 +76,13 @@ void ProgramRows::Add(std::vector<int>& index, std::vector<double>& value, doubl
 
 struct ZeroOneProgram::Impl {
   OsiClpSolverInterface solver;
+  bool solved = false;  // the relaxation has a basis to start from
 };
 
 ZeroOneProgram::ZeroOneProgram(int vars, const std::vector<double>& objective,
                                const ProgramRows& rows, bool columnOrdered)
     : impl_(std::make_unique<Impl>()) {
+  KeepFreedMemory();
   const CoinPackedMatrix matrix(columnOrdered, rows.row_.data(), rows.col_.data(),
                                 rows.value_.data(), static_cast<CoinBigIndex>(rows.value_.size()));
   const auto n = static_cast<std::size_t>(vars);
@@ -98,16 +114,26 @@ Relaxation ZeroOneProgram::SolveRelaxation(std::optional<double> seconds) {
     return out;
   }
   impl_->solver.initialSolve();
+  impl_->solved = true;
   out.optimal = impl_->solver.isProvenOptimal();
+  out.infeasible = impl_->solver.isProvenPrimalInfeasible();
   out.objective = impl_->solver.getObjValue();
   out.solution = impl_->solver.getColSolution();
   return out;
 }
 
-Relaxation ZeroOneProgram::ResolveRelaxation() {
-  impl_->solver.resolve();
+Relaxation ZeroOneProgram::ResolveRelaxation(std::optional<double> seconds) {
+  ClpSimplex& clp = *impl_->solver.getModelPtr();
+  if (seconds) clp.setMaximumWallSeconds(std::max(*seconds, 0.01));
+  if (impl_->solved)
+    impl_->solver.resolve();
+  else
+    impl_->solver.initialSolve();
+  impl_->solved = true;
+  if (seconds) clp.setMaximumWallSeconds(-1);
   Relaxation out;
   out.optimal = impl_->solver.isProvenOptimal();
+  out.infeasible = impl_->solver.isProvenPrimalInfeasible();
   out.objective = impl_->solver.getObjValue();
   out.solution = impl_->solver.getColSolution();
   return out;
@@ -130,9 +156,9 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   model.setLogLevel(0);
   model.messageHandler()->setLogLevel(0);
   model.solver()->messageHandler()->setLogLevel(0);
-  model.addCutGenerator(&probing, -1, "Probing");
+  if (options.probing != Probing::kNone) model.addCutGenerator(&probing, -1, "Probing");
   model.addCutGenerator(&gomory, -1, "Gomory");
-  model.addCutGenerator(&knapsack, -1, "KnapsackCover");
+  if (options.knapsackCover) model.addCutGenerator(&knapsack, -1, "KnapsackCover");
   if (options.start) {
     const int vars = impl_->solver.getNumCols();
     const double* objective = impl_->solver.getObjCoefficients();

@@ -5,9 +5,10 @@
 // built row by row (ProgramRows). A ZeroOneProgram holds one loaded program and answers:
 //   - its linear relaxation, solved from scratch or again after bounds changed (warm);
 //   - a branch and bound over the current program (bounds and objective as they stand now), with
-//     the cut generators that tighten covering programs (probing, Gomory, knapsack cover), an
-//     optional start solution, an optional cutoff, an optional wall-clock cap that also holds
-//     inside the root's linear programs, and progress events that may ask it to stop.
+//     the cut generators that tighten covering programs (Gomory; probing and knapsack cover
+//     unless turned off), an optional start solution, an optional cutoff, an optional
+//     wall-clock cap that also holds inside the root's linear programs, and progress events
+//     that may ask it to stop.
 // The library prints nothing. No exception may cross the library: an event callback must not
 // throw (record what it wants to say and answer "stop").
 #pragma once
@@ -37,7 +38,8 @@ class ProgramRows {
 };
 
 struct Relaxation {
-  bool optimal = false;  // solved to the end
+  bool optimal = false;     // solved to the end
+  bool infeasible = false;  // proven to have no solution (neither: stopped by its clock)
   double objective = 0;
   const double* solution = nullptr;  // per variable; valid until the program changes
 };
@@ -56,6 +58,7 @@ using SearchCallback = std::function<bool(const SearchEvent&)>;
 enum class Probing {
   kDefault,  // the library's settings, using the objective
   kShallow,  // three passes, at most 100 probes looking 50 deep: cheap on many small programs
+  kNone,     // no probing
 };
 
 struct SearchOptions {
@@ -63,6 +66,7 @@ struct SearchOptions {
   std::optional<double> cutoff;                // solutions above it are not wanted
   const std::vector<double>* start = nullptr;  // a feasible solution to start from
   Probing probing = Probing::kDefault;
+  bool knapsackCover = true;  // knapsack-cover cuts (Gomory cuts are always generated)
   SearchCallback onEvent;
 };
 
@@ -92,8 +96,9 @@ class ZeroOneProgram {
   // The linear relaxation from scratch; with `seconds`, solved on a copy under that clock (the
   // program's own state stays as it was).
   Relaxation SolveRelaxation(std::optional<double> seconds = std::nullopt);
-  // The linear relaxation again after bounds changed, from the last basis.
-  Relaxation ResolveRelaxation();
+  // The linear relaxation again after bounds changed, from the last basis (from scratch the
+  // first time); with `seconds`, under that wall clock.
+  Relaxation ResolveRelaxation(std::optional<double> seconds = std::nullopt);
 
   SearchResult Search(const SearchOptions& options);
 

@@ -12,6 +12,7 @@
 #include "search/detail/branch_and_bound.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,14 @@ namespace velmor::engine::detail {
 namespace {
 
 constexpr std::size_t kMaxRemembered = std::size_t{1} << 20;  // states kept, about 60 MB
+// With a node budget, the look-ahead's work counts too: a large group can spend seconds in the
+// look-ahead of its first few nodes. Per node of the budget, this many visits of the bound's
+// places (a candidate of a column costs the column's functions times the group's columns).
+// Groups with more candidates than kWorkBudgetUpTo keep the node budget alone: the solver's
+// start on them (building the program, its first linear programs) runs for seconds without a
+// clock, past a time limit.
+constexpr std::uint64_t kWorkPerNode = 20'000;
+constexpr std::size_t kWorkBudgetUpTo = 20'000;
 
 using Candidates = std::vector<std::pair<std::int64_t, std::int32_t>>;  // (bound, pick)
 
@@ -31,7 +40,12 @@ class BranchAndBound {
                  const VariantSearchParams& ps, SearchControl& control, std::uint64_t budget)
       : p_(problem), bound_(bound), group_(group), ps_(ps), control_(control), budget_(budget) {
     removed_.resize(p_.cols.size());
-    for (const std::int32_t c : group_) removed_[Ix(c)].assign(p_.cols[Ix(c)].picks.size(), 0);
+    std::size_t candidates = 0;
+    for (const std::int32_t c : group_) {
+      removed_[Ix(c)].assign(p_.cols[Ix(c)].picks.size(), 0);
+      candidates += p_.cols[Ix(c)].picks.size();
+    }
+    workBudget_ = candidates <= kWorkBudgetUpTo ? budget_ * kWorkPerNode : 0;
     found_.assign(p_.cols.size(), 0);
   }
 
@@ -154,6 +168,14 @@ class BranchAndBound {
         }
         viable.clear();
         const auto count = static_cast<std::int32_t>(p_.cols[Ix(c)].picks.size());
+        if (workBudget_ > 0) {
+          work_ += static_cast<std::uint64_t>(count) *
+                   static_cast<std::uint64_t>(std::popcount(p_.cols[Ix(c)].funcs)) * group_.size();
+          if (work_ > workBudget_) {  // unwinds as a stop does
+            outOfBudget_ = stop_ = true;
+            return false;
+          }
+        }
         for (std::int32_t pick = 0; pick < count; ++pick) {
           if (removed_[Ix(c)][Ix(pick)]) continue;
           bound_.Assign(c, pick);
@@ -305,7 +327,7 @@ class BranchAndBound {
   std::int64_t rootBound_ = 0;
   bool stop_ = false;
   const std::uint64_t budget_;  // nodes Solve may visit in all, 0 for no limit
-  std::uint64_t nodes_ = 0;
+  std::uint64_t nodes_ = 0, work_ = 0, workBudget_ = 0;
   bool outOfBudget_ = false;
   std::vector<std::int64_t> share_;  // f: Share(f) at the state Choose looks from
   Ids found_;                        // per column: the pick of the last completion found

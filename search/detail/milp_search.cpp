@@ -2,11 +2,14 @@
 // 1. The least cost c*. The objective adds to big * sum y a small integer weight per candidate
 //    (its index in the list, weighed up for significant columns), below big in total: the
 //    optimum has the least cost and, most of the time, small digits already.
-// 2. The first choice of cost c*. Digits are fixed most significant first: each smaller
-//    candidate of a column is tried by the linear relaxation of sum y (above c*: it cannot be
-//    part of a choice of cost c*; integral at c*: a choice of cost c*) and only where that does
-//    not decide, by a branch and bound of the solver with c* as its cutoff.
-// Both stages run the solver with probing, Gomory and knapsack-cover cuts (see Prepare).
+// 2. The first choice of cost c*. Digits are fixed most significant first. A column's digit is
+//    asked once for all smaller candidates together: with the digit and the larger ones closed,
+//    is a choice of cost c* left? The linear relaxation of sum y answers where it is above c*
+//    (no) or integral at c* (yes, that choice); only where it does not decide, a branch and
+//    bound of the solver with c* as its cutoff. A yes brings a choice with a smaller digit, which
+//    is asked again; a no fixes the digit.
+// Stage 1 runs the solver with probing, Gomory and knapsack-cover cuts, the tests of stage 2
+// with Gomory cuts only.
 // Every choice taken is costed again by the closed form; a solver's answer that disagreed would
 // make the group fall back to SearchGroupByBranching.
 #include "search/detail/milp_search.h"
@@ -246,26 +249,38 @@ class Milp {
     std::vector<double> objective(Ix(program_->Variables()), 0.0);
     for (const int y : yVars_) objective[Ix(y)] = 1;
     program_->SetObjective(objective);
-    (void)program_->SolveRelaxation();
+    std::vector<int> closed;
     for (auto it = group_.rbegin(); it != group_.rend(); ++it) {
       const std::int32_t c = *it;
       const int base = xBase_[Ix(c)];
-      for (std::int32_t k = 0; k < choice[Ix(c)]; ++k) {
-        const int x = base + k;
-        if (program_->Upper(x) < 0.5) continue;
+      const auto count = static_cast<std::int32_t>(p_.cols[Ix(c)].picks.size());
+      // One test for every smaller digit at once: the digit and the larger ones closed, is there
+      // still a choice of cost `best`? A yes brings one with a smaller digit, asked again.
+      while (choice[Ix(c)] > 0) {
         if (control_.NodeQuiet(1, best, best)) {
           if (control_.Cancelled()) throw AppError(msg::kCancelled);
           out.firstProven = false;
           return true;
         }
-        const Outcome outcome = Completes(x, best, choice);
+        closed.clear();
+        for (std::int32_t k = choice[Ix(c)]; k < count; ++k)
+          if (program_->Upper(base + k) > 0.5) {
+            program_->SetUpper(base + k, 0);
+            closed.push_back(base + k);
+          }
+        Ids trial = choice;
+        const Outcome outcome = Completes(best, trial);
+        for (const int x : closed) program_->SetUpper(x, 1);
         if (outcome == Outcome::kUnsure && !control_.Stopped()) return false;
         if (outcome == Outcome::kUnsure) {
           out.firstProven = false;
           return true;
         }
-        if (outcome == Outcome::kYes) break;
-        program_->SetUpper(x, 0);
+        if (outcome == Outcome::kNo) break;
+        // The closed digits kept every choice of the fixed digits and at most the smaller ones.
+        if (trial[Ix(c)] >= choice[Ix(c)]) return false;
+        ++control_.Stats().tieSmaller;
+        choice = std::move(trial);
       }
       program_->SetLower(base + choice[Ix(c)], 1);
     }
@@ -273,43 +288,49 @@ class Milp {
   }
 
   enum class Outcome { kYes, kNo, kUnsure };
-  // kYes, with `choice` updated, when some choice of cost `best` takes variable x.
-  Outcome Completes(int x, std::int64_t best, Ids& choice) {
-    program_->SetLower(x, 1);
-    const solver::Relaxation lp = program_->ResolveRelaxation();
-    Ids trial = choice;
-    bool completes = false;
+  // kYes, with `choice` set to it, when some choice of cost `best` is left within the program's
+  // bounds as they stand: the linear relaxation decides where it is above `best` or integral,
+  // else a branch and bound of the solver with `best` as its cutoff.
+  Outcome Completes(std::int64_t best, Ids& choice) {
+    const solver::Relaxation lp = program_->ResolveRelaxation(TimeCap());
     const double limit = static_cast<double>(best) + kTolerance;
-    if (lp.optimal && lp.objective <= limit) {
-      if (Integral(lp.solution)) {
-        Read(lp.solution, trial);
+    if (lp.infeasible || (lp.optimal && lp.objective > limit)) {
+      ++control_.Stats().tieByRelaxation;
+      return Outcome::kNo;
+    }
+    if (!lp.optimal) {  // ended by its clock: the run's time is up
+      if (!control_.Stopped()) control_.AskNow(best, best);
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      return Outcome::kUnsure;
+    }
+    bool completes = false;
+    if (Integral(lp.solution)) {
+      ++control_.Stats().tieByRelaxation;
+      Read(lp.solution, choice);
+      completes = true;
+    } else {
+      ++control_.Stats().tieBySolver;
+      // Gomory cuts alone: with the cost known, probing and knapsack covers took longer than
+      // they saved on the many small tests of random tables (about 0.4 s against 0.25 s).
+      solver::SearchOptions options;
+      options.probing = solver::Probing::kNone;
+      options.knapsackCover = false;
+      options.cutoff = static_cast<double>(best) + 0.5;
+      options.onEvent = ProgressEvents(control_, 1.0, best, best);
+      options.seconds = TimeCap();
+      const solver::SearchResult result = program_->Search(options);
+      if (!result.finished && !control_.Stopped() && options.seconds)
+        control_.AskNow(best, best);  // ended by its own time cap
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      if (!result.solution.empty() && result.objective <= limit) {
+        Read(result.solution.data(), choice);
         completes = true;
-      } else {
-        solver::SearchOptions options;
-        options.probing = solver::Probing::kShallow;
-        options.cutoff = static_cast<double>(best) + 0.5;
-        options.onEvent = ProgressEvents(control_, 1.0, best, best);
-        options.seconds = TimeCap();
-        const solver::SearchResult result = program_->Search(options);
-        if (!result.finished && !control_.Stopped() && options.seconds)
-          control_.AskNow(best, best);  // ended by its own time cap
-        if (control_.Cancelled()) {
-          program_->SetLower(x, 0);
-          throw AppError(msg::kCancelled);
-        }
-        if (!result.solution.empty() && result.objective <= limit) {
-          Read(result.solution.data(), trial);
-          completes = true;
-        } else if (!result.finished) {  // stopped, or the solver gave up
-          program_->SetLower(x, 0);
-          return Outcome::kUnsure;
-        }
+      } else if (!result.finished) {  // stopped, or the solver gave up
+        return Outcome::kUnsure;
       }
     }
-    program_->SetLower(x, 0);
     // The closed form has the last word; a disagreeing answer is never expected.
-    if (!completes || Cost(trial) != best) return Outcome::kNo;
-    choice = std::move(trial);
+    if (!completes || Cost(choice) != best) return Outcome::kNo;
     return Outcome::kYes;
   }
 

@@ -410,6 +410,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   const SeedRange seeds = SeedsFromEnvironment();
   int compared = 0, skipped = 0, severalGroups = 0, firstNotCheapest = 0;
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
+  std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -437,6 +438,9 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
         if (st.choiceGroups >= 2) ++severalGroups;
       }
       if (ps.branchBudget == 3) pastTheBudget += st.milpGroups;
+      tieByRelaxation += st.tieByRelaxation;
+      tieBySolver += st.tieBySolver;
+      tieSmaller += st.tieSmaller;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -447,6 +451,9 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsByBranching", static_cast<int>(byBranching));
   RecordProperty("groupsBySolver", static_cast<int>(bySolver));
   RecordProperty("groupsToTheSolverPastTheBudget", static_cast<int>(pastTheBudget));
+  RecordProperty("tieTestsByRelaxation", static_cast<int>(tieByRelaxation));
+  RecordProperty("tieTestsBySolver", static_cast<int>(tieBySolver));
+  RecordProperty("tieTestsFindingSmaller", static_cast<int>(tieSmaller));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
@@ -603,6 +610,45 @@ TEST(SearchVariants, SameAsEveryDistinctChoiceOnLargerTables) {
   RecordProperty("alsoMerged", merged);
   RecordProperty("skippedOverMillionChoices", skipped);
   EXPECT_GT(closedForm, 60);
+}
+
+// Tables of 6 inputs with up to four functions, a sixth unspecified: large groups with
+// many cheapest choices, where the solver's first choice of least cost takes every path of its
+// digit tests (decided by the relaxation, by the solver, and finding a smaller digit). The
+// solver at once, and after a few nodes, against the branch and bound alone.
+TEST(SearchVariants, SolverTieRuleSameAsBranchingOnWideTables) {
+  std::mt19937 rng(2026);
+  VariantSearchStats st;
+  std::uint64_t byRelaxation = 0, bySolver = 0, smaller = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const int n = 6, m = 2 + round % 3;
+    std::vector<std::string> lines(std::size_t{1} << n);
+    for (std::string& line : lines)
+      for (int k = 0; k < m; ++k) line += "001113"[std::uniform_int_distribution<int>(0, 5)(rng)];
+    const Workspace ws = ThroughExpansion(n, m, lines);
+    ProgressReporter progress;
+    Workspace want = ws;
+    SearchVariants(want, progress, {.milpFrom = INT_MAX});
+    for (const VariantSearchParams& ps : {kSolverAtOnce, kSolverAfterFewNodes}) {
+      SCOPED_TRACE(Describe(ps));
+      Workspace got = ws;
+      SearchVariants(got, progress, ps, &st);
+      EXPECT_EQ(got.bestVariant, want.bestVariant);
+      EXPECT_EQ(got.bestCost, want.bestCost);
+      EXPECT_EQ(got.chosen.sets, want.chosen.sets);
+      EXPECT_FALSE(got.searchStopped);
+      byRelaxation += st.tieByRelaxation;
+      bySolver += st.tieBySolver;
+      smaller += st.tieSmaller;
+    }
+  }
+  RecordProperty("tieTestsByRelaxation", static_cast<int>(byRelaxation));
+  RecordProperty("tieTestsBySolver", static_cast<int>(bySolver));
+  RecordProperty("tieTestsFindingSmaller", static_cast<int>(smaller));
+  EXPECT_GT(byRelaxation, 0u);
+  EXPECT_GT(bySolver, 0u);
+  EXPECT_GT(smaller, 0u);
 }
 
 }  // namespace
