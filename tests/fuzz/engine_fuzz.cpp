@@ -14,8 +14,9 @@
 //   - the term lists against the table: the lines with a 1 (a 0), in line order, with exactly
 //     the functions that are 1 (0) there;
 //   - every column's minimal terms, both methods: with no row that shares a function, none;
-//     else exactly the smallest sets of the column line's literals that tell it from every such
-//     row (each distinct term once, whatever the repeats), found here by trying every subset;
+//     else exactly the smallest sets of positions where the column's line differs from every
+//     such row, with the one-term's literals there (each distinct term once, whatever the
+//     repeats), found here by trying every subset;
 //   - the variant search: variantCount is the product of minCount, each chosen term is one of
 //     its one-term's minimal terms, and a second search with other switches (split, look-ahead,
 //     memory, the merging cost, the 0-1 solver) finds the same variant at the same cost;
