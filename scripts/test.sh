@@ -41,7 +41,8 @@ cmake --build "$root/build-asan" --parallel "$jobs"
 VELMOR_STOP_SEEDS=1:201 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
-echo "== fuzz targets, ${VELMOR_FUZZ_SECONDS:-10} s each (libFuzzer, Clang 16, with the sanitizers)"
+echo "== fuzz targets, ${VELMOR_FUZZ_SECONDS:-10} s each (libFuzzer, Clang 16, with the sanitizers):"
+echo "   text_int_fuzz, vlm_reader_fuzz, pipeline_fuzz, pla_reader_fuzz, engine_fuzz"
 CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_FUZZ=ON -DVELMOR_GUI=OFF -DVELMOR_BENCH=OFF \
   -DVELMOR_FUZZ_SECONDS="${VELMOR_FUZZ_SECONDS:-10}"
