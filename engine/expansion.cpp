@@ -402,11 +402,13 @@ void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressRep
     if (counts[Ix(col)] <= std::max<std::int64_t>(fullListLimit, 0)) {
       // The length is known: no room past it.
       const auto length = static_cast<std::size_t>(counts[Ix(col)]);
+      // Checked before the room is taken; the terms already listed stay on the sheet.
+      CheckMinimalTerms(stored + length);
       list.reserve(length);
       entries.reserve(length);
       ProductSearch(SurvivingClauses(ws, col), n, progress, Ix(cols + col), 2 * Ix(cols))
           .Visit(minLits, [&](Term term) {
-            CheckMinimalTerms(++stored);
+            ++stored;
             const int t = ++count;
             grow(t);
             entries.push_back(term);
@@ -416,6 +418,7 @@ void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressRep
       const bool fits = counts[Ix(col)] < std::numeric_limits<std::uint64_t>::max();
       const std::vector<DistinctProduct> distinct =
           ExactDistinct(SurvivingClauses(ws, col), n, fits, progress, Ix(cols + col), 2 * Ix(cols));
+      CheckMinimalTerms(stored + static_cast<std::uint64_t>(kCompactTermWeight) * distinct.size());
       std::vector<Repeats> repeats;
       std::vector<BigCount> shown;
       repeats.reserve(distinct.size());
@@ -425,7 +428,7 @@ void ExpandColumns(Workspace& ws, Sheet& result, Method orientation, ProgressRep
       list.reserve(distinct.size());
       entries.reserve(distinct.size());
       for (const DistinctProduct& d : distinct) {
-        CheckMinimalTerms(++stored);
+        stored += static_cast<std::uint64_t>(kCompactTermWeight);
         grow(static_cast<int>(list.size()) + 1);
         entries.push_back(d.term);
         list.push_back(Ttabl{d.term, minLits, 1});

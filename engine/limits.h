@@ -13,9 +13,12 @@
 namespace velmor::engine {
 
 // Minimal terms stored in one pass over all columns: every term of a full list, each distinct
-// term of a compact one once. 24 bytes each: 16 in minTable, 8 as the sheet's entry (a compact
-// entry's count is kept apart), so the limit stands for about 240 MB.
+// term of a compact one once. An entry of a full list takes 24 bytes (16 in minTable, 8 as the
+// sheet's entry); a distinct term of a compact list also keeps its count and its first
+// occurrence (about 120 bytes), so it counts as kCompactTermWeight terms. The limit stands for
+// about 240 MB either way.
 inline constexpr std::int64_t kMaxMinimalTerms = 10'000'000;
+inline constexpr std::int64_t kCompactTermWeight = 5;
 
 // The longest minimal-term list shown in full. The product expansion repeats equal terms, with
 // 12 variables a single column billions of times, none of which a user could read: a longer
@@ -49,7 +52,8 @@ inline void CheckCompactBytes(std::uint64_t bytes) {
                    std::to_string(kMaxCompactBytes / 1'000'000) + " МБ памяти");
 }
 
-// Throws unless `count` minimal terms stay within kMaxMinimalTerms.
+// Throws unless `count` minimal terms (compact ones weighted, see kCompactTermWeight) stay
+// within kMaxMinimalTerms.
 inline void CheckMinimalTerms(std::uint64_t count) {
   if (count > static_cast<std::uint64_t>(kMaxMinimalTerms))
     throw AppError("Слишком много минимальных термов: больше " + std::to_string(kMaxMinimalTerms));

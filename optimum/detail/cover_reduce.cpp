@@ -221,7 +221,7 @@ bool CoversAll(const CoverRows& rows, const std::vector<std::int32_t>& cover) {
 }
 
 std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64_t>& cost,
-                             std::int64_t target, int steps) {
+                             std::int64_t target, int steps, const std::function<bool()>& stop) {
   if (rows.empty()) return 0;
   std::vector<std::int32_t> ids;
   for (const auto& row : rows) ids.insert(ids.end(), row.begin(), row.end());
@@ -276,6 +276,7 @@ std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64
       idle = 0;
     }
     if (step == steps || best >= static_cast<double>(target)) break;
+    if (stop && stop()) break;
     double norm = 0;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       double g = 1;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace velmor::engine::detail {
@@ -54,10 +55,13 @@ struct IndependentRows {
 // subgradient steps towards `target` (the cost to beat) for `steps` steps, the step halved after
 // every 5 steps that did not raise the bound. A cover holds at least
 // ceil(bound / dearest cost) columns, each no cheaper than the cheapest: the result is the larger
-// of the rounded bound and that. Returns 0 for no rows.
+// of the rounded bound and that. Returns 0 for no rows. `stop`, when given, is asked before
+// every step: once it says yes, the bound reached so far is returned (every step's value is a
+// bound).
 [[nodiscard]] std::int64_t LagrangianBound(const CoverRows& rows,
                                            const std::vector<std::int64_t>& cost,
-                                           std::int64_t target, int steps);
+                                           std::int64_t target, int steps,
+                                           const std::function<bool()>& stop = {});
 
 // One application of Gimpel's reduction, when some row allows it: `rows` becomes the reduced
 // matrix and `step` says how to map a cover of it back (ExpandGimpel).

@@ -92,18 +92,23 @@ class Search {
     if (rows.empty()) return here;
     const IndependentRows independent = FindIndependentRows(rows, cost_);
     std::int64_t nodeBound = independent.bound;
+    // A core past the memory limit ends the search before the Lagrangian bound copies it.
+    const std::int64_t entries = Entries(rows);
+    const bool tooLarge = held_ + entries > ps_.maxHeldEntries;
     const int steps = root ? ps_.rootLagrangianSteps : ps_.lagrangianSteps;
-    if (steps > 0 && here.cost + nodeBound < bound) {
-      const std::int64_t lagrangian = LagrangianBound(rows, cost_, bound - here.cost, steps);
+    if (!tooLarge && steps > 0 && here.cost + nodeBound < bound) {
+      // The steps ask the poll too: a stop or the time limit ends them with the bound so far.
+      const std::int64_t lagrangian = LagrangianBound(rows, cost_, bound - here.cost, steps, [&] {
+        return stopped_ = poll_(best_, rootBound_, out_.nodes);
+      });
       if (lagrangian > nodeBound) {
         ++out_.lagrangian;
         nodeBound = lagrangian;
       }
     }
     if (root) rootBound_ = here.cost + nodeBound;
-    if (here.cost + nodeBound >= bound) return std::nullopt;
-    const std::int64_t entries = Entries(rows);
-    if (held_ + entries > ps_.maxHeldEntries) {
+    if (stopped_ || here.cost + nodeBound >= bound) return std::nullopt;
+    if (tooLarge) {
       stopped_ = true;
       return std::nullopt;
     }

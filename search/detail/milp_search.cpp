@@ -293,7 +293,10 @@ class Milp {
   // else a branch and bound of the solver with `best` as its cutoff.
   Outcome Completes(std::int64_t best, Ids& choice) {
     const solver::Relaxation lp = program_->ResolveRelaxation(TimeCap());
-    const double limit = static_cast<double>(best) + kTolerance;
+    // Every choice costs a whole number of pairs (the objective is the sum of y): a relaxation
+    // more than half a pair above `best` leaves none of cost `best`, with room to spare for the
+    // solver's own tolerances, since a "no" here settles a whole digit.
+    const double limit = static_cast<double>(best) + 0.5;
     if (lp.infeasible || (lp.optimal && lp.objective > limit)) {
       ++control_.Stats().tieByRelaxation;
       return Outcome::kNo;

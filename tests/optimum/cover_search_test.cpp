@@ -250,6 +250,11 @@ TEST(LagrangianBound, NeverAboveTheLeastCover) {
       reached += bound == want;
       ++cases;
     }
+    // Stopped after any number of steps, what it has reached is still a bound.
+    const int stopAt = i % 31;
+    int asked = 0;
+    EXPECT_LE(LagrangianBound(rows, cost, 2 * want, 30, [&] { return ++asked > stopAt; }), want);
+    EXPECT_LE(asked, stopAt + 1);
   }
   EXPECT_EQ(LagrangianBound({}, {1, 1}, 5, 30), 0);
   RecordProperty("aboveIndependentRows", above);
