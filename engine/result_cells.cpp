@@ -76,18 +76,8 @@ bool ListCells::AppendText(int col, int row, std::string& out) const {
 }
 
 bool ListCells::Text(int col, int row, std::string& text) const {
-  const LinePlace p = Place(orientation_, col, row);
-  if (p.line < 0 || static_cast<std::size_t>(p.line) >= lists_.size() || p.position < first_)
-    return false;
-  const auto line = static_cast<std::size_t>(p.line);
-  const auto& list = lists_[line];
-  const auto k = static_cast<std::size_t>(p.position - first_);
-  if (k >= list.size()) return false;
-  if (line < repeats_.size() && k < repeats_[line].size())
-    text = CompactEntryText(list[k], n_, repeats_[line][k]);
-  else
-    text = ToText(list[k], n_, TermStyle::kList);
-  return true;
+  text.clear();
+  return AppendText(col, row, text);
 }
 
 void ListCells::SetRepeats(int c, std::vector<BigCount> repeats) {
