@@ -1,6 +1,6 @@
 // Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it (the same
 // batch host): Open, Next at step 2 and Next at step 3 with each method (also after an Open that
-// failed), every error an AppError. A table of at most 5 variables and 8 functions is then
+// failed), every error an AppError. A table of at most 5 variables and 4 functions is then
 // checked against the literal model (tests/reference): the result sheet after each step, and
 // the DNF variant search against the literal search.
 // Files that name more variables or functions than are checked are left out: their phases take
@@ -33,7 +33,10 @@ using velmor::reference::LiteralMethod;
 using velmor::reference::LiteralSheet;
 using velmor::reference::LiteralState;
 
-constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 8;
+// The literal model could check up to 8 functions; runs stop at 4, as in engine_fuzz: with up to
+// 8 the target made about 2.5 times fewer runs a second (the exact minimum that step 4 shows took
+// the largest part of a run). Tables of more functions have tests of their own.
+constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 4;
 constexpr int kMaxRunVars = kMaxCheckedVars, kMaxRunFuncs = kMaxCheckedFuncs;
 constexpr std::size_t kMaxLevelTerms = 2000;  // the literal model gives up beyond this
 constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
