@@ -40,6 +40,7 @@ void LayOutTruthTable(const Workspace& ws, Sheet& grid) {
   grid.SetFixedCols(n);
   for (int c = 0; c < cols; ++c) grid.SetColWidth(c, kCellSize);
   for (int r = 0; r <= lines; ++r) grid.SetRowHeight(r, kCellSize);
+  grid.ReserveRows(cols, lines + 1);
   for (int c = 0; c < n; ++c) grid.SetCell(c, 0, "x" + std::to_string(n - c));
   for (int c = n; c < cols; ++c) grid.SetCell(c, 0, "f" + std::to_string(c - n + 1));
   Term scratch;

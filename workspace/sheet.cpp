@@ -121,6 +121,12 @@ void Sheet::SetCell(int col, int row, std::string text) {
   column[Ix(row)] = std::move(text);
 }
 
+void Sheet::ReserveRows(int cols, int rows) {
+  if (cols <= 0 || rows <= 0) return;
+  if (cells_.size() < Ix(cols)) cells_.resize(Ix(cols));
+  for (std::size_t c = 0; c < Ix(cols); ++c) cells_[c].reserve(Ix(rows));
+}
+
 void Sheet::AddSource(std::shared_ptr<const CellSource> source) {
   ++revision_;
   if (source) sources_.push_back(std::move(source));

@@ -80,6 +80,10 @@ class Sheet {
   // Appends Cell(col, row) to `out`.
   void AppendCell(int col, int row, std::string& out) const;
   void SetCell(int col, int row, std::string text);
+  // Makes room for rows [0, rows) of columns [0, cols) before they are written, so that a long
+  // column is not moved as it grows (a 16-variable truth table has 65,537 rows). Only what is
+  // written uses memory; counts, texts and the revision stay as they are.
+  void ReserveRows(int cols, int rows);
   void AddSource(std::shared_ptr<const CellSource> source);
   // Raises the revision: for a source that has just given texts for more cells.
   void SourceGrew() { ++revision_; }

@@ -34,6 +34,25 @@ TEST(Sheet, TextsSurviveShrinkingAndShowAgain) {
   EXPECT_EQ(s.Cell(100, 100), "");
 }
 
+// Reserving rows keeps every text, inside and past the reserved block, and the counts.
+TEST(Sheet, ReserveRowsKeepsTexts) {
+  Sheet s = MakeGrid();
+  s.SetCell(1, 7, "a");
+  s.SetCell(5, 2, "b");
+  const int cols = s.ColCount(), rows = s.RowCount();
+  s.ReserveRows(3, 100);
+  s.ReserveRows(0, 100);
+  s.ReserveRows(3, -1);
+  for (int r = 0; r < 100; ++r) s.SetCell(2, r, std::to_string(r));
+  EXPECT_EQ(s.Cell(1, 7), "a");
+  EXPECT_EQ(s.Cell(5, 2), "b");
+  EXPECT_EQ(s.Cell(2, 99), "99");
+  EXPECT_EQ(s.Cell(2, 100), "");
+  EXPECT_EQ(s.Cell(0, 5), "");
+  EXPECT_EQ(s.ColCount(), cols);
+  EXPECT_EQ(s.RowCount(), rows);
+}
+
 TEST(Sheet, CountsAtLeastOneAndFixedCountsFollow) {
   Sheet s = MakeGrid();
   s.SetRowCount(1);  // not greater than the one fixed row: it becomes unfixed
@@ -111,6 +130,7 @@ TEST(Sheet, RevisionCountsWhatAViewShows) {
   s.SetCol(2);
   s.SetRow(1);
   s.visible = true;
+  s.ReserveRows(4, 1000);
   EXPECT_THROW(s.SetFixedCols(-1), AppError);
   EXPECT_THROW(s.SetFixedRows(99), AppError);
   EXPECT_EQ(s.Revision(), before);
