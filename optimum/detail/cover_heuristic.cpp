@@ -212,8 +212,12 @@ LagrangianCoverResult LagrangianCover(const CoverRows& rows, const std::vector<s
       scale /= 2;
       idle = 0;
     }
-    cover.clear();
-    if (keep(cover, m.Complete(cover, m.dcost, price, reduced))) ++out.improvedBySteps;
+    // A greedy cover after each of the first steps, where the prices move most, then after
+    // every tenth and the last.
+    if (step < 20 || step % 10 == 0 || step == ps.steps) {
+      cover.clear();
+      if (keep(cover, m.Complete(cover, m.dcost, price, reduced))) ++out.improvedBySteps;
+    }
     if (step == ps.steps || best >= static_cast<double>(out.cost)) break;
     if (stop && (stopped = stop())) break;
     double norm = 0;

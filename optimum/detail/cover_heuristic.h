@@ -2,15 +2,14 @@
 // the branch and bound (the matrix form of cover_reduce.h).
 //
 // The subgradient steps of LagrangianBound run towards the cheapest cover found so far; after
-// each step a greedy cover is built on the reduced costs (cost less the prices of the column's
-// rows): the column of least reduced cost per row still open is taken (a column of negative
-// reduced cost counts more the more open rows it has), then every column whose rows the others
-// cover is dropped, dearest first. Then, from the prices of the best bound, rounds of a local
-// search: a random share of the current cover's columns is taken out, the open rows are covered
-// again greedily on slightly perturbed costs, and the result becomes the current cover when it
-// costs no more.
-// Last, with those prices, a column whose reduced cost lifts the bound to the cheapest cover
-// found is dropped: no cheaper cover holds it.
+// each of the first 20 steps and every tenth one a greedy cover is built on the reduced costs (cost
+// less the prices of the column's rows): the column of least reduced cost per row still open is
+// taken (a column of negative reduced cost counts more the more open rows it has), then every
+// column whose rows the others cover is dropped, dearest first. Then, from the prices of the best
+// bound, rounds of a local search: a random share of the current cover's columns is taken out, the
+// open rows are covered again greedily on slightly perturbed costs, and the result becomes the
+// current cover when it costs no more. Last, with those prices, a column whose reduced cost lifts
+// the bound to the cheapest cover found is dropped: no cheaper cover holds it.
 #pragma once
 
 #include <cstdint>

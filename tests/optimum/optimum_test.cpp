@@ -239,6 +239,9 @@ TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
   EXPECT_GT(rowsDominated, kTables / 4);
   EXPECT_GT(columnsDominated, kTables / 4);
   EXPECT_GT(solver, 50);
+  EXPECT_GT(heuristicGain, 10);
+  EXPECT_GT(heuristicDropped, 10);
+  EXPECT_GT(heuristicProved, 5);
 }
 
 // Hand-checked: a full adder needs its sum's four minterms and the carry's three 2-literal
