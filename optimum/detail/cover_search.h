@@ -8,7 +8,8 @@
 // and leaves out the ones before it, cheapest and widest columns first, so the branches are
 // disjoint and the first dive is a greedy cover. A search that is stopped, or that would hold more
 // than `maxHeldEntries` matrix entries over the nodes on its path, returns the best cover found,
-// not proven.
+// not proven. With `rootHeuristic`, the root's bound and first cover come from LagrangianCover
+// (cover_heuristic.h), and the columns it drops are left out of the search.
 #pragma once
 
 #include <chrono>
