@@ -89,8 +89,8 @@ FunctionTable ReadPla(const std::string& path) {
 // The PLA files named in VELMOR_OPTIMUM_FILES (separated by ':'), one line each on stderr with
 // the figures of the search. Arguments: the own branch and bound's share of the time in
 // percent (0: the 0-1 solver alone; 100: no solver), the time limit in seconds, 0 to leave
-// out Gimpel's reduction, the Lagrangian bound's subgradient steps per node (0: none), and at
-// the root.
+// out Gimpel's reduction, the Lagrangian bound's subgradient steps per node (0: none), at the
+// root, and the root heuristic's local search rounds (-1: no heuristic).
 void BM_OptimumFiles(benchmark::State& state) {
   const char* files = std::getenv("VELMOR_OPTIMUM_FILES");
   if (files == nullptr) {
@@ -107,6 +107,7 @@ void BM_OptimumFiles(benchmark::State& state) {
   ps.gimpel = state.range(2) != 0;
   ps.lagrangianSteps = static_cast<int>(state.range(3));
   ps.rootLagrangianSteps = static_cast<int>(state.range(4));
+  ps.heuristicRounds = static_cast<int>(state.range(5));
   ps.timeLimit = std::chrono::duration<double>(static_cast<double>(state.range(1)));
   ProgressReporter quiet;
   std::int64_t proven = 0;
@@ -125,6 +126,7 @@ void BM_OptimumFiles(benchmark::State& state) {
                 << std::chrono::duration<double>(st.time).count() << " s, primes " << st.primes
                 << ", core " << st.coreRows << " x " << st.coreColumns << ", nodes "
                 << st.searchNodes << ", Gimpel " << st.gimpel << ", Lagrangian " << st.lagrangian
+                << ", heuristic gain " << st.heuristicGain << " dropped " << st.heuristicDropped
                 << ", solver runs " << st.solverRuns << " nodes " << st.solverNodes << "\n";
     }
   }
@@ -132,15 +134,17 @@ void BM_OptimumFiles(benchmark::State& state) {
   state.counters["proven"] = static_cast<double>(proven);
 }
 BENCHMARK(BM_OptimumFiles)
-    ->Args({0, 60, 1, 0, 0})
-    ->Args({50, 60, 1, 0, 0})
-    ->Args({100, 60, 1, 0, 0})
-    ->Args({100, 60, 0, 0, 0})
-    ->Args({50, 60, 1, 30, 0})
-    ->Args({100, 60, 1, 30, 0})
-    ->Args({50, 60, 1, 0, 300})
-    ->Args({100, 60, 1, 0, 300})
-    ->ArgNames({"own_percent", "limit_s", "gimpel", "lagrangian_steps", "root_steps"})
+    ->Args({0, 60, 1, 0, 0, -1})
+    ->Args({50, 60, 1, 0, 0, -1})
+    ->Args({100, 60, 1, 0, 0, -1})
+    ->Args({100, 60, 0, 0, 0, -1})
+    ->Args({50, 60, 1, 30, 0, -1})
+    ->Args({100, 60, 1, 30, 0, -1})
+    ->Args({50, 60, 1, 0, 300, -1})
+    ->Args({100, 60, 1, 0, 300, -1})
+    ->Args({50, 60, 1, 0, 300, 1000})
+    ->Args({100, 60, 1, 0, 300, 1000})
+    ->ArgNames({"own_percent", "limit_s", "gimpel", "lagrangian_steps", "root_steps", "rounds"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

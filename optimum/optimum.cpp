@@ -101,9 +101,9 @@ OptimumCover CoverByPrimes(const FunctionTable& table, Method method, const Func
     problem.weight.push_back(LiteralCount(prime.cube));
   }
 
-  const detail::CoverSolution cover =
-      detail::SolveCover(problem, ps.reduce, "покрытие (термов)", control, stats, ps.ownShare,
-                         ps.useSolver, ps.gimpel, ps.lagrangianSteps, ps.rootLagrangianSteps);
+  const detail::CoverSolution cover = detail::SolveCover(
+      problem, ps.reduce, "покрытие (термов)", control, stats, ps.ownShare, ps.useSolver, ps.gimpel,
+      ps.lagrangianSteps, ps.rootLagrangianSteps, ps.heuristicRounds);
   out.termBound = cover.countBound;
   out.status = cover.proven ? OptimumStatus::kProven : control.Reason();
   stats.stopped = !cover.proven;

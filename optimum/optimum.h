@@ -74,6 +74,9 @@ struct OptimumParams {
   // the time left; at the other nodes it cut no more and cost time (measured, so off).
   int lagrangianSteps = 0;
   int rootLagrangianSteps = 300;
+  // Local search rounds of the root's cover heuristic (covers from the root's Lagrangian prices,
+  // optimum/detail/cover_heuristic.h); -1: no heuristic, the root bound alone.
+  int heuristicRounds = 1000;
   std::int64_t maxPrimes = kOptimumMaxPrimes;  // refused past this many useful primes
   // FindOptimumAndAlone: the time limit of each function's own search.
   std::chrono::duration<double> aloneTimeLimit{30.0};
@@ -89,6 +92,9 @@ struct OptimumStats {
   std::int64_t solverRuns = 0, solverNodes = 0;
   std::int64_t searchNodes = 0, gimpel = 0;  // own branch and bound: nodes, Gimpel reductions
   std::int64_t lagrangian = 0;  // its nodes where the Lagrangian bound beat independent rows
+  // Its root heuristic: terms it took off the cover it was given, columns it dropped as in no
+  // cheaper cover, and covers it proved alone.
+  std::int64_t heuristicGain = 0, heuristicDropped = 0, heuristicProved = 0;
   bool stopped = false;
   std::chrono::steady_clock::duration time{};
 };

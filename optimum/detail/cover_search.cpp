@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "optimum/detail/cover_heuristic.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {
@@ -95,7 +96,9 @@ class Search {
     // A core past the memory limit ends the search before the Lagrangian bound copies it.
     const std::int64_t entries = Entries(rows);
     const bool tooLarge = held_ + entries > ps_.maxHeldEntries;
-    const int steps = root ? ps_.rootLagrangianSteps : ps_.lagrangianSteps;
+    if (root && givenRootBound_ > 0) nodeBound = std::max(nodeBound, givenRootBound_ - here.cost);
+    const int steps =
+        root ? (givenRootBound_ > 0 ? 0 : ps_.rootLagrangianSteps) : ps_.lagrangianSteps;
     if (!tooLarge && steps > 0 && here.cost + nodeBound < bound) {
       // The steps ask the poll too: a stop or the time limit ends them with the bound so far.
       const std::int64_t lagrangian = LagrangianBound(rows, cost_, bound - here.cost, steps, [&] {
@@ -123,6 +126,8 @@ class Search {
 
   bool Stopped() const { return stopped_; }
   void SetBest(std::int64_t best) { best_ = best; }
+  // A bound on every cover of the root's rows, found before the search (0: none).
+  void SetRootBound(std::int64_t bound) { givenRootBound_ = rootBound_ = bound; }
   std::int64_t RootBound() const { return rootBound_; }
 
  private:
@@ -261,7 +266,7 @@ class Search {
   const CoverSearchParams& ps_;
   CoverSearchResult& out_;
   bool stopped_ = false;
-  std::int64_t best_ = 0, rootBound_ = 0, held_ = 0;
+  std::int64_t best_ = 0, rootBound_ = 0, held_ = 0, givenRootBound_ = 0;
 };
 
 }  // namespace
@@ -274,6 +279,37 @@ CoverSearchResult SearchCover(CoverRows rows, const std::vector<std::int64_t>& c
   out.cover = std::move(start);
   out.cost = search.Cost(out.cover);
   search.SetBest(out.cost);
+  if (ps.rootHeuristic && ps.rootLagrangianSteps > 0 && !rows.empty()) {
+    bool stopped = false;
+    const auto t0 = std::chrono::steady_clock::now();
+    const LagrangianCoverResult h =
+        LagrangianCover(rows, cost, out.cover,
+                        {.steps = ps.rootLagrangianSteps, .rounds = ps.heuristicRounds}, [&] {
+                          if (ps.heuristicTime.count() > 0 &&
+                              std::chrono::steady_clock::now() - t0 > ps.heuristicTime)
+                            return true;
+                          return stopped = poll(out.cost, 0, 0);
+                        });
+    out.cover = h.cover;
+    out.cost = h.cost;
+    out.heuristicCost = h.cost;
+    out.heuristicDropped = static_cast<std::int64_t>(h.dropped.size());
+    search.SetBest(out.cost);
+    if (h.optimal) {
+      out.heuristicProved = true;
+      out.proven = true;
+      out.bound = out.cost;
+      return out;
+    }
+    if (stopped) {
+      out.bound = h.bound;
+      return out;
+    }
+    // The dropped columns are in no cheaper cover: the search looks for cheaper ones only.
+    for (auto& row : rows)
+      std::erase_if(row, [&](std::int32_t c) { return std::ranges::binary_search(h.dropped, c); });
+    search.SetRootBound(h.bound);
+  }
   std::optional<Found> found = search.Solve(std::move(rows), out.cost, 0, true);
   if (found && found->cost < out.cost) {
     out.cover = std::move(found->cover);

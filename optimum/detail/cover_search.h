@@ -8,9 +8,11 @@
 // and leaves out the ones before it, cheapest and widest columns first, so the branches are
 // disjoint and the first dive is a greedy cover. A search that is stopped, or that would hold more
 // than `maxHeldEntries` matrix entries over the nodes on its path, returns the best cover found,
-// not proven.
+// not proven. With `rootHeuristic`, the root's bound and first cover come from LagrangianCover
+// (cover_heuristic.h), and the columns it drops are left out of the search.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -28,6 +30,13 @@ struct CoverSearchParams {
   int lagrangianSteps = 0;
   // The same at the root alone, where a better bound is worth more steps (0: none).
   int rootLagrangianSteps = 0;
+  // With root steps: the root's bound comes from LagrangianCover (cover_heuristic.h), which also
+  // builds covers from the prices, runs this many local search rounds and drops the columns that
+  // no cheaper cover holds, before the branch and bound starts from its best cover.
+  bool rootHeuristic = false;
+  int heuristicRounds = 0;
+  // Its local search ends after this long (0: when the rounds say so).
+  std::chrono::duration<double> heuristicTime{0};
 };
 
 struct CoverSearchResult {
@@ -39,6 +48,11 @@ struct CoverSearchResult {
   std::int64_t gimpel = 0;      // reductions applied
   std::int64_t blocks = 0;      // nodes split into independent blocks
   std::int64_t lagrangian = 0;  // nodes where the Lagrangian bound beat independent rows
+  // The root heuristic: the cost of its best cover (-1: not run), the columns it dropped, and
+  // whether its bound or its dropped columns proved that cover.
+  std::int64_t heuristicCost = -1;
+  std::int64_t heuristicDropped = 0;
+  bool heuristicProved = false;
 };
 
 // Called at every node with the best cost so far, the root's bound and the nodes searched;

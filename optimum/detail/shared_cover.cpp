@@ -66,7 +66,8 @@ solver::SearchCallback SolverEvents(OptimumControl& control, std::string_view wh
 class Cover {
  public:
   Cover(const CoverProblem& p, std::string_view what, OptimumControl& control, OptimumStats& stats,
-        double ownShare, bool useSolver, bool gimpel, int lagrangianSteps, int rootLagrangianSteps)
+        double ownShare, bool useSolver, bool gimpel, int lagrangianSteps, int rootLagrangianSteps,
+        int heuristicRounds)
       : p_(p),
         what_(what),
         control_(control),
@@ -75,7 +76,8 @@ class Cover {
         useSolver_(useSolver),
         gimpel_(gimpel),
         lagrangianSteps_(lagrangianSteps),
-        rootLagrangianSteps_(rootLagrangianSteps) {
+        rootLagrangianSteps_(rootLagrangianSteps),
+        heuristicRounds_(heuristicRounds) {
     const auto cols = p.columns.size();
     colAlive_.assign(cols, 1);
     rowAlive_.assign(Ix(p.rows), 1);
@@ -378,10 +380,19 @@ class Cover {
     ps.gimpel = gimpel_;
     ps.lagrangianSteps = lagrangianSteps_;
     ps.rootLagrangianSteps = rootLagrangianSteps_;
+    ps.rootHeuristic = heuristicRounds_ >= 0;
+    ps.heuristicRounds = std::max(heuristicRounds_, 0);
+    ps.heuristicTime = std::chrono::duration<double>(control_.SecondsLeft() * ownShare_ / 2);
+    const auto given = static_cast<std::int64_t>(best.size());
     const CoverSearchResult found = SearchCover(std::move(matrix), cost, best, poll, ps);
     stats_.searchNodes += static_cast<std::int64_t>(found.nodes);
     stats_.gimpel += found.gimpel;
     stats_.lagrangian += found.lagrangian;
+    if (found.heuristicCost >= 0) {
+      stats_.heuristicGain += given - found.heuristicCost / kColumnCost;
+      stats_.heuristicDropped += found.heuristicDropped;
+      stats_.heuristicProved += found.heuristicProved ? 1 : 0;
+    }
     best = found.cover;
     if (found.proven) {
       bound = static_cast<std::int64_t>(best.size());
@@ -417,17 +428,17 @@ class Cover {
   double ownShare_;
   bool useSolver_;
   bool gimpel_;
-  int lagrangianSteps_, rootLagrangianSteps_;
+  int lagrangianSteps_, rootLagrangianSteps_, heuristicRounds_;
 };
 
 }  // namespace
 
 CoverSolution SolveCover(const CoverProblem& problem, bool reduce, std::string_view what,
                          OptimumControl& control, OptimumStats& stats, double ownShare,
-                         bool useSolver, bool gimpel, int lagrangianSteps,
-                         int rootLagrangianSteps) {
+                         bool useSolver, bool gimpel, int lagrangianSteps, int rootLagrangianSteps,
+                         int heuristicRounds) {
   return Cover(problem, what, control, stats, ownShare, useSolver, gimpel, lagrangianSteps,
-               rootLagrangianSteps)
+               rootLagrangianSteps, heuristicRounds)
       .Solve(reduce);
 }
 

@@ -58,6 +58,7 @@ struct CoverSolution {
                                        std::string_view what, OptimumControl& control,
                                        OptimumStats& stats, double ownShare = 0.5,
                                        bool useSolver = true, bool gimpel = true,
-                                       int lagrangianSteps = 0, int rootLagrangianSteps = 0);
+                                       int lagrangianSteps = 0, int rootLagrangianSteps = 0,
+                                       int heuristicRounds = -1);
 
 }  // namespace velmor::engine::detail

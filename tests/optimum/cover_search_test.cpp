@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "optimum/detail/cover_heuristic.h"
 #include "optimum/detail/cover_reduce.h"
 #include "workspace/index.h"
 
@@ -122,6 +123,30 @@ TEST(Gimpel, ReducesAndMapsBack) {
   EXPECT_EQ(unequal, rows);
 }
 
+std::int64_t Cost(const Cols& cover, const std::vector<std::int64_t>& cost) {
+  std::int64_t sum = 0;
+  for (const std::int32_t c : cover) sum += cost[Ix(c)];
+  return sum;
+}
+
+// The least cost over every subset of the columns (at most 14) that holds all of `with`.
+std::int64_t LeastWith(const CoverRows& rows, const std::vector<std::int64_t>& cost,
+                       const Cols& with) {
+  std::int64_t least = INT64_MAX;
+  const auto columns = static_cast<std::uint32_t>(cost.size());
+  std::uint32_t must = 0;
+  for (const std::int32_t c : with) must |= 1u << c;
+  for (std::uint32_t subset = 0; subset < (1u << columns); ++subset) {
+    if ((subset & must) != must) continue;
+    Cols cover;
+    for (std::uint32_t c = 0; c < columns; ++c)
+      if (subset >> c & 1u) cover.push_back(static_cast<std::int32_t>(c));
+    const std::int64_t sum = Cost(cover, cost);
+    if (sum < least && CoversAll(rows, cover)) least = sum;
+  }
+  return least;
+}
+
 // The least cost over every subset of the columns (at most 14).
 std::int64_t Least(const CoverRows& rows, const std::vector<std::int64_t>& cost) {
   std::int64_t least = INT64_MAX;
@@ -144,7 +169,7 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
   std::mt19937 rng(23);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   std::int64_t gimpel = 0, blocks = 0, branched = 0, stopsChecked = 0, provenEarly = 0;
-  std::int64_t lagrangian = 0;
+  std::int64_t lagrangian = 0, heuristicLowered = 0, heuristicProved = 0, heuristicDropped = 0;
   for (int i = 0; i < kMatrices; ++i) {
     const int columns = pick(3, 14), rowCount = pick(2, 18), density = pick(15, 45);
     const bool unit = pick(0, 1) == 0;
@@ -176,8 +201,16 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
     for (const CoverSearchParams& ps :
          {CoverSearchParams{.branchOnColumn = true}, CoverSearchParams{.branchOnColumn = false},
           CoverSearchParams{
-              .branchOnColumn = true, .lagrangianSteps = 30, .rootLagrangianSteps = 100}}) {
-      const auto never = [](std::int64_t, std::int64_t, std::uint64_t) { return false; };
+              .branchOnColumn = true, .lagrangianSteps = 30, .rootLagrangianSteps = 100},
+          CoverSearchParams{.branchOnColumn = true,
+          .rootLagrangianSteps = 40,
+          .rootHeuristic = true,
+          .heuristicRounds = 20}}) {
+      std::uint64_t polls = 0;
+      const auto never = [&](std::int64_t, std::int64_t, std::uint64_t) {
+        ++polls;
+        return false;
+      };
       const CoverSearchResult full = SearchCover(rows, cost, all, never, ps);
       ASSERT_TRUE(full.proven);
       EXPECT_EQ(full.cost, want);
@@ -187,10 +220,17 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
       lagrangian += full.lagrangian > 0;
       blocks += full.blocks > 0;
       branched += full.nodes > 2;
-      // Stopped after 1, 2, ... nodes: a valid cover, a true bound, and "proven" only when right.
-      for (std::uint64_t stopAt = 1; stopAt <= full.nodes + 1; ++stopAt) {
-        const auto stop = [&](std::int64_t, std::int64_t, std::uint64_t nodes) {
-          return nodes >= stopAt;
+      if (ps.rootHeuristic) {
+        heuristicLowered += full.heuristicCost >= 0 && full.heuristicCost < Cost(all, cost);
+        heuristicProved += full.heuristicProved;
+        heuristicDropped += full.heuristicDropped > 0;
+      }
+      // Stopped at the 1st, 2nd, ... poll (at nodes, and during the root's Lagrangian steps and
+      // heuristic): a valid cover, a true bound, and "proven" only when right.
+      for (std::uint64_t stopAt = 1; stopAt <= polls + 1; ++stopAt) {
+        std::uint64_t asked = 0;
+        const auto stop = [&](std::int64_t, std::int64_t, std::uint64_t) {
+          return ++asked >= stopAt;
         };
         const CoverSearchResult early = SearchCover(rows, cost, all, stop, ps);
         EXPECT_TRUE(CoversAll(rows, early.cover));
@@ -210,11 +250,17 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
   RecordProperty("stops", static_cast<int>(stopsChecked));
   RecordProperty("provenWhenStoppedLate", static_cast<int>(provenEarly));
   RecordProperty("withLagrangian", static_cast<int>(lagrangian));
+  RecordProperty("heuristicLowered", static_cast<int>(heuristicLowered));
+  RecordProperty("heuristicProved", static_cast<int>(heuristicProved));
+  RecordProperty("heuristicDropped", static_cast<int>(heuristicDropped));
   // The generator must reach every part of the search often.
   EXPECT_GT(gimpel, kMatrices / 20);
   EXPECT_GT(blocks, kMatrices / 50);
   EXPECT_GT(branched, kMatrices / 4);
   EXPECT_GT(lagrangian, kMatrices / 20);
+  EXPECT_GT(heuristicLowered, kMatrices / 4);
+  EXPECT_GT(heuristicProved, kMatrices / 20);
+  EXPECT_GT(heuristicDropped, kMatrices / 50);
 }
 
 // The Lagrangian bound is never above the least cover, with small costs and with the exact
@@ -261,6 +307,121 @@ TEST(LagrangianBound, NeverAboveTheLeastCover) {
   RecordProperty("reachedTheLeast", reached);
   EXPECT_GT(above, cases / 20);
   EXPECT_GT(reached, cases / 5);
+}
+
+// The covers of LagrangianCover cover every row and cost what they say, its bound is never above
+// the least cover, "optimal" only when its cover is the least, and no column it drops is in a
+// cover cheaper than its best; also when stopped after any number of steps and rounds.
+TEST(LagrangianCover, SameAsEverySubset) {
+  std::mt19937 rng(2317);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int least = 0, optimal = 0, dropping = 0, byRounds = 0, bySteps = 0, stopped = 0;
+  constexpr int kMatrices = 1200;
+  for (int i = 0; i < kMatrices; ++i) {
+    const int columns = pick(3, 12), rowCount = pick(2, 18), density = pick(15, 45);
+    const int kind = i % 3;  // unit, small mixed, the exact minimum's
+    std::vector<std::int64_t> cost;
+    for (int c = 0; c < columns; ++c)
+      cost.push_back(kind == 0   ? 1
+                     : kind == 1 ? pick(1, 4)
+                                 : (std::int64_t{1} << 32) + pick(1, 16));
+    CoverRows rows;
+    for (int r = 0; r < rowCount; ++r) {
+      Cols row;
+      for (int c = 0; c < columns; ++c)
+        if (pick(0, 99) < density) row.push_back(c);
+      if (row.empty()) row.push_back(pick(0, columns - 1));
+      rows.push_back(row);
+    }
+    const std::int64_t want = Least(rows, cost);
+    Cols all(cost.size());
+    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    SCOPED_TRACE(testing::Message() << "matrix " << i);
+    // Every fourth run is stopped after a number of asks.
+    const int stopAt = i % 4 == 0 ? pick(0, 40) : INT32_MAX;
+    int asked = 0;
+    const LagrangianCoverResult h =
+        LagrangianCover(rows, cost, all, {.steps = 30, .rounds = 20, .seed = std::uint64_t(i)},
+                        [&] { return ++asked > stopAt; });
+    stopped += asked > stopAt;
+    EXPECT_TRUE(CoversAll(rows, h.cover));
+    EXPECT_TRUE(std::ranges::is_sorted(h.cover));
+    EXPECT_EQ(h.cost, Cost(h.cover, cost));
+    EXPECT_GE(h.cost, want);
+    EXPECT_LE(h.bound, want);
+    if (h.optimal) {
+      EXPECT_EQ(h.cost, want);
+    }
+    for (const std::int32_t c : h.dropped) EXPECT_GE(LeastWith(rows, cost, {c}), h.cost);
+    least += h.cost == want;
+    optimal += h.optimal;
+    dropping += !h.dropped.empty();
+    byRounds += h.improvedByRounds > 0;
+    bySteps += h.improvedBySteps > 0;
+  }
+  // Larger matrices, where the local search has room, against the branch and bound alone.
+  const auto never = [](std::int64_t, std::int64_t, std::uint64_t) { return false; };
+  const auto exact = [&](const CoverRows& rows, const std::vector<std::int64_t>& cost) {
+    Cols all(cost.size());
+    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    const CoverSearchResult r = SearchCover(rows, cost, all, never);
+    EXPECT_TRUE(r.proven);
+    return r.cost;
+  };
+  constexpr int kLarge = 300;
+  for (int i = 0; i < kLarge; ++i) {
+    const int columns = pick(20, 40), rowCount = pick(20, 60), density = pick(6, 16);
+    std::vector<std::int64_t> cost;
+    for (int c = 0; c < columns; ++c)
+      cost.push_back(i % 2 ? 1 : (std::int64_t{1} << 32) + pick(1, 16));
+    CoverRows rows;
+    for (int r = 0; r < rowCount; ++r) {
+      Cols row;
+      for (int c = 0; c < columns; ++c)
+        if (pick(0, 99) < density) row.push_back(c);
+      if (row.empty()) row.push_back(pick(0, columns - 1));
+      rows.push_back(row);
+    }
+    const std::int64_t want = exact(rows, cost);
+    Cols all(cost.size());
+    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    SCOPED_TRACE(testing::Message() << "large matrix " << i);
+    const LagrangianCoverResult h =
+        LagrangianCover(rows, cost, all, {.steps = 30, .rounds = 200, .seed = std::uint64_t(i)},
+                        [] { return false; });
+    EXPECT_TRUE(CoversAll(rows, h.cover));
+    EXPECT_EQ(h.cost, Cost(h.cover, cost));
+    EXPECT_GE(h.cost, want);
+    EXPECT_LE(h.bound, want);
+    if (h.optimal) {
+      EXPECT_EQ(h.cost, want);
+    }
+    // The cheapest cover with a dropped column c: c and the least cover of the rows without it.
+    for (std::size_t k = 0; k < std::min<std::size_t>(h.dropped.size(), 3); ++k) {
+      const std::int32_t c = h.dropped[k];
+      CoverRows rest;
+      for (const auto& row : rows)
+        if (!std::ranges::binary_search(row, c)) rest.push_back(row);
+      const std::int64_t with = cost[Ix(c)] + (rest.empty() ? 0 : exact(rest, cost));
+      EXPECT_GE(with, h.cost);
+    }
+    least += h.cost == want;
+    optimal += h.optimal;
+    dropping += !h.dropped.empty();
+    byRounds += h.improvedByRounds > 0;
+    bySteps += h.improvedBySteps > 0;
+  }
+  RecordProperty("reachedTheLeast", least);
+  RecordProperty("provedOptimal", optimal);
+  RecordProperty("droppedColumns", dropping);
+  RecordProperty("loweredByRounds", byRounds);
+  RecordProperty("loweredBySteps", bySteps);
+  RecordProperty("stopped", stopped);
+  EXPECT_GT(least, (kMatrices + kLarge) / 2);
+  EXPECT_GT(optimal, kMatrices / 10);
+  EXPECT_GT(dropping, kMatrices / 10);
+  EXPECT_GE(byRounds, 10);
+  EXPECT_GT(stopped, kMatrices / 10);
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ FunctionTable Swapped(FunctionTable t) {
 TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
   constexpr int kTables = 3000;
   int essential = 0, rowsDominated = 0, columnsDominated = 0, solver = 0, stoppedChecked = 0;
+  int heuristicGain = 0, heuristicDropped = 0, heuristicProved = 0;
   std::mt19937 rng(12);
   ProgressReporter quiet;
   for (int i = 0; i < kTables; ++i) {
@@ -199,6 +200,9 @@ TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
       essential += st.essential > 0;
       rowsDominated += st.rowsDominated > 0;
       columnsDominated += st.columnsDominated > 0;
+      heuristicGain += st.heuristicGain > 0;
+      heuristicDropped += st.heuristicDropped > 0;
+      heuristicProved += st.heuristicProved > 0;
       if (st.solverRuns == 0 && st.searchNodes == 0) continue;
       ++solver;
       // Stopped at the first report, and out of time at once: a valid cover and a true bound.
@@ -227,11 +231,17 @@ TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
   RecordProperty("withColumnDominance", columnsDominated);
   RecordProperty("searchedCore", solver);
   RecordProperty("stoppedRuns", stoppedChecked);
+  RecordProperty("heuristicLoweredTheCover", heuristicGain);
+  RecordProperty("heuristicDroppedColumns", heuristicDropped);
+  RecordProperty("heuristicProved", heuristicProved);
   // The generator must reach every branch often.
   EXPECT_GT(essential, kTables / 2);
   EXPECT_GT(rowsDominated, kTables / 4);
   EXPECT_GT(columnsDominated, kTables / 4);
   EXPECT_GT(solver, 50);
+  EXPECT_GT(heuristicGain, 10);
+  EXPECT_GT(heuristicDropped, 10);
+  EXPECT_GT(heuristicProved, 5);
 }
 
 // Hand-checked: a full adder needs its sum's four minterms and the carry's three 2-literal
