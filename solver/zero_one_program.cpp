@@ -31,7 +31,6 @@ struct EventState {
 // for the others the same code means something else, so a stop asked there (in the root's cut
 // passes and heuristics, which raise no node event) brings the search's clocks forward to now:
 // the library ends at its next look at them, its linear programs included.
-
 class Events : public CbcEventHandler {
  public:
   // The library works with a copy of the handler: what it learns goes to `state`.
