@@ -216,6 +216,7 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   // or solved: nothing it says then is decided.
   const std::chrono::duration<double> spent = Clock::now() - start;
   out.timedOut = options.seconds && spent.count() >= seconds;
+  out.rootDone = state.nodeSeen;
   if (out.timedOut || state.stopped) {
     out.provenOptimal = false;
     out.finished = false;

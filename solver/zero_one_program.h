@@ -81,6 +81,7 @@ struct SearchResult {
   bool provenOptimal = false;
   bool finished = false;  // the search ended by itself (not by a stop, a limit, or giving up)
   bool timedOut = false;  // its wall-clock cap ended it (then neither finished nor proven)
+  bool rootDone = false;  // a node was finished: the root's linear program and cuts are done
 };
 
 class ZeroOneProgram {

@@ -68,6 +68,7 @@ class Milp {
     const std::int64_t firstCost = out.cost;
     if (!Build(firstCost, out.bound)) {  // stopped while building: the first choice stands
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      ++control_.Stats().stopsBuilding;
       solved = true;
       return out;
     }
@@ -81,6 +82,7 @@ class Milp {
       // Ended by its own time cap: the run's time is up.
       if (!result.finished && !control_.Stopped() && options.seconds)
         control_.AskNow(firstCost, out.bound);
+      if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (result.solution.empty()) {
         solved = control_.Stopped();
@@ -345,6 +347,7 @@ class Milp {
       const solver::SearchResult result = program_->Search(options);
       if (!result.finished && !control_.Stopped() && options.seconds)
         control_.AskNow(best, best);  // ended by its own time cap
+      if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (!result.solution.empty() && result.objective <= limit) {
         Read(result.solution.data(), choice);
