@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/limits.h"
@@ -40,23 +41,31 @@ TruthTable ReadTruthTable(const Workspace& ws, const Sheet& sheet) {
   return t;
 }
 
-// Evaluates every formula on every specified line; the verdict, and the failures one by one.
+// Evaluates every formula on every specified line; the verdict, and the failures one by one
+// (the first kListedFailures by line, then by function).
 std::string CheckText(const TruthTable& t, const ShownSystem& s, const SystemNames& names) {
-  std::ostringstream failures;
   int failed = 0;
-  for (int r = 0; r < t.lines; ++r) {
-    const Term line = LineTerm(static_cast<std::uint32_t>(r), t.n);
-    for (int k = 0; k < t.m; ++k) {
+  std::vector<std::pair<int, int>> listed;  // (line, function): each function's first failures
+  for (int k = 0; k < t.m; ++k) {
+    const std::vector<std::uint8_t> got = EvaluateLines(s.formulas[Ix(k)], s.method, t.n);
+    int own = 0;
+    for (int r = 0; r < t.lines && Ix(r) < got.size(); ++r) {
       const int want = t.values[Ix(k)][Ix(r)];
-      if (want < 0) continue;
-      const int got = Evaluate(s.formulas[Ix(k)], s.method, line) ? 1 : 0;
-      if (got == want) continue;
-      if (++failed > kListedFailures) continue;
-      failures << "  " << names.funcs[Ix(k)] << ", строка " << r + 1 << " (";
-      for (int p = 0; p < t.n; ++p)
-        failures << (p ? ", " : "") << names.vars[Ix(p)] << "=" << line.At(p);
-      failures << "): в таблице " << want << ", по формуле " << got << "\n";
+      if (want < 0 || got[Ix(r)] == want) continue;
+      ++failed;
+      if (++own <= kListedFailures) listed.emplace_back(r, k);
     }
+  }
+  std::ranges::sort(listed);
+  if (listed.size() > Ix(kListedFailures)) listed.resize(Ix(kListedFailures));
+  std::ostringstream failures;
+  for (const auto& [r, k] : listed) {
+    const Term line = LineTerm(static_cast<std::uint32_t>(r), t.n);
+    failures << "  " << names.funcs[Ix(k)] << ", строка " << r + 1 << " (";
+    for (int p = 0; p < t.n; ++p)
+      failures << (p ? ", " : "") << names.vars[Ix(p)] << "=" << line.At(p);
+    const int want = t.values[Ix(k)][Ix(r)];
+    failures << "): в таблице " << want << ", по формуле " << 1 - want << "\n";
   }
   if (failed == 0) return "Проверка по таблице истинности: верно\n";
   std::string text =

@@ -156,6 +156,33 @@ bool Evaluate(const ShownFormula& f, Method method, Term line) {
                              [&](Term sum) { return (~(line.value ^ sum.value) & sum.care) != 0; });
 }
 
+std::vector<std::uint8_t> EvaluateLines(const ShownFormula& f, Method method, int n) {
+  n = std::clamp(n, 0, kMaxVars);
+  const std::uint32_t lines = 1u << n, all = lines - 1;
+  if (f.constant) return std::vector<std::uint8_t>(lines, f.value ? 1 : 0);
+  const bool dnf = method == Method::kDnf;
+  // DNF: 1 on the lines of some product term. CNF: 0 on the lines where a sum has none of its
+  // literals, those that hold the other digit at each of its positions.
+  std::vector<std::uint8_t> values(lines, dnf ? 0 : 1);
+  const std::uint8_t mark = dnf ? 1 : 0;
+  for (const Term part : f.parts) {
+    // Position p is bit n − 1 − p of the line number.
+    std::uint32_t fixed = 0, digits = 0;
+    for (int p = 0; p < n; ++p) {
+      if ((part.care >> p & 1u) == 0) continue;
+      const std::uint32_t bit = 1u << (n - 1 - p);
+      fixed |= bit;
+      if (((part.value >> p & 1u) != 0) == dnf) digits |= bit;
+    }
+    const std::uint32_t free = all & ~fixed;
+    for (std::uint32_t s = free;; s = (s - 1) & free) {
+      values[digits | s] = mark;
+      if (s == 0) break;
+    }
+  }
+  return values;
+}
+
 std::vector<CoverTerm> CoverOf(const ShownSystem& s) {
   const bool dnf = s.method == Method::kDnf;
   std::vector<CoverTerm> cover;

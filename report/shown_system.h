@@ -84,6 +84,10 @@ struct ShownSearch {
 
 // The formula's value on a full line term.
 [[nodiscard]] bool Evaluate(const ShownFormula& f, Method method, Term line);
+// The formula's value (0 or 1) on every line 0 … 2^n − 1 of the truth table (LineTerm(r, n)), as
+// Evaluate gives it. Each part marks the lines of its cube: the work is the parts' lines, never
+// more than lines × parts, and far less on the long formulas of large tables.
+[[nodiscard]] std::vector<std::uint8_t> EvaluateLines(const ShownFormula& f, Method method, int n);
 
 // The system as a cover in the cube space of optimum.h: each distinct part once, with the
 // functions that use it, in order of first use (function 1's parts first). DNF: the product

@@ -57,6 +57,8 @@ struct VariantSearchStats {
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0;  // the solver's digit tests of the first
                                                        // choice of least cost, by what decided,
   std::uint64_t tieSmaller = 0;                        // and those that found a smaller digit
+  std::uint64_t stopsBuilding = 0;    // stops that came while the solver's program was built
+  std::uint64_t stopsSolverRoot = 0;  // solver calls stopped before a node was finished
   std::chrono::steady_clock::duration time{};
 };
 

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcModel.hpp>
 #include <coin/CglGomory.hpp>
@@ -21,26 +22,43 @@ double Finite(double v) {
   return v;
 }
 
-// Forwards the search's events; only node and tree-status events may answer "stop" (for the
-// others the same code means something else).
+struct EventState {
+  bool nodeSeen = false;  // a node was finished: the root's linear program and cuts are done
+  bool stopped = false;   // the callback asked to stop
+};
+
+// Forwards the search's events. Node and tree-status events answer "stop" to the library;
+// for the others the same code means something else, so a stop asked there (in the root's cut
+// passes and heuristics, which raise no node event) brings the search's clocks forward to now:
+// the library ends at its next look at them, its linear programs included.
 class Events : public CbcEventHandler {
  public:
-  explicit Events(const SearchCallback& callback) : callback_(callback) {}
+  // The library works with a copy of the handler: what it learns goes to `state`.
+  Events(const SearchCallback& callback, EventState& state) : callback_(callback), state_(state) {}
   CbcAction event(CbcEvent which) override {
-    const CbcModel* m = getModel();
+    CbcModel& m = *model_;  // the model the library works on
     SearchEvent e;
     e.node = which == node;
-    e.hasSolution = m->bestSolution() != nullptr;
-    e.objective = m->getObjValue();
-    e.bestPossible = m->getBestPossibleObjValue();
-    const bool end = callback_(e);
-    return end && (which == node || which == treeStatus) ? stop : noAction;
+    e.hasSolution = m.bestSolution() != nullptr;
+    e.objective = m.getObjValue();
+    e.bestPossible = m.getBestPossibleObjValue();
+    if (e.node) state_.nodeSeen = true;
+    if (!callback_(e)) return noAction;
+    state_.stopped = true;
+    if (which == node || which == treeStatus) return stop;
+    m.setMaximumSeconds(0);
+    if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(m.solver()))
+      clp->getModelPtr()->setMaximumWallSeconds(0);
+    return noAction;
   }
   CbcEventHandler* clone() const override { return new Events(*this); }
 
  private:
   const SearchCallback& callback_;
+  EventState& state_;
 };
+
+using Clock = std::chrono::steady_clock;
 
 // Every search builds its model, cut generators and factorizations afresh and frees them at the
 // end. With the allocator's default, the freed top of the heap goes back to the system after each
@@ -168,17 +186,22 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
     model.setBestSolution(options.start->data(), vars, value);
   }
   if (options.cutoff) model.setCutoff(*options.cutoff);
+  // The cap is wall-clock time, from now: the library counts processor time unless told, and
+  // on a loaded machine that ran seconds past it.
+  model.setUseElapsedTime(true);
+  const Clock::time_point start = Clock::now();
+  const double seconds = options.seconds ? std::max(*options.seconds, 0.01) : 0;
   if (options.seconds) {
-    const double seconds = std::max(*options.seconds, 0.01);
     model.setMaximumSeconds(seconds);
     // The search looks at its clock between nodes only; a large program spends minutes in the
     // root node's linear programs, which answer to a clock of their own.
     if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
       clp->getModelPtr()->setMaximumWallSeconds(seconds);
   }
+  EventState state;
   std::optional<Events> events;
   if (options.onEvent) {
-    events.emplace(options.onEvent);
+    events.emplace(options.onEvent, state);
     model.passInEventHandler(&*events);
   }
   model.branchAndBound();
@@ -189,6 +212,17 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   out.bestPossible = model.getBestPossibleObjValue();
   out.provenOptimal = model.isProvenOptimal();
   out.finished = model.status() == 0;
+  // Ended by its clock, the library may have read a linear program it cut short as infeasible
+  // or solved: nothing it says then is decided.
+  const std::chrono::duration<double> spent = Clock::now() - start;
+  out.timedOut = options.seconds && spent.count() >= seconds;
+  out.rootDone = state.nodeSeen;
+  if (out.timedOut || state.stopped) {
+    out.provenOptimal = false;
+    out.finished = false;
+    // Stopped in the root, the bound is that of a linear program cut short: none.
+    if (!state.nodeSeen) out.bestPossible = -COIN_DBL_MAX;
+  }
   return out;
 }
 

@@ -9,6 +9,8 @@
 //     unless turned off), an optional start solution, an optional cutoff, an optional
 //     wall-clock cap that also holds inside the root's linear programs, and progress events
 //     that may ask it to stop.
+// A search or relaxation that its wall-clock cap ended decides nothing: not finished, not
+// proven, not infeasible, whatever the library made of the linear programs it cut short.
 // The library prints nothing. No exception may cross the library: an event callback must not
 // throw (record what it wants to say and answer "stop").
 #pragma once
@@ -52,7 +54,9 @@ struct SearchEvent {
   double bestPossible = 0;   // the library's bound on the objective (may be +-1e50, or NaN)
 };
 
-// Answers true to ask the search to stop; the library acts on it at its next node.
+// Answers true to ask the search to stop. Asked at every event of the library, the root's cut
+// passes and heuristics included; the library acts on it at its next node or, in the root, at
+// its next look at its clock (the cap is then treated as reached).
 using SearchCallback = std::function<bool(const SearchEvent&)>;
 
 enum class Probing {
@@ -76,6 +80,8 @@ struct SearchResult {
   double bestPossible = 0;  // the library's bound on the objective (may be +-1e50, or NaN)
   bool provenOptimal = false;
   bool finished = false;  // the search ended by itself (not by a stop, a limit, or giving up)
+  bool timedOut = false;  // its wall-clock cap ended it (then neither finished nor proven)
+  bool rootDone = false;  // a node was finished: the root's linear program and cuts are done
 };
 
 class ZeroOneProgram {

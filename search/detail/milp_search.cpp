@@ -30,6 +30,8 @@ namespace velmor::engine::detail {
 namespace {
 
 constexpr double kTolerance = 1e-6;
+// Entries of the program built between two asks of the poll (a few milliseconds of work).
+constexpr std::size_t kBuildWork = 1 << 16;
 
 // The cost an objective value stands for (objective = scale * cost + less than scale), or
 // `otherwise` where the solver has none yet (it then reports values near +-1e50).
@@ -64,7 +66,12 @@ class Milp {
     out.firstProven = out.cost == out.bound;
     const Ids first = choice;
     const std::int64_t firstCost = out.cost;
-    Build();
+    if (!Build(firstCost, out.bound)) {  // stopped while building: the first choice stands
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      ++control_.Stats().stopsBuilding;
+      solved = true;
+      return out;
+    }
     // Stage 1.
     {
       solver::SearchOptions options;
@@ -75,6 +82,7 @@ class Milp {
       // Ended by its own time cap: the run's time is up.
       if (!result.finished && !control_.Stopped() && options.seconds)
         control_.AskNow(firstCost, out.bound);
+      if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (result.solution.empty()) {
         solved = control_.Stopped();
@@ -106,7 +114,17 @@ class Milp {
   }
 
  private:
-  void Build() {
+  // Builds the program of stage 1; false when a stop came first. Large groups (tens of
+  // thousands of candidates) take seconds here: the poll is asked every kBuildWork entries.
+  bool Build(std::int64_t firstCost, std::int64_t firstBound) {
+    std::size_t work = 0;
+    const auto stop = [&](std::size_t done) {
+      work += done;
+      if (work < kBuildWork) return false;
+      work = 0;
+      return control_.NodeQuiet(0, firstCost, firstBound);
+    };
+    if (control_.NodeQuiet(0, firstCost, firstBound)) return false;
     const std::size_t width = Ix(std::max(p_.width, 1));
     const auto g = static_cast<std::int64_t>(group_.size());
     // x variables.
@@ -127,6 +145,7 @@ class Milp {
             yVars_.push_back(y);
           }
         }
+    if (stop(kBuildWork)) return false;
     solver::ProgramRows rows;
     std::vector<int> index;
     std::vector<double> value;
@@ -152,6 +171,7 @@ class Milp {
               index.push_back(y);
               value.push_back(-1);
             }
+          if (stop(1 + p_.sub[Ix(a)].size())) return false;
           addRow(-solver::kInfinity, 0);
         }
       }
@@ -173,6 +193,7 @@ class Milp {
         index.push_back(x);
         value.push_back(v);
       }
+      if (stop(index.size())) return false;
       addRow(-solver::kInfinity, 0);
     }
     // Objective of stage 1.
@@ -189,7 +210,9 @@ class Milp {
     }
     big_ = secondary + 1;
     for (const int y : yVars_) objective[Ix(y)] = big_;
+    if (stop(kBuildWork)) return false;
     program_ = std::make_unique<solver::ZeroOneProgram>(vars, objective, rows);
+    return !control_.NodeQuiet(0, firstCost, firstBound);
   }
 
   // Term a and the terms strictly inside it.
@@ -324,6 +347,7 @@ class Milp {
       const solver::SearchResult result = program_->Search(options);
       if (!result.finished && !control_.Stopped() && options.seconds)
         control_.AskNow(best, best);  // ended by its own time cap
+      if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (!result.solution.empty() && result.objective <= limit) {
         Read(result.solution.data(), choice);

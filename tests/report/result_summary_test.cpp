@@ -9,6 +9,7 @@
 
 #include "engine/truth_table.h"
 #include "pipeline/minimize.h"
+#include "report/shown_system.h"
 #include "tests/reference/literal_search.h"
 #include "tests/support/term_text.h"
 
@@ -247,6 +248,52 @@ TEST(DescribeResult, ManyFailuresAreCounted) {
   EXPECT_THAT(text, HasSubstr("  f1, строка 20 "));
   EXPECT_THAT(text, Not(HasSubstr("  f1, строка 21 ")));
   EXPECT_THAT(text, HasSubstr("  … и ещё 12\n"));
+}
+
+TEST(DescribeResult, FailuresOfSeveralFunctionsListedByLine) {
+  // Both functions on the term x2·x1 (line 4) alone: f1 fails on lines 2, 3 and 4, f2 on line 2.
+  // Listed by line, then by function.
+  Pass pass(2, {"0110", "0101"}, Method::kDnf);
+  ASSERT_THAT(pass.Text(), HasSubstr("верно"));
+  for (Ttabl& t : pass.ws.chosen.terms) t.lits = T("11");
+  for (FuncSet& f : pass.ws.chosen.sets) f = 3;
+  EXPECT_THAT(pass.Text(), HasSubstr("в 4 значениях. Это ошибка программы.\n"
+                                     "  f1, строка 2 (x2=0, x1=1): в таблице 1, по формуле 0\n"
+                                     "  f2, строка 2 (x2=0, x1=1): в таблице 1, по формуле 0\n"
+                                     "  f1, строка 3 (x2=1, x1=0): в таблице 1, по формуле 0\n"
+                                     "  f1, строка 4 (x2=1, x1=1): в таблице 0, по формуле 1\n"));
+}
+
+TEST(EvaluateLines, SameAsEvaluateOnEveryLine) {
+  // Random formulas of 0 to 7 variables, with parts of every size, constants included.
+  std::mt19937 rng(29);
+  int constants = 0, parts = 0;
+  for (int round = 0; round < 400; ++round) {
+    const int n = std::uniform_int_distribution<int>(0, 7)(rng);
+    ShownFormula f;
+    f.constant = round % 10 == 0;
+    f.value = round % 20 == 0;
+    constants += f.constant ? 1 : 0;
+    const int count = std::uniform_int_distribution<int>(0, 6)(rng);
+    for (int i = 0; i < count && !f.constant; ++i) {
+      Term t;
+      for (int p = 0; p < n; ++p)
+        t.Set(p, std::uniform_int_distribution<int>(-1, 1)(rng) < 0
+                     ? kAbsent
+                     : std::uniform_int_distribution<int>(0, 1)(rng));
+      f.parts.push_back(t);
+      ++parts;
+    }
+    for (const Method method : {Method::kDnf, Method::kCnf}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " n " << n);
+      const std::vector<std::uint8_t> values = EvaluateLines(f, method, n);
+      ASSERT_EQ(values.size(), std::size_t{1} << n);
+      for (std::uint32_t r = 0; r < values.size(); ++r)
+        ASSERT_EQ(values[r], Evaluate(f, method, LineTerm(r, n)) ? 1 : 0) << "line " << r;
+    }
+  }
+  EXPECT_GT(constants, 0);
+  EXPECT_GT(parts, 0);
 }
 
 TEST(DescribeResult, RandomTablesCheckOut) {

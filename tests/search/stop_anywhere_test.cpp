@@ -97,13 +97,15 @@ Workspace Table(std::uint64_t seed) {
 constexpr int kMaxReports = 3000;
 
 struct Counts {
-  int longSkipped = 0;    // searches with more than kMaxReports reports, not stopped
-  int runs = 0;           // stopped runs
-  int finished = 0;       // the stop came after the last report: nothing to stop
-  int firstCheapest = 0;  // labelled the first cheapest (stopped, all proven)
-  int costLeast = 0;      // labelled least cost, maybe not the first of it
-  int boundBelow = 0;     // labelled best found, with a bound below its cost
-  int wasCheapest = 0;    // ... of which the variant had the least cost all the same
+  int longSkipped = 0;           // searches with more than kMaxReports reports, not stopped
+  int runs = 0;                  // stopped runs
+  int finished = 0;              // the stop came after the last report: nothing to stop
+  int firstCheapest = 0;         // labelled the first cheapest (stopped, all proven)
+  int costLeast = 0;             // labelled least cost, maybe not the first of it
+  int boundBelow = 0;            // labelled best found, with a bound below its cost
+  int wasCheapest = 0;           // ... of which the variant had the least cost all the same
+  std::uint64_t building = 0;    // stops while the solver's program was built
+  std::uint64_t solverRoot = 0;  // solver calls stopped before a node was finished
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -155,8 +157,11 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         Workspace ws = input;
         int seen = 0;
         ProgressReporter progress = StopAt(stopAt, seen);
-        SearchVariants(ws, progress, driver.ps);
+        VariantSearchStats stats;
+        SearchVariants(ws, progress, driver.ps, &stats);
         ++c.runs;
+        c.building += stats.stopsBuilding;
+        c.solverRoot += stats.stopsSolverRoot;
         ASSERT_NO_FATAL_FAILURE(ExpectRealVariant(ws));
         ASSERT_LE(ws.costBound, full.bestCost);
         if (!ws.searchStopped) {
@@ -190,7 +195,9 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << " labelled first cheapest, " << c.costLeast << " least cost, " << c.boundBelow
               << " best found with a lower bound (" << c.wasCheapest
               << " of them cheapest all the same), " << c.finished << " ended before the stop; "
-              << c.longSkipped << " long searches left out\n";
+              << c.longSkipped << " long searches left out; stops while the solver's program was "
+              << "built " << c.building << ", solver calls stopped before a node " << c.solverRoot
+              << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;
@@ -198,6 +205,11 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       // The fallback never proves anything once stopped: its bound is then 0.
       if (name != "merging fallback") {
         EXPECT_GT(c.firstCheapest + c.costLeast, 0) << name;
+      }
+      // The solver's drivers are stopped inside the solver's own work too.
+      if (name == std::string("solver") || name == std::string("solver after 3 nodes")) {
+        EXPECT_GT(c.building, 0u) << name;
+        EXPECT_GT(c.solverRoot, 0u) << name;
       }
     }
   }
