@@ -32,12 +32,14 @@ struct Driver {
 };
 
 // Each driver of a group: the branch and bound alone, the solver at once, the solver after a
-// branch and bound that ran out of nodes, the plain enumeration, and the fallback that merges
+// branch and bound that ran out of nodes, the covering problem first (then the tie rule of the
+// branch and bound, or the solver), the plain enumeration, and the fallback that merges
 // every variant in order (lists outside the closed form).
 const Driver kDrivers[] = {
     {"branch and bound", {.milpFrom = INT_MAX}},
-    {"solver", {.milpFrom = 0, .branchBudget = 0}},
-    {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3}},
+    {"solver", {.milpFrom = 0, .branchBudget = 0, .coverView = false}},
+    {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3, .coverView = false}},
+    {"covering first", {.milpFrom = 0, .branchBudget = 0}},
     {"enumeration", {.prune = false}},
     {"merging fallback", {.closedForm = false}},
 };
@@ -104,6 +106,8 @@ struct Counts {
   int costLeast = 0;      // labelled least cost, maybe not the first of it
   int boundBelow = 0;     // labelled best found, with a bound below its cost
   int wasCheapest = 0;    // ... of which the variant had the least cost all the same
+  std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
+                                                   // problem, and those it proved the cost of
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -133,7 +137,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       int reports = 0;
       {
         ProgressReporter progress = StopAt(0, reports);
-        SearchVariants(full, progress, driver.ps);
+        VariantSearchStats st;
+        SearchVariants(full, progress, driver.ps, &st);
+        c.coverGroups += st.coverGroups;
+        c.coverProven += st.coverProven;
       }
       // Unstopped, every result is proven the first cheapest.
       ASSERT_FALSE(full.searchStopped);
@@ -190,7 +197,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << " labelled first cheapest, " << c.costLeast << " least cost, " << c.boundBelow
               << " best found with a lower bound (" << c.wasCheapest
               << " of them cheapest all the same), " << c.finished << " ended before the stop; "
-              << c.longSkipped << " long searches left out\n";
+              << c.longSkipped << " long searches left out; " << c.coverGroups
+              << " groups as a covering problem, " << c.coverProven << " of them proven by it\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;
@@ -198,6 +206,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       // The fallback never proves anything once stopped: its bound is then 0.
       if (name != "merging fallback") {
         EXPECT_GT(c.firstCheapest + c.costLeast, 0) << name;
+      }
+      if (name == std::string("covering first")) {
+        EXPECT_GT(c.coverProven, 0u);
+        EXPECT_GT(c.coverGroups, c.coverProven);
       }
     }
   }
