@@ -61,9 +61,11 @@ struct VariantSearchStats {
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0;  // the solver's digit tests of the first
                                                        // choice of least cost, by what decided,
   std::uint64_t tieSmaller = 0;                        // and those that found a smaller digit
-  std::uint64_t coverGroups = 0;  // groups searched as a covering problem first,
-  std::uint64_t coverProven = 0;  // those whose least cost that proved,
-  std::uint64_t coverBound = 0;   // those where it only raised the lower bound
+  std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
+  std::uint64_t coverProven = 0;       // those whose least cost that proved,
+  std::uint64_t coverBound = 0;        // those where it only raised the lower bound
+  std::uint64_t coverTieSearched = 0;  // proven groups whose first choice cost more: their first
+                                       // choice of the least cost searched digit by digit
   std::chrono::steady_clock::duration time{};
 };
 

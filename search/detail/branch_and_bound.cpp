@@ -75,6 +75,7 @@ class BranchAndBound {
     } else if (least >= 0) {
       rootBound_ = least;
       if (out.cost > least) {
+        ++control_.Stats().coverTieSearched;
         out.cost = out.bound = least;
         for (const std::int32_t c : group_) found_[Ix(c)] = known[Ix(c)];
         FirstOfCost(out, choice);

@@ -108,6 +108,7 @@ struct Counts {
   int wasCheapest = 0;    // ... of which the variant had the least cost all the same
   std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
                                                    // problem, and those it proved the cost of
+  std::uint64_t coverBound = 0;  // stopped: groups whose bound the covering problem raised
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -162,7 +163,9 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         Workspace ws = input;
         int seen = 0;
         ProgressReporter progress = StopAt(stopAt, seen);
-        SearchVariants(ws, progress, driver.ps);
+        VariantSearchStats st;
+        SearchVariants(ws, progress, driver.ps, &st);
+        c.coverBound += st.coverBound;
         ++c.runs;
         ASSERT_NO_FATAL_FAILURE(ExpectRealVariant(ws));
         ASSERT_LE(ws.costBound, full.bestCost);
@@ -198,7 +201,9 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << " best found with a lower bound (" << c.wasCheapest
               << " of them cheapest all the same), " << c.finished << " ended before the stop; "
               << c.longSkipped << " long searches left out; " << c.coverGroups
-              << " groups as a covering problem, " << c.coverProven << " of them proven by it\n";
+              << " groups as a covering problem, " << c.coverProven
+              << " of them proven by it; bounds raised by it in stopped runs: " << c.coverBound
+              << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;

@@ -415,7 +415,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   int compared = 0, skipped = 0, severalGroups = 0, firstNotCheapest = 0;
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
-  std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0;
+  std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0, coverTieSearched = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -449,6 +449,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       coverGroups += st.coverGroups;
       coverProven += st.coverProven;
       coverBound += st.coverBound;
+      coverTieSearched += st.coverTieSearched;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -465,12 +466,14 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsAsCovering", static_cast<int>(coverGroups));
   RecordProperty("groupsWhoseCoveringProvedTheCost", static_cast<int>(coverProven));
   RecordProperty("groupsWhoseCoveringRaisedTheBound", static_cast<int>(coverBound));
+  RecordProperty("groupsProvenThenFirstOfCostSearched", static_cast<int>(coverTieSearched));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
   EXPECT_GT(pastTheBudget, 0u);
   EXPECT_GT(coverProven, 0u);
   EXPECT_GT(coverGroups, coverProven);
+  EXPECT_GT(coverTieSearched, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
