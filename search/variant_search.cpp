@@ -8,6 +8,8 @@
 // - Per group, by branch and bound (detail/branch_and_bound.h) or, for larger groups, by an
 //   exact 0-1 program (detail/milp_search.h); both return the group's first choice of least
 //   cost, and each is checked against the other and against the literal search in the tests.
+//   Large groups are first seen as a covering problem (detail/cover_view.h): its least cover is
+//   a lower bound, and a choice read from it that costs as much proves the least cost at once.
 // Lists whose terms break the closed form are searched by merging every variant in order.
 #include "search/variant_search.h"
 
@@ -19,6 +21,7 @@
 #include "engine/merge_shared_terms.h"
 #include "search/detail/branch_and_bound.h"
 #include "search/detail/cost_bound.h"
+#include "search/detail/cover_view.h"
 #include "search/detail/milp_search.h"
 #include "search/detail/search_control.h"
 #include "search/detail/search_problem.h"
@@ -32,6 +35,10 @@ namespace {
 using detail::Ids;
 
 constexpr std::string_view kPhase = "Поиск варианта";
+// The covering problem of a large group gets at most this many nodes of its search, and this
+// share of the time left.
+constexpr std::uint64_t kCoverNodes = 1000;
+constexpr double kCoverShare = 0.25;
 
 std::int64_t MergedCost(std::span<const Ttabl> terms, std::span<FuncSet> sets, int n) {
   MergeSharedTerms(terms, sets, n);
@@ -128,16 +135,41 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
     } else if (!control.Stopped()) {
       control.SetOthers(cost + pendingCost, costBound + pendingBound);
       bound.BeginGroup(group);
-      // Large groups get the branch and bound for a while, then the solver.
+      // Large groups get the branch and bound for a while, then the solver; first, their
+      // covering problem, which may prove the least cost at once.
       const bool large = choosing >= ps.milpFrom && ps.prune;
-      if (!large || ps.branchBudget > 0)
-        out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice,
-                                             large ? ps.branchBudget : 0);
-      if (large && (ps.branchBudget == 0 || !out.finished)) {
-        ++st.milpGroups;
-        out = detail::SearchGroupByMilp(problem, bound, group, control, choice);
-      } else {
-        ++st.branchGroups;
+      std::int64_t coverBound = 0;
+      bool known = false;
+      if (large && ps.coverView) {
+        const double left = control.SecondsLeft();
+        const detail::CoverViewOutcome view = detail::SearchCoverView(
+            problem, bound, group, control, kCoverNodes, left < 0 ? 0.0 : left * kCoverShare);
+        if (view.searched) {
+          ++st.coverGroups;
+          coverBound = view.bound;
+          if (view.cost == view.bound) {
+            ++st.coverProven;
+            known = true;
+            for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
+            out = detail::FirstChoiceOfCost(problem, bound, group, ps, control, choice, view.cost);
+            ++st.branchGroups;
+          }
+        }
+      }
+      if (!known) {
+        if (!large || ps.branchBudget > 0)
+          out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice,
+                                               large ? ps.branchBudget : 0);
+        if (large && (ps.branchBudget == 0 || !out.finished)) {
+          ++st.milpGroups;
+          out = detail::SearchGroupByMilp(problem, bound, group, control, choice);
+        } else {
+          ++st.branchGroups;
+        }
+      }
+      if (coverBound > out.bound && out.bound < out.cost) {
+        ++st.coverBound;
+        out.bound = std::min(coverBound, out.cost);
       }
     } else {
       out.firstProven = false;  // stopped before the group: its first choice, above its bound

@@ -45,6 +45,10 @@ struct VariantSearchParams {
   int milpFrom = kMilpFromColumns;  // solver for groups with this many choosing one-terms...
   std::uint64_t branchBudget = kBranchBudget;  // ...that many branch-and-bound nodes did not
                                                // finish (0: the solver at once)
+  // Groups of that size first go through their covering problem (detail/cover_view.h): where its
+  // choice meets its bound the least cost is proven, and only the first choice of that cost is
+  // left to search.
+  bool coverView = true;
 };
 
 struct VariantSearchStats {
@@ -57,8 +61,13 @@ struct VariantSearchStats {
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0;  // the solver's digit tests of the first
                                                        // choice of least cost, by what decided,
   std::uint64_t tieSmaller = 0;                        // and those that found a smaller digit
-  std::uint64_t stopsBuilding = 0;    // stops that came while the solver's program was built
-  std::uint64_t stopsSolverRoot = 0;  // solver calls stopped before a node was finished
+  std::uint64_t stopsBuilding = 0;     // stops that came while the solver's program was built
+  std::uint64_t stopsSolverRoot = 0;   // solver calls stopped before a node was finished
+  std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
+  std::uint64_t coverProven = 0;       // those whose least cost that proved,
+  std::uint64_t coverBound = 0;        // those where it only raised the lower bound
+  std::uint64_t coverTieSearched = 0;  // proven groups whose first choice cost more: their first
+                                       // choice of the least cost searched digit by digit
   std::chrono::steady_clock::duration time{};
 };
 

@@ -49,7 +49,10 @@ class BranchAndBound {
     found_.assign(p_.cols.size(), 0);
   }
 
-  GroupOutcome Run(Ids& choice) {
+  // least >= 0: the group's least cost is known to be `least`, and `choice` holds a choice of
+  // that cost; only the first choice of that cost is searched for.
+  GroupOutcome Run(Ids& choice, std::int64_t least = -1) {
+    const Ids known = choice;
     // Columns with one candidate take it for good; order_: the others, most significant first.
     for (auto it = group_.rbegin(); it != group_.rend(); ++it) {
       if (p_.cols[Ix(*it)].picks.size() == 1)
@@ -69,6 +72,16 @@ class BranchAndBound {
 
     if (order_.empty()) {
       out.bound = out.cost;
+    } else if (least >= 0) {
+      rootBound_ = least;
+      if (out.cost > least) {
+        ++control_.Stats().coverTieSearched;
+        out.cost = out.bound = least;
+        for (const std::int32_t c : group_) found_[Ix(c)] = known[Ix(c)];
+        FirstOfCost(out, choice);
+      } else {
+        out.bound = out.cost;  // the first choice has the least cost: it is the first of it
+      }
     } else if (!ps_.prune) {
       Enumerate(out, choice);
     } else {
@@ -343,6 +356,12 @@ GroupOutcome SearchGroupByBranching(const SearchProblem& problem, CostBound& bou
                                     const Ids& group, const VariantSearchParams& ps,
                                     SearchControl& control, Ids& choice, std::uint64_t nodeBudget) {
   return BranchAndBound(problem, bound, group, ps, control, nodeBudget).Run(choice);
+}
+
+GroupOutcome FirstChoiceOfCost(const SearchProblem& problem, CostBound& bound, const Ids& group,
+                               const VariantSearchParams& ps, SearchControl& control, Ids& choice,
+                               std::int64_t least) {
+  return BranchAndBound(problem, bound, group, ps, control, 0).Run(choice, least);
 }
 
 }  // namespace velmor::engine::detail

@@ -30,4 +30,12 @@ GroupOutcome SearchGroupByBranching(const SearchProblem& problem, CostBound& bou
                                     SearchControl& control, Ids& choice,
                                     std::uint64_t nodeBudget = 0);
 
+// The same where the group's least cost is known: `least`, with `choice` one choice of that cost
+// (the group's slots). Only the second pass runs: the first choice of that cost, built digit by
+// digit; after a stop, `choice` as it came (firstProven false). Uses ps.lookAhead and
+// ps.remember.
+GroupOutcome FirstChoiceOfCost(const SearchProblem& problem, CostBound& bound, const Ids& group,
+                               const VariantSearchParams& ps, SearchControl& control, Ids& choice,
+                               std::int64_t least);
+
 }  // namespace velmor::engine::detail

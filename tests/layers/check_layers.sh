@@ -10,13 +10,13 @@ set -uo pipefail
 root="${1:?usage: check_layers.sh SOURCE_DIR}"
 cd "$root" || exit 2
 
-folders=(workspace engine solver search optimum pipeline report export io app app/qt cli)
+folders=(workspace engine solver optimum search pipeline report export io app app/qt cli)
 declare -A may=(
   [workspace]=""
   [engine]="workspace"
   [solver]="workspace"
-  [search]="workspace engine solver"
   [optimum]="workspace solver"
+  [search]="workspace engine solver optimum"
   [pipeline]="workspace engine search"
   [report]="workspace engine search optimum"
   [export]="workspace engine search optimum report"

@@ -32,12 +32,14 @@ struct Driver {
 };
 
 // Each driver of a group: the branch and bound alone, the solver at once, the solver after a
-// branch and bound that ran out of nodes, the plain enumeration, and the fallback that merges
+// branch and bound that ran out of nodes, the covering problem first (then the tie rule of the
+// branch and bound, or the solver), the plain enumeration, and the fallback that merges
 // every variant in order (lists outside the closed form).
 const Driver kDrivers[] = {
     {"branch and bound", {.milpFrom = INT_MAX}},
-    {"solver", {.milpFrom = 0, .branchBudget = 0}},
-    {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3}},
+    {"solver", {.milpFrom = 0, .branchBudget = 0, .coverView = false}},
+    {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3, .coverView = false}},
+    {"covering first", {.milpFrom = 0, .branchBudget = 0}},
     {"enumeration", {.prune = false}},
     {"merging fallback", {.closedForm = false}},
 };
@@ -106,6 +108,9 @@ struct Counts {
   int wasCheapest = 0;           // ... of which the variant had the least cost all the same
   std::uint64_t building = 0;    // stops while the solver's program was built
   std::uint64_t solverRoot = 0;  // solver calls stopped before a node was finished
+  std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
+                                                   // problem, and those it proved the cost of
+  std::uint64_t coverBound = 0;  // stopped: groups whose bound the covering problem raised
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -135,7 +140,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       int reports = 0;
       {
         ProgressReporter progress = StopAt(0, reports);
-        SearchVariants(full, progress, driver.ps);
+        VariantSearchStats st;
+        SearchVariants(full, progress, driver.ps, &st);
+        c.coverGroups += st.coverGroups;
+        c.coverProven += st.coverProven;
       }
       // Unstopped, every result is proven the first cheapest.
       ASSERT_FALSE(full.searchStopped);
@@ -159,6 +167,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         ProgressReporter progress = StopAt(stopAt, seen);
         VariantSearchStats stats;
         SearchVariants(ws, progress, driver.ps, &stats);
+        c.coverBound += stats.coverBound;
         ++c.runs;
         c.building += stats.stopsBuilding;
         c.solverRoot += stats.stopsSolverRoot;
@@ -197,6 +206,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << " of them cheapest all the same), " << c.finished << " ended before the stop; "
               << c.longSkipped << " long searches left out; stops while the solver's program was "
               << "built " << c.building << ", solver calls stopped before a node " << c.solverRoot
+              << "; " << c.coverGroups << " groups as a covering problem, " << c.coverProven
+              << " of them proven by it; bounds raised by it in stopped runs: " << c.coverBound
               << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
@@ -210,6 +221,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       if (name == std::string("solver") || name == std::string("solver after 3 nodes")) {
         EXPECT_GT(c.building, 0u) << name;
         EXPECT_GT(c.solverRoot, 0u) << name;
+      }
+      if (name == std::string("covering first")) {
+        EXPECT_GT(c.coverProven, 0u);
+        EXPECT_GT(c.coverGroups, c.coverProven);
       }
     }
   }

@@ -30,9 +30,12 @@ using support::T;
 using support::ThroughExpansion;
 
 // The drivers of large groups: the solver at once, and after a branch and bound that runs out of
-// nodes almost at once.
-const VariantSearchParams kSolverAtOnce{.milpFrom = 0, .branchBudget = 0};
-const VariantSearchParams kSolverAfterFewNodes{.milpFrom = 0, .branchBudget = 3};
+// nodes almost at once (neither looks at the covering problem first); the covering problem
+// first, then the solver.
+const VariantSearchParams kSolverAtOnce{.milpFrom = 0, .branchBudget = 0, .coverView = false};
+const VariantSearchParams kSolverAfterFewNodes{
+    .milpFrom = 0, .branchBudget = 3, .coverView = false};
+const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 0};
 
 // Every combination of the switches, each with the 0-1 solver for every group and for none.
 std::vector<VariantSearchParams> EveryParams() {
@@ -55,7 +58,8 @@ std::string Describe(const VariantSearchParams& ps) {
          " remember=" + std::to_string(ps.remember) +
          " closedForm=" + std::to_string(ps.closedForm) +
          " milpFrom=" + std::to_string(ps.milpFrom) +
-         " branchBudget=" + std::to_string(ps.branchBudget);
+         " branchBudget=" + std::to_string(ps.branchBudget) +
+         " coverView=" + std::to_string(ps.coverView);
 }
 
 // Runs the search under every params combination and checks it against the literal search.
@@ -411,6 +415,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   int compared = 0, skipped = 0, severalGroups = 0, firstNotCheapest = 0;
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
+  std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0, coverTieSearched = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -424,7 +429,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
     ++compared;
     if (want->bestVariant != 0) ++firstNotCheapest;
     for (const VariantSearchParams& ps :
-         {VariantSearchParams{}, kSolverAtOnce, kSolverAfterFewNodes}) {
+         {VariantSearchParams{}, kSolverAtOnce, kSolverAfterFewNodes, kCoverFirst}) {
       SCOPED_TRACE(Describe(ps));
       Workspace ws = input;
       ProgressReporter progress;
@@ -441,6 +446,10 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       tieByRelaxation += st.tieByRelaxation;
       tieBySolver += st.tieBySolver;
       tieSmaller += st.tieSmaller;
+      coverGroups += st.coverGroups;
+      coverProven += st.coverProven;
+      coverBound += st.coverBound;
+      coverTieSearched += st.coverTieSearched;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -454,10 +463,17 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("tieTestsByRelaxation", static_cast<int>(tieByRelaxation));
   RecordProperty("tieTestsBySolver", static_cast<int>(tieBySolver));
   RecordProperty("tieTestsFindingSmaller", static_cast<int>(tieSmaller));
+  RecordProperty("groupsAsCovering", static_cast<int>(coverGroups));
+  RecordProperty("groupsWhoseCoveringProvedTheCost", static_cast<int>(coverProven));
+  RecordProperty("groupsWhoseCoveringRaisedTheBound", static_cast<int>(coverBound));
+  RecordProperty("groupsProvenThenFirstOfCostSearched", static_cast<int>(coverTieSearched));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
   EXPECT_GT(pastTheBudget, 0u);
+  EXPECT_GT(coverProven, 0u);
+  EXPECT_GT(coverGroups, coverProven);
+  EXPECT_GT(coverTieSearched, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------

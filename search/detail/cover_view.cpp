@@ -1,0 +1,107 @@
+// The covering search starts from the pairs of the group's first choice (they cover every row)
+// and runs the branch and bound of optimum/detail/cover_search.h with its root's Lagrangian bound.
+#include "search/detail/cover_view.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <climits>
+
+#include "optimum/detail/cover_reduce.h"
+#include "optimum/detail/cover_search.h"
+#include "workspace/index.h"
+
+namespace velmor::engine::detail {
+
+namespace {
+
+// Rows of a group past this many entries are not built (about 80 MB with the search's copies).
+constexpr std::size_t kMaxEntries = 4'000'000;
+constexpr int kRootLagrangianSteps = 300;
+
+}  // namespace
+
+CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound, const Ids& group,
+                                 SearchControl& control, std::uint64_t nodeBudget, double seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  CoverViewOutcome out;
+  const std::size_t width = Ix(std::max(problem.width, 1));
+  const auto at = [width](std::int32_t term, int f) { return Ix(term) * width + Ix(f); };
+  std::vector<std::uint8_t> pool(problem.terms.size() * width, 0);
+  for (const std::int32_t c : group)
+    for (const std::int32_t a : problem.cols[Ix(c)].terms)
+      for (FuncSet s = problem.cols[Ix(c)].funcs; s != 0; s &= s - 1)
+        pool[at(a, std::countr_zero(s))] = 1;
+  // id[(b, f)]: the covering column of a pool pair, numbered as met.
+  std::vector<std::int32_t> id(pool.size(), -1);
+  std::int32_t columns = 0;
+  CoverRows rows;
+  std::vector<std::int32_t> first;  // the pairs of the first choice
+  std::size_t entries = 0;
+  for (const std::int32_t c : group) {
+    const Column& col = problem.cols[Ix(c)];
+    for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+      const int f = std::countr_zero(s);
+      std::vector<std::int32_t> row;
+      const auto add = [&](std::int32_t b) {
+        if (!pool[at(b, f)]) return;
+        std::int32_t& x = id[at(b, f)];
+        if (x < 0) x = columns++;
+        row.push_back(x);
+      };
+      for (const std::int32_t a : col.terms) {
+        add(a);
+        for (const std::int32_t b : problem.sub[Ix(a)]) add(b);
+      }
+      std::ranges::sort(row);
+      row.erase(std::ranges::unique(row).begin(), row.end());
+      entries += row.size();
+      if (entries > kMaxEntries) return out;
+      first.push_back(id[at(col.terms[0], f)]);
+      rows.push_back(std::move(row));
+    }
+  }
+  std::ranges::sort(first);
+  first.erase(std::ranges::unique(first).begin(), first.end());
+  const std::vector<std::int64_t> cost(Ix(columns), 1);
+  CoverSearchParams ps;
+  ps.rootLagrangianSteps = kRootLagrangianSteps;
+  const auto startCost = static_cast<std::int64_t>(first.size());
+  const CoverSearchPoll poll = [&](std::int64_t best, std::int64_t rootBound, std::uint64_t nodes) {
+    if (control.Poll(std::min(best, startCost), rootBound)) return true;
+    if (nodeBudget > 0 && nodes > nodeBudget) return true;
+    return seconds > 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
+               seconds;
+  };
+  const CoverSearchResult found = SearchCover(std::move(rows), cost, first, poll, ps);
+  out.nodes = found.nodes;
+  if (control.Stopped()) return out;
+  // Each column takes the candidate with most of its pairs in the cover, the first on a tie.
+  std::vector<std::uint8_t> inCover(Ix(columns), 0);
+  for (const std::int32_t x : found.cover) inCover[Ix(x)] = 1;
+  out.choice.assign(problem.cols.size(), 0);
+  for (const std::int32_t c : group) {
+    const Column& col = problem.cols[Ix(c)];
+    int most = -1;
+    for (std::size_t k = 0; k < col.terms.size(); ++k) {
+      int held = 0;
+      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+        const std::int32_t x = id[at(col.terms[k], std::countr_zero(s))];
+        held += x >= 0 && inCover[Ix(x)] ? 1 : 0;
+      }
+      if (held > most) {
+        most = held;
+        out.choice[Ix(c)] = static_cast<std::int32_t>(k);
+      }
+    }
+  }
+  for (const std::int32_t c : group) bound.Assign(c, out.choice[Ix(c)]);
+  out.cost = bound.Bound(INT64_MAX);
+  for (auto it = group.rbegin(); it != group.rend(); ++it) bound.Unassign(*it);
+  out.bound = std::min(found.bound, out.cost);
+  out.searched = true;
+  return out;
+}
+
+}  // namespace velmor::engine::detail
