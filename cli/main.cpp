@@ -42,6 +42,7 @@
 // what is wrong with it, then prints the usage, and exits with 2.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -63,6 +64,7 @@
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
 #include "workspace/app_error.h"
+#include "workspace/sheet.h"
 #include "workspace/term.h"
 
 namespace {
@@ -164,22 +166,23 @@ void PrintTsv(const Form& form, Method method, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   const velmor::Workspace& ws = form.ws;
   out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
-  // Cells are gathered into large blocks: one write per megabyte, not one per cell.
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
-  std::string block;
-  block.reserve(kBlock + 4096);
+  // Rows are written in runs of columns into one block, and the block is written out whenever
+  // it passes 256 kB (a block that stays in the processor cache): one write per block.
+  constexpr std::size_t kBlock = std::size_t{1} << 18;
+  constexpr int kRun = 4096;  // columns per run, so that a wide row does not grow the block
+  velmor::TextBlock block;
+  const auto flush = [&] {
+    out.write(block.View().data(), static_cast<std::streamsize>(block.Size()));
+    block.Clear();
+  };
   for (int r = 0; r < sheet.RowCount(); ++r) {
-    for (int c = 0; c < sheet.ColCount(); ++c) {
-      if (c > 0) block += '\t';
-      sheet.AppendCell(c, r, block);
-      if (block.size() >= kBlock) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-      }
+    for (int c = 0; c < sheet.ColCount(); c += kRun) {
+      sheet.AppendRow(r, c, c + std::min(kRun, sheet.ColCount() - c), block);
+      if (block.Size() >= kBlock) flush();
     }
-    block += '\n';
+    block.Append('\n');
   }
-  out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  flush();
   const int compact = velmor::engine::CompactColumns(ws);
   if (compact == 0)
     out << "lists\tfull\n";

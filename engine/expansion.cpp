@@ -135,13 +135,11 @@ class ProductSearchOf {
     std::vector<std::uint32_t> sets;
     CollectSets(0, 0, 0, minLits, sets);
     CountCompletions(minLits);
-    for (std::size_t s = 0; s < sets.size(); ++s) {
-      SetColumnProgress(s, sets.size(), 2, 3);
-      const std::uint32_t set = sets[s];
-      Tick();
-      const auto [first, count] = Locate(set);
-      out.push_back({Term{set, value_ & set}, BigCount(first), BigCount(count)});
-    }
+    const std::vector<Count> firsts = Locate(sets);
+    out.reserve(sets.size());
+    for (std::size_t s = 0; s < sets.size(); ++s)
+      out.push_back(
+          {Term{sets[s], value_ & sets[s]}, BigCount(firsts[s]), BigCount(Repeats(sets[s]))});
     std::ranges::sort(out, {}, &DistinctProduct::first);
     return out;
   }
@@ -168,28 +166,34 @@ class ProductSearchOf {
     }
   }
 
-  // The index in the listing of the first product equal to `set`, and how many products are.
-  // `set` has the fewest literals that hit every clause, so a product whose choices all lie in
-  // `set` is `set` itself: a smaller union would hit every clause with fewer. The products equal
-  // to `set` are therefore every way of choosing, in each clause, one of its positions in `set`,
-  // and the first of them takes each clause's lowest such position. Every product the listing
-  // has before it branches off at some clause to a lower position (outside `set`), and there
-  // counts all the ways to end with the fewest literals. Exact in Count; with 64-bit counts,
-  // exact when the column's count of products fits.
-  std::pair<Count, Count> Locate(std::uint32_t set) {
-    Count first{0};
-    std::uint32_t term = 0;
+  // The index in the listing of the first product equal to each set, each a product with the
+  // fewest literals. Such a set is the product of every way of choosing, in each clause, one of
+  // its positions in the set: a product whose choices all lie in the set is the set itself, since
+  // a smaller union would hit every clause with fewer. The first of them takes each clause's
+  // lowest such position. Every product the listing has before it branches off at some clause to
+  // a lower position (outside the set), and there counts all the ways to end with the fewest
+  // literals. The sets go clause by clause together, so that one layer of completions is looked
+  // up at a time. Exact in Count; with 64-bit counts, exact when the column's count of products
+  // fits.
+  std::vector<Count> Locate(const std::vector<std::uint32_t>& sets) {
+    std::vector<Count> firsts(sets.size(), Count{0});
+    std::vector<std::uint32_t> terms(sets.size(), 0);  // each set's choices in the clauses so far
     for (std::size_t i = 0; i < masks_.size(); ++i) {
-      for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
-        const std::uint32_t bit = LowestBit(rest);
-        if ((set & bit) != 0) {
-          term |= bit;
-          break;
+      SetColumnProgress(i, masks_.size(), 2, 3);
+      IndexLayer(i + 1);
+      for (std::size_t s = 0; s < sets.size(); ++s) {
+        Tick();
+        for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
+          const std::uint32_t bit = LowestBit(rest);
+          if ((sets[s] & bit) != 0) {
+            terms[s] |= bit;
+            break;
+          }
+          Accumulate(firsts[s], Completions(i + 1, terms[s] | bit));
         }
-        Accumulate(first, Completions(i + 1, term | bit));
       }
     }
-    return {first, Repeats(set)};
+    return firsts;
   }
 
   // The products equal to `set`, a product with the fewest literals: the product over the
@@ -220,14 +224,21 @@ class ProductSearchOf {
   }
 
   // The ways for clauses i.. to complete `term`, a partial product of the clauses before i, to
-  // a product of minLits literals; 0 for a term that cannot end so.
+  // a product of minLits literals; 0 for a term that cannot end so. REQUIRES: IndexLayer(i).
   const Count& Completions(std::size_t i, std::uint32_t term) const {
     static const Count kNone{0};
-    const Layer& layer = completions_[i];
-    const auto it = std::ranges::lower_bound(layer.terms, term);
-    return it != layer.terms.end() && *it == term
-               ? layer.counts[static_cast<std::size_t>(it - layer.terms.begin())]
-               : kNone;
+    const std::int32_t entry = where_[term];
+    return entry >= 0 ? completions_[i].counts[static_cast<std::size_t>(entry)] : kNone;
+  }
+
+  // Makes where_ give the entries of layer i (and no other layer's).
+  void IndexLayer(std::size_t i) {
+    if (indexed_ == i) return;
+    if (indexed_ < completions_.size())
+      for (const std::uint32_t term : completions_[indexed_].terms) where_[term] = kNowhere;
+    const auto& terms = completions_[i].terms;
+    for (std::size_t e = 0; e < terms.size(); ++e) where_[terms[e]] = static_cast<std::int32_t>(e);
+    indexed_ = i;
   }
 
   // completions_[i]: every partial product of clauses 0..i-1 that can still end with minLits
@@ -238,21 +249,30 @@ class ProductSearchOf {
     completions_.assign(k + 1, {});
     completions_[0].terms.push_back(0u);
     completions_[0].counts.emplace_back(0);
+    // Every term is a set of the n positions, so a look-up is one index of 2^n entries; while
+    // a layer grows, the index marks the terms it has.
+    where_.assign(fewest_.size(), kNowhere);
+    indexed_ = kNoLayer;
     std::uint64_t bytes = kEntryBytes;
     std::vector<std::uint32_t> grown;
     for (std::size_t i = 0; i < k; ++i) {
       SetColumnProgress(i, k, 0, 3);
       grown.clear();
+      // The limit counts every viable product as it is found, repeats included, as it has
+      // always counted them; a repeat is no longer stored.
+      std::uint64_t found = 0;
       for (const std::uint32_t partial : completions_[i].terms)
         for (std::uint32_t rest = masks_[i]; rest != 0; rest &= rest - 1) {
           Tick();
           const std::uint32_t term = partial | LowestBit(rest);
           if (!Viable(term, i + 1, minLits)) continue;
-          CheckCompactBytes(bytes + (grown.size() + 1) * sizeof(std::uint32_t));
+          CheckCompactBytes(bytes + ++found * sizeof(std::uint32_t));
+          if (where_[term] == kGrown) continue;
+          where_[term] = kGrown;
           grown.push_back(term);
         }
+      for (const std::uint32_t term : grown) where_[term] = kNowhere;
       std::ranges::sort(grown);
-      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
       bytes += grown.size() * kEntryBytes;
       CheckCompactBytes(bytes);
       Layer& next = completions_[i + 1];
@@ -262,6 +282,7 @@ class ProductSearchOf {
     completions_[k].counts.assign(completions_[k].terms.size(), Count{1});
     for (std::size_t i = k; i-- > 0;) {
       SetColumnProgress(k - 1 - i, k, 1, 3);
+      IndexLayer(i + 1);
       Layer& layer = completions_[i];
       for (std::size_t e = 0; e < layer.terms.size(); ++e) {
         Tick();
@@ -324,6 +345,12 @@ class ProductSearchOf {
   // The memory an entry is counted with against kMaxCompactBytes (a term and its count).
   static constexpr std::uint64_t kEntryBytes = sizeof(std::pair<std::uint32_t, Count>);
   std::vector<Layer> completions_;
+  // where_[term]: the entry of `term` in layer indexed_, or kNowhere (kGrown: a term found for
+  // the layer being grown).
+  static constexpr std::int32_t kNowhere = -1, kGrown = -2;
+  static constexpr std::size_t kNoLayer = std::numeric_limits<std::size_t>::max();
+  std::vector<std::int32_t> where_;
+  std::size_t indexed_ = kNoLayer;
 };
 
 using ProductSearch = ProductSearchOf<std::uint64_t>;

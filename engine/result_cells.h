@@ -31,6 +31,8 @@ class DiffCells final : public CellSource {
     return CellText(col, row, text, m_);
   }
   [[nodiscard]] bool AppendText(int col, int row, std::string& out) const override;
+  [[nodiscard]] ColumnSpan Columns(int row) const override;
+  void AppendRun(int row, int begin, int end, TextBlock& out) const override;
 
  private:
   // `m` for the function lists: 0 writes them as FunctionList does.
@@ -53,6 +55,8 @@ class ListCells final : public CellSource {
         lists_(static_cast<std::size_t>(columns)) {}
   [[nodiscard]] bool Text(int col, int row, std::string& text) const override;
   [[nodiscard]] bool AppendText(int col, int row, std::string& out) const override;
+  [[nodiscard]] ColumnSpan Columns(int row) const override;
+  void AppendRun(int row, int begin, int end, TextBlock& out) const override;
   // Filled by the phase that added the source, before anyone else reads it.
   [[nodiscard]] std::vector<Term>& Column(int c) { return lists_[static_cast<std::size_t>(c)]; }
   // Makes column c compact: entry k shows repeats[k]. REQUIRES: one count per entry, each > 0.
@@ -77,6 +81,7 @@ class FunctionLineCells final : public CellSource {
   [[nodiscard]] bool ShownText(int col, int row, std::string& text) const override {
     return CellText(col, row, text, m_);
   }
+  [[nodiscard]] ColumnSpan Columns(int row) const override;
 
  private:
   bool CellText(int col, int row, std::string& text, int m) const;

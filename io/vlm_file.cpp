@@ -57,14 +57,28 @@ class FdWriteBuf : public std::streambuf {
     return traits_type::not_eof(ch);
   }
   int sync() override { return Drain() ? 0 : -1; }
+  // A text as long as the buffer or longer goes straight to the descriptor, after what is
+  // buffered, instead of being copied through the buffer.
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    if (count < static_cast<std::streamsize>(buf_.size()))
+      return std::streambuf::xsputn(text, count);
+    if (!Drain() || !WriteAll(text, text + count)) return 0;
+    return count;
+  }
 
  private:
   void ResetPut() { setp(buf_.data(), buf_.data() + buf_.size()); }
 
   bool Drain() {
+    if (!WriteAll(pbase(), pptr())) return false;
+    ResetPut();
+    return true;
+  }
+
+  bool WriteAll(const char* p, const char* end) {
     if (error_ != 0) return false;
-    for (const char* p = pbase(); p < pptr();) {
-      const ssize_t written = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
+    while (p < end) {
+      const ssize_t written = ::write(fd_, p, static_cast<std::size_t>(end - p));
       if (written < 0) {
         if (errno == EINTR) continue;
         error_ = errno;
@@ -73,7 +87,6 @@ class FdWriteBuf : public std::streambuf {
       p += written;
       written_ += written;
     }
-    ResetPut();
     return true;
   }
 

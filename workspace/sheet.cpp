@@ -1,12 +1,36 @@
 #include "workspace/sheet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "workspace/app_error.h"
 #include "workspace/index.h"
 
 namespace velmor {
+
+void TextBlock::Append(std::string_view text) {
+  if (text.empty()) return;
+  std::memcpy(Room(text.size()), text.data(), text.size());
+  size_ += text.size();
+}
+
+void TextBlock::Grow(std::size_t n) {
+  const std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{4096}});
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void CellSource::AppendRun(int row, int begin, int end, TextBlock& out) const {
+  std::string text;
+  for (int col = begin; col < end; ++col) {
+    if (col > 0) out.Append('\t');
+    text.clear();
+    if (AppendText(col, row, text)) out.Append(text);
+  }
+}
 
 Sheet::Sheet(int cols, int rows, int fixedCols, int fixedRows, int defaultWidth, int defaultHeight)
     : colCount_(std::max(1, cols)),
@@ -104,6 +128,59 @@ void Sheet::AppendCell(int col, int row, std::string& out) const {
   }
   for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
     if ((**it).AppendText(col, row, out)) return;
+}
+
+void Sheet::AppendRow(int row, int begin, int end, TextBlock& out) const {
+  // Who may give texts where: the written texts (every column that has some) first, then the
+  // sources, newest first, each within its span of the row.
+  struct Claim {
+    int begin, end;
+    const CellSource* source;  // null: the written texts
+  };
+  std::vector<Claim> claims;
+  if (row >= 0) {
+    claims.reserve(sources_.size() + 1);
+    const int written = static_cast<int>(std::min<std::size_t>(cells_.size(), INT_MAX));
+    if (written > 0) claims.push_back({0, written, nullptr});
+    for (auto it = sources_.rbegin(); it != sources_.rend(); ++it) {
+      const ColumnSpan span = (**it).Columns(row);
+      if (span.begin < span.end) claims.push_back({span.begin, span.end, it->get()});
+    }
+  }
+  std::string text;
+  for (int col = begin; col < end;) {
+    // The run from `col` to the next place where a claim starts or ends.
+    int next = end, covering = 0;
+    const Claim* only = nullptr;
+    for (const Claim& claim : claims) {
+      if (claim.begin <= col && col < claim.end) {
+        ++covering;
+        only = &claim;
+        next = std::min(next, claim.end);
+      } else if (claim.begin > col) {
+        next = std::min(next, claim.begin);
+      }
+    }
+    if (covering == 1 && only->source != nullptr) {
+      only->source->AppendRun(row, col, next, out);
+    } else if (covering == 0) {
+      // Empty cells: their TABs alone.
+      const auto tabs = static_cast<std::size_t>(std::max(next - std::max(col, 1), 0));
+      if (tabs > 0) {
+        char* p = out.Room(tabs);
+        std::memset(p, '\t', tabs);
+        out.Advance(p + tabs);
+      }
+    } else {
+      for (int c = col; c < next; ++c) {
+        if (c > 0) out.Append('\t');
+        text.clear();
+        AppendCell(c, row, text);
+        out.Append(text);
+      }
+    }
+    col = next;
+  }
 }
 
 void Sheet::SetCell(int col, int row, std::string text) {

@@ -16,17 +16,57 @@
 // precedence over every source, and a later source over an earlier one. Clear drops the sources
 // too.
 //
+// A whole row (or a run of its columns) can be written at once, AppendRow, for writing large
+// sheets: where a source says which columns of the row it may give texts for, it writes its run
+// of cells in one call, into a block of bytes written with plain stores (TextBlock).
+//
 // Every change of a count, a fixed count, a size or a text raises the revision; moving the
 // current cell and showing or hiding do not. A view compares revisions to know when what it shows
 // is out of date.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmor {
+
+// A growing block of text that is written with plain stores: Room makes room ahead, the writer
+// stores its bytes there and Advance says where they end. Its owner empties it (Clear) when it
+// has passed on what it holds, keeping the memory for the next block.
+class TextBlock {
+ public:
+  // Room for at least `n` more bytes after the text; returns where they start.
+  [[nodiscard]] char* Room(std::size_t n) {
+    if (n > capacity_ - size_) Grow(n);
+    return data_.get() + size_;
+  }
+  // The text now ends at `end`, which lies within the room Room made.
+  void Advance(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+  void Append(std::string_view text);
+  void Append(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+  [[nodiscard]] std::string_view View() const { return {data_.get(), size_}; }
+  [[nodiscard]] std::size_t Size() const { return size_; }
+  void Clear() { size_ = 0; }
+
+ private:
+  void Grow(std::size_t n);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
+// Columns [begin, end) of a row.
+struct ColumnSpan {
+  int begin = 0, end = 0;
+};
 
 // Computes cell texts when they are read. Sheets share sources (a copied sheet keeps them), so
 // a source must not change what it gives once it is added, except by giving texts for cells it
@@ -49,6 +89,17 @@ class CellSource {
     out += text;
     return true;
   }
+  // The columns of `row` outside which it gives no text. The default, every column, is always
+  // true; a narrower span lets Sheet::AppendRow write the row in runs.
+  [[nodiscard]] virtual ColumnSpan Columns(int row) const {
+    static_cast<void>(row);
+    return {0, INT_MAX};
+  }
+  // Writes cells (begin..end-1, row) as Sheet::AppendRow does: each cell but one in column 0
+  // after a TAB, then its text when the source gives one (AppendText), else nothing. The sheet
+  // calls it only for columns within Columns(row) that no other text can come from.
+  // REQUIRES: 0 <= begin.
+  virtual void AppendRun(int row, int begin, int end, TextBlock& out) const;
 };
 
 class Sheet {
@@ -79,6 +130,9 @@ class Sheet {
   [[nodiscard]] std::string ShownCell(int col, int row) const;
   // Appends Cell(col, row) to `out`.
   void AppendCell(int col, int row, std::string& out) const;
+  // Appends the cells (begin..end-1, row) as a tsv line holds them, without its line end: each
+  // cell but one in column 0 after a TAB, then Cell's text. REQUIRES: 0 <= begin.
+  void AppendRow(int row, int begin, int end, TextBlock& out) const;
   void SetCell(int col, int row, std::string text);
   // Makes room for rows [0, rows) of columns [0, cols) before they are written, so that a long
   // column is not moved as it grows (a 16-variable truth table has 65,537 rows). Only what is

@@ -8,8 +8,10 @@
 // A function set is a bit set over the m functions: bit k stands for function "f<k+1>".
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,9 @@ enum class TermStyle {
 [[nodiscard]] std::string ToText(Term t, int n, TermStyle style);
 // ToText's characters appended to `out`.
 void AppendText(std::string& out, Term t, int n, TermStyle style);
+// ToText's characters stored at `out`; returns out + n. Stores up to kMaxVars bytes whatever n
+// is, so `out` needs that room. REQUIRES: 0 <= n <= kMaxVars.
+inline char* WriteText(char* out, Term t, int n, TermStyle style);
 // The n bits of a full term, each complemented ("0" for 1, "1" for 0), position 0 first.
 [[nodiscard]] std::string ComplementText(Term t, int n);
 // The numbers k+1 of every function k in the set, increasing, joined without separator.
@@ -94,5 +99,40 @@ struct Tpereb {
   std::vector<Ttabl> terms;
   std::vector<FuncSet> sets;
 };
+
+namespace detail {
+
+// kSpread[b] holds bit p of b in byte p (0 or 1), for eight positions at once.
+inline constexpr std::array<std::uint64_t, 256> kSpread = [] {
+  std::array<std::uint64_t, 256> spread{};
+  for (std::uint64_t b = 0; b < 256; ++b)
+    for (int p = 0; p < 8; ++p) spread[b] |= (b >> p & 1u) << (8 * p);
+  return spread;
+}();
+
+// The characters of positions from..from+7, position `from` in the lowest byte: the absent
+// character, moved to '0' where the position holds a literal, plus the literal's value. No byte
+// carries into the next ('-' < '0' < 'x').
+[[nodiscard]] inline std::uint64_t EightChars(Term t, int from, TermStyle style) {
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+  const std::uint64_t care = kSpread[t.care >> from & 0xFFu];
+  const std::uint64_t value = kSpread[t.value >> from & 0xFFu];
+  if (style == TermStyle::kDiff) return kEveryByte * '-' + care * ('0' - '-') + value;
+  return kEveryByte * 'x' - care * ('x' - '0') + value;
+}
+
+static_assert(std::endian::native == std::endian::little, "characters are stored lowest first");
+
+}  // namespace detail
+
+inline char* WriteText(char* out, Term t, int n, TermStyle style) {
+  const std::uint64_t low = detail::EightChars(t, 0, style);
+  std::memcpy(out, &low, 8);
+  if (n > 8) {
+    const std::uint64_t high = detail::EightChars(t, 8, style);
+    std::memcpy(out + 8, &high, 8);
+  }
+  return out + n;
+}
 
 }  // namespace velmor

@@ -89,6 +89,7 @@ RandomTable MakeTable(std::mt19937& rng, int index) {
 // they held: empty, a written text, a source's text (a compact entry counted apart).
 struct AppendCounts {
   std::uint64_t empty = 0, text = 0, compact = 0;
+  std::uint64_t rows = 0, compactRows = 0;  // rows written whole (AppendRow), with compact entries
 };
 AppendCounts appendCounts;
 
@@ -103,6 +104,30 @@ bool AppendsCell(const Sheet& sheet, int c, int r, const std::string& cell) {
   else
     ++appendCounts.text;
   return out == "#\t" + cell;
+}
+
+// The first row of `sheet` that AppendRow, as the tsv output writes rows, writes otherwise than
+// its cells joined by TABs, or "": each row whole, and in two runs split at a column that moves
+// with the row.
+std::string RowsDifference(const Sheet& sheet) {
+  const int cols = sheet.ColCount() + 2;
+  for (int r = 0; r < sheet.RowCount() + 2; ++r) {
+    std::string want = "#";
+    for (int c = 0; c < cols; ++c) want += (c > 0 ? "\t" : "") + sheet.Cell(c, r);
+    TextBlock whole, split;
+    whole.Append('#');
+    split.Append('#');
+    sheet.AppendRow(r, 0, cols, whole);
+    const int at = (r * 7) % (cols + 1);
+    sheet.AppendRow(r, 0, at, split);
+    sheet.AppendRow(r, at, cols, split);
+    ++appendCounts.rows;
+    if (want.find("×") != std::string::npos) ++appendCounts.compactRows;
+    if (whole.View() != want || split.View() != want)
+      return "row " + std::to_string(r) + " written otherwise than read (split at " +
+             std::to_string(at) + ")";
+  }
+  return "";
 }
 
 // The first difference between the engine's sheet and the model's, or "".
@@ -128,7 +153,7 @@ std::string SheetDifference(const Sheet& real, const reference::LiteralSheet& mo
   for (int c = 0; c < real.ColCount() + 2; ++c)
     for (int r = 0; r < real.RowCount() + 2; ++r)
       if (cell(c, r)) return out.str();
-  return "";
+  return RowsDifference(real);
 }
 
 void ExpectSameRecord(const Ttabl& real, const reference::LiteralRecord& model, int n,
@@ -270,7 +295,7 @@ TEST(Differential, EngineMatchesLiteralModel) {
             << " (compact); longest lists: " << longestClauses << " clauses, " << longestMinimal
             << " minimal terms\n";
   std::cout << "cells appended: " << appendCounts.empty << " empty, " << appendCounts.text
-            << " with a text\n";
+            << " with a text; rows written: " << appendCounts.rows << "\n";
   EXPECT_LT(skipped, compared / 10);
   EXPECT_GT(appendCounts.empty, 0u);
   EXPECT_GT(appendCounts.text, 0u);
@@ -381,6 +406,8 @@ TEST(Differential, CompactListsMatchLiteralModel) {
           ASSERT_EQ(sheet.Cell(c, r), lit.sheet.Cell(c, r)) << c << "," << r;
           ASSERT_TRUE(AppendsCell(sheet, c, r, lit.sheet.Cell(c, r))) << c << "," << r;
         }
+      EXPECT_EQ(RowsDifference(sheet), "");
+      EXPECT_EQ(RowsDifference(fullSheet), "");
       if (!cnf) {
         SearchVariants(real, progress);
         SearchVariants(full, progress);
@@ -411,9 +438,12 @@ TEST(Differential, CompactListsMatchLiteralModel) {
             << fullColumns << ", searches " << searches << ", tables absorbed twice " << reabsorbed
             << "\n";
   std::cout << "cells appended: " << appendCounts.empty << " empty, " << appendCounts.text
-            << " with a text, " << appendCounts.compact << " compact entries\n";
+            << " with a text, " << appendCounts.compact
+            << " compact entries; rows written: " << appendCounts.rows << ", with compact entries "
+            << appendCounts.compactRows << "\n";
   EXPECT_GT(repeatedTerms, 0);
   EXPECT_GT(appendCounts.compact, 0u);
+  EXPECT_GT(appendCounts.compactRows, 0u);
 }
 
 // A table of n variables and m functions, wider than the literal model takes: a function cell

@@ -180,5 +180,109 @@ TEST(Sheet, AppendCellAddsWhatCellReads) {
   EXPECT_EQ(texts, 6 + 5 * 3);  // column 1 whole, half of each other column
 }
 
+// Sources that say where they give texts: "r<row>" in columns 2..4 of every row but 3 (its own
+// run writer, its runs counted), "q" in column 6 of even rows (the default run writer), and one
+// that gives nothing anywhere; with and without the Even source of every column under them (its
+// default span, every column, makes the cells it shares with another source go cell by cell),
+// and with and without written texts. AppendRow writes exactly the cells Cell reads, joined by
+// TABs, for every run of every row.
+TEST(Sheet, AppendRowWritesWhatCellReads) {
+  struct Even final : CellSource {
+    bool Text(int col, int row, std::string& text) const override {
+      if ((col + row) % 2 != 0) return false;
+      text = std::to_string(col) + "." + std::to_string(row);
+      return true;
+    }
+  };
+  struct Middle final : CellSource {
+    mutable int runs = 0;
+    bool Text(int col, int row, std::string& text) const override {
+      if (col < 2 || col > 4 || row == 3) return false;
+      text = "r" + std::to_string(row);
+      return true;
+    }
+    ColumnSpan Columns(int row) const override {
+      return row == 3 ? ColumnSpan{} : ColumnSpan{2, 5};
+    }
+    void AppendRun(int row, int begin, int end, TextBlock& out) const override {
+      ++runs;
+      for (int c = begin; c < end; ++c) {
+        if (c > 0) out.Append('\t');
+        out.Append("r" + std::to_string(row));
+      }
+    }
+  };
+  struct Column6 final : CellSource {
+    bool Text(int col, int row, std::string& text) const override {
+      if (col != 6 || row % 2 != 0) return false;
+      text = "q";
+      return true;
+    }
+    ColumnSpan Columns(int row) const override {
+      return row % 2 == 0 ? ColumnSpan{6, 7} : ColumnSpan{};
+    }
+  };
+  struct Nothing final : CellSource {
+    bool Text(int, int, std::string&) const override { return false; }
+    ColumnSpan Columns(int) const override { return {}; }
+  };
+  for (const bool written : {false, true}) {
+    Sheet s(8, 6, 1, 1, 64, 24);
+    auto middle = std::make_shared<Middle>();
+    s.AddSource(std::make_shared<Even>());
+    s.AddSource(middle);
+    s.AddSource(std::make_shared<Column6>());
+    s.AddSource(std::make_shared<Nothing>());
+    if (written) {
+      s.SetCell(3, 2, "w");
+      s.SetCell(0, 4, "w0");
+    }
+    for (int r = -1; r < 8; ++r)
+      for (int b = 0; b <= 9; ++b)
+        for (int e = b; e <= 9; ++e) {
+          std::string want;
+          for (int c = b; c < e; ++c) want += (c > 0 ? "\t" : "") + s.Cell(c, r);
+          TextBlock out;
+          out.Append("#");
+          s.AppendRow(r, b, e, out);
+          ASSERT_EQ(out.View(), "#" + want) << written << " row " << r << " [" << b << "," << e;
+        }
+    EXPECT_EQ(middle->runs, 0);
+  }
+  for (const bool written : {false, true}) {
+    Sheet s(8, 6, 1, 1, 64, 24);
+    auto middle = std::make_shared<Middle>();
+    s.AddSource(middle);
+    s.AddSource(std::make_shared<Column6>());
+    s.AddSource(std::make_shared<Nothing>());
+    if (written) s.SetCell(3, 2, "w");  // columns 0..3 now go cell by cell
+    int texts = 0;
+    for (int r = -1; r < 8; ++r)
+      for (int b = 0; b <= 9; ++b)
+        for (int e = b; e <= 9; ++e) {
+          std::string want;
+          for (int c = b; c < e; ++c) {
+            want += (c > 0 ? "\t" : "") + s.Cell(c, r);
+            texts += s.Cell(c, r).empty() ? 0 : 1;
+          }
+          TextBlock out;
+          s.AppendRow(r, b, e, out);
+          ASSERT_EQ(out.View(), want) << written << " row " << r << " [" << b << "," << e;
+        }
+    EXPECT_GT(texts, 0);
+    EXPECT_GT(middle->runs, 0) << written;  // the run writer was used
+  }
+  // The block grows as it is written and keeps what it holds.
+  TextBlock block;
+  std::string want;
+  for (int i = 0; i < 3000; ++i) {
+    block.Append(std::to_string(i));
+    want += std::to_string(i);
+  }
+  EXPECT_EQ(block.View(), want);
+  block.Clear();
+  EXPECT_EQ(block.Size(), 0u);
+}
+
 }  // namespace
 }  // namespace velmor

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "tests/support/term_text.h"
 
 namespace velmor {
@@ -28,6 +31,35 @@ TEST(Term, Texts) {
   EXPECT_EQ(ToText(LineTerm(1, 4), 4, TermStyle::kList), "0001");
   EXPECT_EQ(ToText(LineTerm(0, 0), 0, TermStyle::kList), "");
   EXPECT_EQ(ToText(Term{}, -1, TermStyle::kList), "");
+}
+
+// Every width and both styles, on seeded random terms: the texts are position by position what
+// At says, and WriteText stores no byte past the 16 it may use.
+TEST(Term, TextsOfEveryWidth) {
+  std::mt19937 rng(7);
+  int terms = 0;
+  for (int n = 0; n <= kMaxVars; ++n)
+    for (const TermStyle style : {TermStyle::kDiff, TermStyle::kList})
+      for (int i = 0; i < 200; ++i) {
+        Term t;
+        for (int p = 0; p < n; ++p)
+          t.Set(p, static_cast<int>(rng() % 3 == 2 ? kAbsent : rng() % 2));
+        std::string want;
+        for (int p = 0; p < n; ++p)
+          want += t.At(p) == kAbsent ? (style == TermStyle::kDiff ? '-' : 'x')
+                                     : static_cast<char>('0' + t.At(p));
+        ASSERT_EQ(ToText(t, n, style), want) << n;
+        std::string appended = "ab";
+        AppendText(appended, t, n, style);
+        ASSERT_EQ(appended, "ab" + want);
+        char buffer[kMaxVars + 1];
+        buffer[kMaxVars] = '#';
+        ASSERT_EQ(WriteText(buffer, t, n, style), buffer + n);
+        ASSERT_EQ(std::string(buffer, static_cast<std::size_t>(n)), want);
+        ASSERT_EQ(buffer[kMaxVars], '#');
+        ++terms;
+      }
+  EXPECT_EQ(terms, 17 * 2 * 200);
 }
 
 TEST(Term, Containment) {
