@@ -23,8 +23,9 @@ double Finite(double v) {
 }
 
 struct EventState {
-  bool nodeSeen = false;  // a node was finished: the root's linear program and cuts are done
-  bool stopped = false;   // the callback asked to stop
+  bool nodeSeen = false;     // a node was finished: the root's linear program and cuts are done
+  bool stopped = false;      // the callback asked to stop
+  bool clockForced = false;  // ... where only the clocks could end the search: see Events
 };
 
 // Forwards the search's events. Node and tree-status events answer "stop" to the library;
@@ -46,6 +47,7 @@ class Events : public CbcEventHandler {
     if (!callback_(e)) return noAction;
     state_.stopped = true;
     if (which == node || which == treeStatus) return stop;
+    state_.clockForced = true;
     m.setMaximumSeconds(0);
     if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(m.solver()))
       clp->getModelPtr()->setMaximumWallSeconds(0);
@@ -59,6 +61,11 @@ class Events : public CbcEventHandler {
 };
 
 using Clock = std::chrono::steady_clock;
+
+// The linear programs' own clock runs this much past the search's, so that a node's linear
+// program under way when the search's clock strikes ends by itself and the stop comes at the
+// next node; only a program that runs longer than that (a large root) is cut short.
+constexpr std::chrono::duration<double> kLpGrace{0.25};
 
 // Every search builds its model, cut generators and factorizations afresh and frees them at the
 // end. With the allocator's default, the freed top of the heap goes back to the system after each
@@ -196,7 +203,7 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
     // The search looks at its clock between nodes only; a large program spends minutes in the
     // root node's linear programs, which answer to a clock of their own.
     if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
-      clp->getModelPtr()->setMaximumWallSeconds(seconds);
+      clp->getModelPtr()->setMaximumWallSeconds(seconds + kLpGrace.count());
   }
   EventState state;
   std::optional<Events> events;
@@ -220,8 +227,13 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   if (out.timedOut || state.stopped) {
     out.provenOptimal = false;
     out.finished = false;
-    // Stopped in the root, the bound is that of a linear program cut short: none.
-    if (!state.nodeSeen) out.bestPossible = -COIN_DBL_MAX;
+    // A linear program cut short by a clock may have been read as infeasible and its node
+    // dropped, and the bound over the nodes left is then no bound: none where that may have
+    // happened (stopped in the root, clocks forced, or past the linear programs' own cap).
+    // Stopped at a node event, every node's linear program was finished.
+    const bool lpCut =
+        state.clockForced || (options.seconds && spent.count() >= seconds + kLpGrace.count());
+    if (!state.nodeSeen || lpCut) out.bestPossible = -COIN_DBL_MAX;
   }
   return out;
 }
