@@ -17,6 +17,9 @@ namespace {
 
 // Rows of a group past this many entries are not built (about 80 MB with the search's copies).
 constexpr std::size_t kMaxEntries = 4'000'000;
+// Its (term, function) pairs are numbered through tables over every term of the problem (five
+// bytes a pair): past this many pairs (80 MB) the group is not built either.
+constexpr std::size_t kMaxPoolPairs = 16'000'000;
 constexpr int kRootLagrangianSteps = 300;
 
 }  // namespace
@@ -26,6 +29,7 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
   const auto start = std::chrono::steady_clock::now();
   CoverViewOutcome out;
   const std::size_t width = Ix(std::max(problem.width, 1));
+  if (problem.terms.size() > kMaxPoolPairs / width) return out;
   const auto at = [width](std::int32_t term, int f) { return Ix(term) * width + Ix(f); };
   std::vector<std::uint8_t> pool(problem.terms.size() * width, 0);
   for (const std::int32_t c : group)
