@@ -1,14 +1,16 @@
 // Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it (the same
 // batch host): Open, Next at step 2 and Next at step 3 with each method (also after an Open that
 // failed), every error an AppError. A table of at most 5 variables and 4 functions is then
-// checked against the literal model (tests/reference): the result sheet after each step, and
-// the DNF variant search against the literal search.
+// checked against the literal model (tests/reference): the result sheet after each step (but
+// where a column's minimal terms are shown compact), and the DNF variant search against the
+// literal search.
 // Files that name more variables or functions than are checked are left out: their phases take
 // long (up to seconds) and nothing checks their result here, so they would only slow the search
 // for the small tables that are checked (the big ones have tests of their own).
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 
 #include "app/batch_host.h"
 #include "app/form.h"
+#include "engine/limits.h"
 #include "io/vlm_file.h"
 #include "tests/reference/literal_model.h"
 #include "tests/reference/literal_search.h"
@@ -105,6 +108,11 @@ void RunMethod(const std::string& path, LiteralMethod method) {
     return;
   }
   if (!checked || !velmor::reference::LiteralStep3To4(model, method, kMaxLevelTerms)) return;
+  // A column of more minimal terms than kMaxFullList is shown compact (each distinct term once,
+  // with its repeats), the model lists every one: the differential tests compare those lists.
+  if (std::ranges::any_of(model.minCount,
+                          [](int count) { return count > velmor::engine::kMaxFullList; }))
+    return;
   ExpectSameSheet(form.StringGrid2, model.sheet, "step 3 to 4");
   if (method == LiteralMethod::kCnf) return;
   const auto want =
