@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -164,6 +165,37 @@ std::int64_t Least(const CoverRows& rows, const std::vector<std::int64_t>& cost)
   return least;
 }
 
+using Pick = std::function<int(int, int)>;
+
+// `count` random rows over `columns` columns, each column in a row with `density` per cent, a
+// row never empty; rows sorted.
+CoverRows RandomRows(const Pick& pick, int columns, int count, int density) {
+  CoverRows rows;
+  for (int r = 0; r < count; ++r) {
+    Cols row;
+    for (int c = 0; c < columns; ++c)
+      if (pick(0, 99) < density) row.push_back(c);
+    if (row.empty()) row.push_back(pick(0, columns - 1));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Column costs of one of three kinds: 0 unit, 1 small mixed, 2 the exact minimum's (2^32 per
+// column plus its literals, where rounding errors would show).
+std::vector<std::int64_t> RandomCosts(const Pick& pick, int columns, int kind) {
+  std::vector<std::int64_t> cost;
+  for (int c = 0; c < columns; ++c)
+    cost.push_back(kind == 0 ? 1 : kind == 1 ? pick(1, 4) : (std::int64_t{1} << 32) + pick(1, 16));
+  return cost;
+}
+
+Cols AllColumns(std::size_t count) {
+  Cols all(count);
+  for (std::size_t c = 0; c < count; ++c) all[c] = static_cast<std::int32_t>(c);
+  return all;
+}
+
 TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
   constexpr int kMatrices = 1500;
   std::mt19937 rng(23);
@@ -175,14 +207,7 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
     const bool unit = pick(0, 1) == 0;
     std::vector<std::int64_t> cost;
     for (int c = 0; c < columns; ++c) cost.push_back(unit ? 10 : pick(1, 4));
-    CoverRows rows;
-    for (int r = 0; r < rowCount; ++r) {
-      Cols row;
-      for (int c = 0; c < columns; ++c)
-        if (pick(0, 99) < density) row.push_back(c);
-      if (row.empty()) row.push_back(pick(0, columns - 1));
-      rows.push_back(row);
-    }
+    CoverRows rows = RandomRows(pick, columns, rowCount, density);
     std::int64_t want = Least(rows, cost);
     // Block structure now and then: a second copy on new columns, which costs as much again.
     if (pick(0, 2) == 0) {
@@ -196,8 +221,7 @@ TEST(SearchCover, SameAsEverySubsetAndStoppedAtManyPoints) {
       for (int c = 0; c < columns; ++c) cost.push_back(cost[Ix(c)]);
     }
     SCOPED_TRACE(testing::Message() << "matrix " << i);
-    Cols all(cost.size());
-    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    const Cols all = AllColumns(cost.size());
     for (const CoverSearchParams& ps :
          {CoverSearchParams{.branchOnColumn = true}, CoverSearchParams{.branchOnColumn = false},
           CoverSearchParams{
@@ -273,20 +297,8 @@ TEST(LagrangianBound, NeverAboveTheLeastCover) {
   for (int i = 0; i < 1500; ++i) {
     const int columns = pick(3, 14), rowCount = pick(2, 18), density = pick(15, 45);
     const int kind = i % 3;  // unit, small mixed, the exact minimum's
-    std::vector<std::int64_t> cost;
-    for (int c = 0; c < columns; ++c)
-      cost.push_back(kind == 0   ? 1
-                     : kind == 1 ? pick(1, 4)
-                                 : (std::int64_t{1} << 32) + pick(1, 16));
-    CoverRows rows;
-    for (int r = 0; r < rowCount; ++r) {
-      Cols row;
-      for (int c = 0; c < columns; ++c)
-        if (pick(0, 99) < density) row.push_back(c);
-      if (row.empty()) row.push_back(pick(0, columns - 1));
-      std::ranges::sort(row);
-      rows.push_back(row);
-    }
+    const std::vector<std::int64_t> cost = RandomCosts(pick, columns, kind);
+    const CoverRows rows = RandomRows(pick, columns, rowCount, density);
     const std::int64_t want = Least(rows, cost);
     SCOPED_TRACE(testing::Message() << "matrix " << i);
     for (const std::int64_t target : {want, want + 1, 2 * want}) {
@@ -320,22 +332,10 @@ TEST(LagrangianCover, SameAsEverySubset) {
   for (int i = 0; i < kMatrices; ++i) {
     const int columns = pick(3, 12), rowCount = pick(2, 18), density = pick(15, 45);
     const int kind = i % 3;  // unit, small mixed, the exact minimum's
-    std::vector<std::int64_t> cost;
-    for (int c = 0; c < columns; ++c)
-      cost.push_back(kind == 0   ? 1
-                     : kind == 1 ? pick(1, 4)
-                                 : (std::int64_t{1} << 32) + pick(1, 16));
-    CoverRows rows;
-    for (int r = 0; r < rowCount; ++r) {
-      Cols row;
-      for (int c = 0; c < columns; ++c)
-        if (pick(0, 99) < density) row.push_back(c);
-      if (row.empty()) row.push_back(pick(0, columns - 1));
-      rows.push_back(row);
-    }
+    const std::vector<std::int64_t> cost = RandomCosts(pick, columns, kind);
+    CoverRows rows = RandomRows(pick, columns, rowCount, density);
     const std::int64_t want = Least(rows, cost);
-    Cols all(cost.size());
-    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    const Cols all = AllColumns(cost.size());
     SCOPED_TRACE(testing::Message() << "matrix " << i);
     // Every fourth run is stopped after a number of asks.
     const int stopAt = i % 4 == 0 ? pick(0, 40) : INT32_MAX;
@@ -362,8 +362,7 @@ TEST(LagrangianCover, SameAsEverySubset) {
   // Larger matrices, where the local search has room, against the branch and bound alone.
   const auto never = [](std::int64_t, std::int64_t, std::uint64_t) { return false; };
   const auto exact = [&](const CoverRows& rows, const std::vector<std::int64_t>& cost) {
-    Cols all(cost.size());
-    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    const Cols all = AllColumns(cost.size());
     const CoverSearchResult r = SearchCover(rows, cost, all, never);
     EXPECT_TRUE(r.proven);
     return r.cost;
@@ -374,17 +373,9 @@ TEST(LagrangianCover, SameAsEverySubset) {
     std::vector<std::int64_t> cost;
     for (int c = 0; c < columns; ++c)
       cost.push_back(i % 2 ? 1 : (std::int64_t{1} << 32) + pick(1, 16));
-    CoverRows rows;
-    for (int r = 0; r < rowCount; ++r) {
-      Cols row;
-      for (int c = 0; c < columns; ++c)
-        if (pick(0, 99) < density) row.push_back(c);
-      if (row.empty()) row.push_back(pick(0, columns - 1));
-      rows.push_back(row);
-    }
+    CoverRows rows = RandomRows(pick, columns, rowCount, density);
     const std::int64_t want = exact(rows, cost);
-    Cols all(cost.size());
-    for (std::size_t c = 0; c < all.size(); ++c) all[c] = static_cast<std::int32_t>(c);
+    const Cols all = AllColumns(cost.size());
     SCOPED_TRACE(testing::Message() << "large matrix " << i);
     const LagrangianCoverResult h =
         LagrangianCover(rows, cost, all, {.steps = 30, .rounds = 200, .seed = std::uint64_t(i)},

@@ -17,6 +17,16 @@ using testing::ThrowsMessage;
 
 Sheet MakeGrid() { return Sheet(5, 5, 0, 1, 64, 24); }
 
+// Gives "c.r" where c + r is even, through Text only (its AppendText and run writer are the
+// defaults, its span every column).
+struct Even final : CellSource {
+  bool Text(int col, int row, std::string& text) const override {
+    if ((col + row) % 2 != 0) return false;
+    text = std::to_string(col) + "." + std::to_string(row);
+    return true;
+  }
+};
+
 TEST(Sheet, TextsSurviveShrinkingAndShowAgain) {
   Sheet s = MakeGrid();
   s.SetCell(4, 4, "x");
@@ -140,13 +150,6 @@ TEST(Sheet, RevisionCountsWhatAViewShows) {
 // and a later one giving "new" on column 1 (its own AppendText, which adds "!" to tell them
 // apart): AppendCell adds exactly what Cell reads, written texts first, then the newest source.
 TEST(Sheet, AppendCellAddsWhatCellReads) {
-  struct Even final : CellSource {
-    bool Text(int col, int row, std::string& text) const override {
-      if ((col + row) % 2 != 0) return false;
-      text = std::to_string(col) + "." + std::to_string(row);
-      return true;
-    }
-  };
   struct Column1 final : CellSource {
     bool Text(int col, int, std::string& text) const override {
       if (col != 1) return false;
@@ -187,13 +190,6 @@ TEST(Sheet, AppendCellAddsWhatCellReads) {
 // and with and without written texts. AppendRow writes exactly the cells Cell reads, joined by
 // TABs, for every run of every row.
 TEST(Sheet, AppendRowWritesWhatCellReads) {
-  struct Even final : CellSource {
-    bool Text(int col, int row, std::string& text) const override {
-      if ((col + row) % 2 != 0) return false;
-      text = std::to_string(col) + "." + std::to_string(row);
-      return true;
-    }
-  };
   struct Middle final : CellSource {
     mutable int runs = 0;
     bool Text(int col, int row, std::string& text) const override {
