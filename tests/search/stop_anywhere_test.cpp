@@ -225,6 +225,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       if (name == std::string("covering first")) {
         EXPECT_GT(c.coverProven, 0u);
         EXPECT_GT(c.coverGroups, c.coverProven);
+        // Stopped below it, the solver's bound is raised to the covering problem's.
+        EXPECT_GT(c.coverBound, 0u);
       }
     }
   }
