@@ -372,14 +372,14 @@ detail::FileHandle OpenForReading(const std::filesystem::path& path) {
 }  // namespace
 
 VlmReader::VlmReader(const std::filesystem::path& path)
-    : file_(OpenForReading(path)), buf_(kBlockSize) {
+    : file_(OpenForReading(path)), buf_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {
   ended_ = !Fill();
 }
 
 bool VlmReader::Fill() {
   ssize_t got;
   do {
-    got = ::read(file_.Get(), buf_.data(), buf_.size());
+    got = ::read(file_.Get(), buf_.get(), kBlockSize);
   } while (got < 0 && errno == EINTR);
   if (got < 0) ThrowFileError(errno);
   pos_ = 0;
@@ -395,8 +395,8 @@ std::string VlmReader::NextLine() {
       ended_ = true;
       break;
     }
-    const char* const first = buf_.data() + pos_;
-    const char* const last = buf_.data() + len_;
+    const char* const first = buf_.get() + pos_;
+    const char* const last = buf_.get() + len_;
     const char* const stop =
         std::find_if(first, last, [](char c) { return c == '\n' || c == '\r' || c == kEndOfText; });
     if (pendingCr && stop != first) {
@@ -404,7 +404,7 @@ std::string VlmReader::NextLine() {
       pendingCr = false;
     }
     Keep(line, std::string_view(first, static_cast<std::size_t>(stop - first)));
-    pos_ = static_cast<std::size_t>(stop - buf_.data());
+    pos_ = static_cast<std::size_t>(stop - buf_.get());
     if (stop == last) continue;
     ++pos_;
     if (*stop == '\n') return line;

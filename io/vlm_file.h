@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -78,7 +79,7 @@ class VlmReader {
   bool Fill();
 
   detail::FileHandle file_;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;  // kBlockSize bytes, left unset until read into
   std::size_t pos_ = 0, len_ = 0;
   bool ended_ = false;  // end of file or byte 26 seen
 };

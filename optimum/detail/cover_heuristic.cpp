@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
+#include <functional>
 #include <utility>
 
 #include "workspace/index.h"
@@ -96,16 +96,22 @@ class Matrix {
       const auto n = static_cast<double>(open_[Ix(c)]);
       return g > 0 ? g / n : g * n;
     };
-    using Entry = std::pair<double, std::int32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> heap;
+    // A binary heap of (score, column), least first, kept in heap_ so that the rounds of the
+    // local search allocate nothing.
+    const auto push = [&](double s, std::int32_t c) {
+      heap_.emplace_back(s, c);
+      std::ranges::push_heap(heap_, std::greater<>{});
+    };
+    heap_.clear();
     for (std::size_t c = 0; c < Cols(); ++c)
-      if (open_[c] > 0) heap.emplace(score(static_cast<std::int32_t>(c)), c);
-    while (openRows > 0 && !heap.empty()) {
-      const auto [s, c] = heap.top();
-      heap.pop();
+      if (open_[c] > 0) push(score(static_cast<std::int32_t>(c)), static_cast<std::int32_t>(c));
+    while (openRows > 0 && !heap_.empty()) {
+      std::ranges::pop_heap(heap_, std::greater<>{});
+      const auto [s, c] = heap_.back();
+      heap_.pop_back();
       if (open_[Ix(c)] == 0) continue;
       if (const double now = score(c); now != s) {
-        heap.emplace(now, c);
+        push(now, c);
         continue;
       }
       cover.push_back(c);
@@ -122,20 +128,20 @@ class Matrix {
       if (icost[Ix(a)] != icost[Ix(b)]) return icost[Ix(a)] > icost[Ix(b)];
       return reduced[Ix(a)] != reduced[Ix(b)] ? reduced[Ix(a)] > reduced[Ix(b)] : a < b;
     });
-    std::vector<std::int32_t> kept;
+    kept_.clear();
     std::int64_t sum = 0;
     for (const std::int32_t c : cover) {
       const bool needed =
           std::ranges::any_of(colRows[Ix(c)], [&](std::int32_t r) { return covered_[Ix(r)] == 1; });
       if (needed) {
-        kept.push_back(c);
+        kept_.push_back(c);
         sum += icost[Ix(c)];
       } else {
         for (const std::int32_t r : colRows[Ix(c)]) --covered_[Ix(r)];
       }
     }
-    std::ranges::sort(kept);
-    cover = std::move(kept);
+    std::ranges::sort(kept_);
+    cover.swap(kept_);
     return sum;
   }
 
@@ -146,8 +152,9 @@ class Matrix {
   std::vector<double> dcost;
 
  private:
-  std::vector<std::int32_t> covered_, open_;
+  std::vector<std::int32_t> covered_, open_, kept_;
   std::vector<double> left_;  // per column, its cost less the prices of its open rows
+  std::vector<std::pair<double, std::int32_t>> heap_;
 };
 
 // The rounding of LagrangianBound: a margin for rounding errors, then whole costs and whole
@@ -240,10 +247,11 @@ LagrangianCoverResult LagrangianCover(const CoverRows& rows, const std::vector<s
     if (std::ranges::binary_search(m.global, c)) current.push_back(m.Local(c));
   std::int64_t currentCost = out.cost;
   std::vector<double> shaken(m.Cols());
+  std::vector<std::int32_t> trial;
   for (int quiet = 0; quiet < ps.rounds && !stopped && out.bound < out.cost; ++quiet) {
     if (stop && (stopped = stop())) break;
     const double share = 0.02 + 0.2 * random.Unit();
-    std::vector<std::int32_t> trial;
+    trial.clear();
     for (const std::int32_t c : current)
       if (random.Unit() >= share) trial.push_back(c);
     for (std::size_t c = 0; c < m.Cols(); ++c)
