@@ -103,7 +103,7 @@ OptimumCover CoverByPrimes(const FunctionTable& table, Method method, const Func
 
   const detail::CoverSolution cover = detail::SolveCover(
       problem, ps.reduce, "покрытие (термов)", control, stats, ps.ownShare, ps.useSolver, ps.gimpel,
-      ps.lagrangianSteps, ps.rootLagrangianSteps, ps.heuristicRounds);
+      ps.lagrangianSteps, ps.rootLagrangianSteps, ps.heuristicRounds, ps.heuristicMinEntries);
   out.termBound = cover.countBound;
   out.status = cover.proven ? OptimumStatus::kProven : control.Reason();
   stats.stopped = !cover.proven;

@@ -77,6 +77,10 @@ struct OptimumParams {
   // Local search rounds of the root's cover heuristic (covers from the root's Lagrangian prices,
   // optimum/detail/cover_heuristic.h); -1: no heuristic, the root bound alone.
   int heuristicRounds = 1000;
+  // The heuristic runs on cores of at least this many entries (a row's columns, summed over the
+  // rows). A smaller core is closed by the branch and bound in a few nodes, where the heuristic's
+  // hundreds of greedy covers cost more than they save.
+  std::int64_t heuristicMinEntries = 64;
   std::int64_t maxPrimes = kOptimumMaxPrimes;  // refused past this many useful primes
   // FindOptimumAndAlone: the time limit of each function's own search.
   std::chrono::duration<double> aloneTimeLimit{30.0};

@@ -67,7 +67,7 @@ class Cover {
  public:
   Cover(const CoverProblem& p, std::string_view what, OptimumControl& control, OptimumStats& stats,
         double ownShare, bool useSolver, bool gimpel, int lagrangianSteps, int rootLagrangianSteps,
-        int heuristicRounds)
+        int heuristicRounds, std::int64_t heuristicMinEntries)
       : p_(p),
         what_(what),
         control_(control),
@@ -77,7 +77,8 @@ class Cover {
         gimpel_(gimpel),
         lagrangianSteps_(lagrangianSteps),
         rootLagrangianSteps_(rootLagrangianSteps),
-        heuristicRounds_(heuristicRounds) {
+        heuristicRounds_(heuristicRounds),
+        heuristicMinEntries_(heuristicMinEntries) {
     const auto cols = p.columns.size();
     colAlive_.assign(cols, 1);
     rowAlive_.assign(Ix(p.rows), 1);
@@ -357,10 +358,12 @@ class Cover {
     for (const std::int32_t c : cols) inCore[Ix(c)] = 1;
     CoverRows matrix;
     matrix.reserve(rows.size());
+    std::int64_t entries = 0;
     for (const std::int32_t r : rows) {
       std::vector<std::int32_t> row;
       for (const std::int32_t c : rowCols_[Ix(r)])
         if (inCore[Ix(c)]) row.push_back(c);
+      entries += static_cast<std::int64_t>(row.size());
       matrix.push_back(std::move(row));
     }
     const auto fixed = static_cast<std::int64_t>(chosen_.size());
@@ -380,7 +383,7 @@ class Cover {
     ps.gimpel = gimpel_;
     ps.lagrangianSteps = lagrangianSteps_;
     ps.rootLagrangianSteps = rootLagrangianSteps_;
-    ps.rootHeuristic = heuristicRounds_ >= 0;
+    ps.rootHeuristic = heuristicRounds_ >= 0 && entries >= heuristicMinEntries_;
     ps.heuristicRounds = std::max(heuristicRounds_, 0);
     ps.heuristicTime = std::chrono::duration<double>(control_.SecondsLeft() * ownShare_ / 2);
     const auto given = static_cast<std::int64_t>(best.size());
@@ -429,6 +432,7 @@ class Cover {
   bool useSolver_;
   bool gimpel_;
   int lagrangianSteps_, rootLagrangianSteps_, heuristicRounds_;
+  std::int64_t heuristicMinEntries_;
 };
 
 }  // namespace
@@ -436,9 +440,9 @@ class Cover {
 CoverSolution SolveCover(const CoverProblem& problem, bool reduce, std::string_view what,
                          OptimumControl& control, OptimumStats& stats, double ownShare,
                          bool useSolver, bool gimpel, int lagrangianSteps, int rootLagrangianSteps,
-                         int heuristicRounds) {
+                         int heuristicRounds, std::int64_t heuristicMinEntries) {
   return Cover(problem, what, control, stats, ownShare, useSolver, gimpel, lagrangianSteps,
-               rootLagrangianSteps, heuristicRounds)
+               rootLagrangianSteps, heuristicRounds, heuristicMinEntries)
       .Solve(reduce);
 }
 

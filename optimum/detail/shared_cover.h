@@ -53,12 +53,14 @@ struct CoverSolution {
 // REQUIRES: every row lies in some column. `what` names the problem in the progress text.
 // The core goes first to the branch and bound of cover_search.h for `ownShare` of the time left
 // (0: not at all), then, unproven, to the solver when `useSolver`, starting from the best cover
-// found.
+// found. The branch and bound's root heuristic runs (heuristicRounds >= 0) on a core of at least
+// `heuristicMinEntries` entries.
 [[nodiscard]] CoverSolution SolveCover(const CoverProblem& problem, bool reduce,
                                        std::string_view what, OptimumControl& control,
                                        OptimumStats& stats, double ownShare = 0.5,
                                        bool useSolver = true, bool gimpel = true,
                                        int lagrangianSteps = 0, int rootLagrangianSteps = 0,
-                                       int heuristicRounds = -1);
+                                       int heuristicRounds = -1,
+                                       std::int64_t heuristicMinEntries = 0);
 
 }  // namespace velmor::engine::detail

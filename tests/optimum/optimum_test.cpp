@@ -178,8 +178,10 @@ TEST(FindOptimum, SameAsBruteForceOnSeededTables) {
       SCOPED_TRACE(testing::Message()
                    << "table " << i << (method == Method::kDnf ? " dnf" : " cnf"));
       const Cost want = BruteForce(method == Method::kDnf ? t : Swapped(t)).Minimum();
+      // The root heuristic on every core here (by default it leaves small cores to the branch
+      // and bound, as the runs below do).
       OptimumStats st;
-      const OptimumCover got = FindOptimum(t, method, quiet, {}, &st);
+      const OptimumCover got = FindOptimum(t, method, quiet, {.heuristicMinEntries = 0}, &st);
       ASSERT_EQ(got.status, OptimumStatus::kProven);
       EXPECT_TRUE(got.matches);
       EXPECT_TRUE(CoverMatches(t, method, got.terms));
