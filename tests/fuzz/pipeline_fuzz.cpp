@@ -1,12 +1,12 @@
 // Fuzz target: the whole wizard on the bytes of a .vlm file, as velmor-cli runs it (the same
 // batch host): Open, Next at step 2 and Next at step 3 with each method (also after an Open that
-// failed), every error an AppError. A table of at most 5 variables and 4 functions is then
-// checked against the literal model (tests/reference): the result sheet after each step (but
+// failed), every error an AppError. A table of at most 5 variables, 4 functions and 64 cells is
+// then checked against the literal model (tests/reference): the result sheet after each step (but
 // where a column's minimal terms are shown compact), and the DNF variant search against the
 // literal search.
-// Files that name more variables or functions than are checked are left out: their phases take
-// long (up to seconds) and nothing checks their result here, so they would only slow the search
-// for the small tables that are checked (the big ones have tests of their own).
+// Files of larger tables are left out: their phases take long (up to seconds) and nothing checks
+// their result here, so they would only slow the search for the small tables that are checked
+// (the big ones have tests of their own).
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -36,13 +36,20 @@ using velmor::reference::LiteralMethod;
 using velmor::reference::LiteralSheet;
 using velmor::reference::LiteralState;
 
-// The literal model could check up to 8 functions; runs stop at 4, as in engine_fuzz: with up to
-// 8 the target made about 2.5 times fewer runs a second (the exact minimum that step 4 shows took
-// the largest part of a run). Tables of more functions have tests of their own.
-constexpr int kMaxCheckedVars = 5, kMaxCheckedFuncs = 4;
-constexpr int kMaxRunVars = kMaxCheckedVars, kMaxRunFuncs = kMaxCheckedFuncs;
+// The literal model could check up to 5 variables and 8 functions; runs stop at 5 and 4, and at
+// 64 cells (lines times functions: 4 variables and 4 functions, or 5 and 2). With 8 functions the
+// target made about 2.5 times fewer runs a second (the exact minimum that step 4 shows took the
+// largest part of a run); with 5 variables and 4 functions a 10-minute run made 50,000-60,000
+// runs, as the corpus moved to tables of many minimal terms (the literal search over thousands of
+// variants, the exact minimum). What this target adds is the file, the window's steps and the
+// checks on their way, which these tables reach; engine_fuzz runs the engine on tables of 5
+// variables and 4 functions, and larger tables have tests of their own.
+constexpr int kMaxVars = 5, kMaxFuncs = 4, kMaxCells = 64;
 constexpr std::size_t kMaxLevelTerms = 2000;  // the literal model gives up beyond this
 constexpr std::uint64_t kMaxVariants = 2000;  // and the literal search
+
+// For n >= 0 and m >= 0.
+bool TooBig(int n, int m) { return n > kMaxVars || m > kMaxFuncs || (m << n) > kMaxCells; }
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
@@ -92,8 +99,7 @@ void RunMethod(const std::string& path, LiteralMethod method) {
   Form form(host);
   if (!OpenAndExtract(form, method)) return;
   const velmor::Workspace& ws = form.ws;
-  const bool checked = ws.varCount >= 0 && ws.varCount <= kMaxCheckedVars && ws.funcCount >= 1 &&
-                       ws.funcCount <= kMaxCheckedFuncs;
+  const bool checked = ws.varCount >= 0 && ws.funcCount >= 1 && !TooBig(ws.varCount, ws.funcCount);
   LiteralState model;
   if (checked) {
     model = velmor::reference::LiteralStart(ws.varCount, ws.funcCount, ws.lineCount);
@@ -124,12 +130,14 @@ void RunMethod(const std::string& path, LiteralMethod method) {
     Fail("variant search differs from the literal search");
 }
 
-// True when the file's first two lines are numbers past kMaxRunVars or kMaxRunFuncs.
+// True when the file's first two lines are numbers past kMaxVars or kMaxFuncs, or a table of
+// more than kMaxCells cells.
 bool TooBigToRun(const std::string& path) {
   velmor::io::VlmReader reader(path);
   const auto n = velmor::TryTextToInt(reader.NextLine());
   const auto m = velmor::TryTextToInt(reader.NextLine());
-  return (n && *n > kMaxRunVars) || (m && *m > kMaxRunFuncs);
+  return (n && *n > kMaxVars) || (m && *m > kMaxFuncs) ||
+         (n && m && *n >= 0 && *m >= 0 && TooBig(*n, *m));
 }
 
 }  // namespace

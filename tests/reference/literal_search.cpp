@@ -22,10 +22,11 @@ struct ByteVariant {
 
 std::size_t U(std::int64_t i) { return static_cast<std::size_t>(i); }
 
-ByteRecord ToBytes(const Ttabl& t, int n) {
-  ByteRecord r{ByteArray(U(n)), t.rank, t.active};
+void ToBytes(const Ttabl& t, int n, ByteRecord& r) {
+  r.lits.resize(U(n));
   for (int p = 0; p < n; ++p) r.lits[U(p)] = static_cast<std::uint8_t>(t.lits.At(p));
-  return r;
+  r.rank = t.rank;
+  r.active = t.active;
 }
 
 Ttabl FromBytes(const ByteRecord& r, int n) {
@@ -36,10 +37,9 @@ Ttabl FromBytes(const ByteRecord& r, int n) {
   return t;
 }
 
-ByteArray SetToBytes(FuncSet s, int m) {
-  ByteArray b(U(m));
+void SetToBytes(FuncSet s, int m, ByteArray& b) {
+  b.resize(U(m));
   for (int f = 0; f < m; ++f) b[U(f)] = static_cast<std::uint8_t>(s >> f & 1u);
-  return b;
 }
 
 FuncSet SetFromBytes(const ByteArray& b) {
@@ -89,10 +89,10 @@ void MergeBytes(const std::vector<ByteRecord>& terms, std::vector<ByteArray>& se
 }  // namespace
 
 void LiteralMerge(std::span<const Ttabl> terms, std::span<FuncSet> sets, int n, int m) {
-  std::vector<ByteRecord> t;
-  std::vector<ByteArray> s;
-  for (const Ttabl& term : terms) t.push_back(ToBytes(term, n));
-  for (const FuncSet set : sets) s.push_back(SetToBytes(set, m));
+  std::vector<ByteRecord> t(terms.size());
+  std::vector<ByteArray> s(sets.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) ToBytes(terms[i], n, t[i]);
+  for (std::size_t i = 0; i < sets.size(); ++i) SetToBytes(sets[i], m, s[i]);
   MergeBytes(t, s, n, m);
   for (std::size_t i = 0; i < sets.size(); ++i) sets[i] = SetFromBytes(s[i]);
 }
@@ -107,22 +107,22 @@ std::optional<LiteralSearchResult> LiteralSearch(const Workspace& ws, std::uint6
   if (r.variantCount > maxVariants) return std::nullopt;
   const auto count = static_cast<std::int64_t>(r.variantCount);
 
-  std::vector<ByteVariant> variants(U(count));
+  // Variant v takes, for each one-term i, minimal term (v / place) mod minCount[i]. The variants
+  // are built and merged one at a time, into the same arrays: a search over thousands of them
+  // then allocates nothing after the first.
+  ByteVariant var, bestVar;
+  var.terms.resize(U(ones));
+  var.sets.resize(U(ones));
+  r.bestCost = static_cast<std::int64_t>(ones) * ws.funcCount;
+  std::int64_t best = 0;
   for (std::int64_t v = 0; v < count; ++v) {
-    ByteVariant& var = variants[U(v)];
     std::int64_t place = 1;
     for (int i = 0; i < ones; ++i) {
       const std::int64_t t = v / place % ws.minCount[U(i)];
       place *= ws.minCount[U(i)];
-      var.terms.push_back(ToBytes(ws.minTable.Column(i)[U(t)], n));
-      var.sets.push_back(SetToBytes(ws.ones[U(i)].funcs, m));
+      ToBytes(ws.minTable.Column(i)[U(t)], n, var.terms[U(i)]);
+      SetToBytes(ws.ones[U(i)].funcs, m, var.sets[U(i)]);
     }
-  }
-
-  r.bestCost = static_cast<std::int64_t>(ones) * ws.funcCount;
-  std::int64_t best = 0;
-  for (std::int64_t v = 0; v < count; ++v) {
-    ByteVariant& var = variants[U(v)];
     MergeBytes(var.terms, var.sets, n, m);
     std::int64_t cost = 0;
     for (const ByteArray& s : var.sets)
@@ -131,11 +131,12 @@ std::optional<LiteralSearchResult> LiteralSearch(const Workspace& ws, std::uint6
       r.bestCost = cost;
       best = v;
     }
+    if (best == v) bestVar = var;
   }
   r.bestVariant = best;
   if (count > 0) {
-    for (const ByteRecord& t : variants[U(best)].terms) r.chosen.terms.push_back(FromBytes(t, n));
-    for (const ByteArray& s : variants[U(best)].sets) r.chosen.sets.push_back(SetFromBytes(s));
+    for (const ByteRecord& t : bestVar.terms) r.chosen.terms.push_back(FromBytes(t, n));
+    for (const ByteArray& s : bestVar.sets) r.chosen.sets.push_back(SetFromBytes(s));
   }
   return r;
 }
