@@ -140,10 +140,11 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
       const bool large = choosing >= ps.milpFrom && ps.prune;
       std::int64_t coverBound = 0;
       bool known = false;
+      detail::CoverViewOutcome view;
       if (large && ps.coverView) {
         const double left = control.SecondsLeft();
-        const detail::CoverViewOutcome view = detail::SearchCoverView(
-            problem, bound, group, control, kCoverNodes, left < 0 ? 0.0 : left * kCoverShare);
+        view = detail::SearchCoverView(problem, bound, group, control, kCoverNodes,
+                                       left < 0 ? 0.0 : left * kCoverShare);
         if (view.searched) {
           ++st.coverGroups;
           coverBound = view.bound;
@@ -166,6 +167,15 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
         } else {
           ++st.branchGroups;
         }
+      }
+      // A search stopped with a dearer choice than the one read from the covering problem
+      // ends with the latter: a choice of the group too, costed by the same closed form.
+      if (view.searched && view.cost < out.cost) {
+        ++st.coverCheaper;
+        out.cost = view.cost;
+        out.bound = std::min(out.bound, out.cost);
+        out.firstProven = false;
+        for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
       }
       if (coverBound > out.bound && out.bound < out.cost) {
         ++st.coverBound;

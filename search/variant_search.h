@@ -66,6 +66,8 @@ struct VariantSearchStats {
   std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
   std::uint64_t coverProven = 0;       // those whose least cost that proved,
   std::uint64_t coverBound = 0;        // those where it only raised the lower bound
+  std::uint64_t coverCheaper = 0;      // those whose search stopped with a dearer choice than
+                                       // the one read from the covering problem, which is kept
   std::uint64_t coverTieSearched = 0;  // proven groups whose first choice cost more: their first
                                        // choice of the least cost searched digit by digit
   std::chrono::steady_clock::duration time{};

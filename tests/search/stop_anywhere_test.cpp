@@ -110,7 +110,8 @@ struct Counts {
   std::uint64_t solverRoot = 0;  // solver calls stopped before a node was finished
   std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
                                                    // problem, and those it proved the cost of
-  std::uint64_t coverBound = 0;  // stopped: groups whose bound the covering problem raised
+  std::uint64_t coverBound = 0;    // stopped: groups whose bound the covering problem raised
+  std::uint64_t coverCheaper = 0;  // stopped: groups that kept the covering problem's choice
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -168,6 +169,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         VariantSearchStats stats;
         SearchVariants(ws, progress, driver.ps, &stats);
         c.coverBound += stats.coverBound;
+        c.coverCheaper += stats.coverCheaper;
         ++c.runs;
         c.building += stats.stopsBuilding;
         c.solverRoot += stats.stopsSolverRoot;
@@ -208,7 +210,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << "built " << c.building << ", solver calls stopped before a node " << c.solverRoot
               << "; " << c.coverGroups << " groups as a covering problem, " << c.coverProven
               << " of them proven by it; bounds raised by it in stopped runs: " << c.coverBound
-              << "\n";
+              << ", its cheaper choice kept: " << c.coverCheaper << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;
@@ -227,6 +229,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         EXPECT_GT(c.coverGroups, c.coverProven);
         // Stopped below it, the solver's bound is raised to the covering problem's.
         EXPECT_GT(c.coverBound, 0u);
+        // Stopped with a dearer choice, the group keeps the covering problem's.
+        EXPECT_GT(c.coverCheaper, 0u);
       }
     }
   }
