@@ -64,6 +64,7 @@
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
 #include "workspace/app_error.h"
+#include "workspace/big_count.h"
 #include "workspace/sheet.h"
 #include "workspace/term.h"
 
@@ -196,8 +197,8 @@ void PrintTsv(const Form& form, Method method, std::ostream& out) {
     }
     return;
   }
-  out << "variants\t" << ws.variantCount << '\n';
-  out << "bestVariant\t" << ws.bestVariant << '\n';
+  out << "variants\t" << velmor::CountToText(ws.variantCount) << '\n';
+  out << "bestVariant\t" << velmor::CountToText(ws.bestVariant) << '\n';
   out << "bestCost\t" << ws.bestCost << '\n';
   // The search the shown result comes from (the mended one when no variant exists).
   const velmor::engine::ShownSearch search = velmor::engine::SearchOfShown(ws, *form.Shown());

@@ -8,6 +8,7 @@
 
 #include "engine/limits.h"
 #include "report/formula_text.h"
+#include "workspace/big_count.h"
 #include "workspace/index.h"
 #include "workspace/quoted_text.h"
 
@@ -55,8 +56,8 @@ Json Counts(const ExportSource& src) {
   const Workspace& ws = src.ws;
   Json j = {{"minCount", ws.minCount}};
   if (src.system.method == Method::kDnf) {
-    j["variantCount"] = ws.variantCount.str();
-    j["bestVariant"] = ws.bestVariant.str();
+    j["variantCount"] = CountToText(ws.variantCount);
+    j["bestVariant"] = CountToText(ws.bestVariant);
     j["cost"] = ws.bestCost;
     j["examined"] = ws.variantsExamined;
     // The search the shown system comes from: the same labels as the text and velmor-cli.
@@ -108,7 +109,7 @@ Json Chosen(const ExportSource& src) {
 
 Json Mend(const ShownSystem& s) {
   return {{"lacking", Texts(s.lacking)},
-          {"variantCount", s.mendSearch.variantCount.str()},
+          {"variantCount", CountToText(s.mendSearch.variantCount)},
           {"examined", s.mendSearch.examined},
           {"cost", s.cost}};
 }

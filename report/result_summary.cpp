@@ -12,6 +12,7 @@
 #include "report/russian_plural.h"
 #include "report/shown_system.h"
 #include "search/variant_search.h"
+#include "workspace/big_count.h"
 #include "workspace/index.h"
 #include "workspace/text_int.h"
 
@@ -109,7 +110,7 @@ std::string CountText(const std::string& digits) {
 
 std::string Variants(const Workspace& ws, const ShownSystem& s) {
   if (!s.mended)
-    return "Вариантов: " + CountText(ws.variantCount.str()) +
+    return "Вариантов: " + CountText(CountToText(ws.variantCount)) +
            ", рассмотрено: " + std::to_string(ws.variantsExamined) + "\n" +
            StopNote(ws.searchStopped, ws.bestCost, ws.costBound, ws.firstOfCost, ws.stopCause);
   const VariantSearchResult& r = s.mendSearch;
@@ -121,8 +122,8 @@ std::string Variants(const Workspace& ws, const ShownSystem& s) {
          " нет минимальных термов (ни одна их функция не принимает значение 0).\n"
          "Показан результат, в котором функции без нулевых значений равны 1, а термы "
          "остальных выбраны тем же поиском по прочим наборам: вариантов " +
-         CountText(r.variantCount.str()) + ", рассмотрено: " + std::to_string(r.examined) + "\n" +
-         StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost, r.stopCause);
+         CountText(CountToText(r.variantCount)) + ", рассмотрено: " + std::to_string(r.examined) +
+         "\n" + StopNote(r.stopped, r.bestCost, r.costBound, r.firstOfCost, r.stopCause);
 }
 
 std::string Counts(const Workspace& ws, const ShownSystem& s) {

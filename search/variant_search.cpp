@@ -26,6 +26,7 @@
 #include "search/detail/search_control.h"
 #include "search/detail/search_problem.h"
 #include "workspace/app_error.h"
+#include "workspace/big_count.h"
 #include "workspace/index.h"
 
 namespace velmor::engine {
@@ -206,9 +207,11 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
   VariantSearchStats stats;
   VariantSearchResult r;
   const std::size_t count = funcs.size();
-  r.variantCount = 1;
+  // Each column's number of terms: the radices of the variant numbers.
+  std::vector<BigCount> radices(count);
   for (std::size_t i = 0; i < count; ++i)
-    r.variantCount *= lists.FullCount(static_cast<int>(i), minCount[i]);
+    radices[i] = lists.FullCount(static_cast<int>(i), minCount[i]);
+  r.variantCount = MixedRadix({}, radices).product;
   r.bestCost = static_cast<std::int64_t>(count) * m;
   r.costBound = r.bestCost;
   if (r.variantCount != 0) {
@@ -225,13 +228,13 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
       SearchByMerging(lists, problem, n, progress, r, stats);
       r.costBound = r.stopped ? 0 : r.bestCost;
     }
-    BigCount place = 1;
+    std::vector<BigCount> digits(count);
     for (std::size_t i = 0; i < count; ++i) {
-      r.bestVariant += place * lists.FullIndex(static_cast<int>(i), r.picks[i]);
-      place *= lists.FullCount(static_cast<int>(i), minCount[i]);
+      digits[i] = lists.FullIndex(static_cast<int>(i), r.picks[i]);
       r.chosen.terms.push_back(lists.Column(static_cast<int>(i))[Ix(r.picks[i])]);
       r.chosen.sets.push_back(funcs[i]);
     }
+    r.bestVariant = MixedRadix(digits, radices).value;
     MergeSharedTerms(r.chosen.terms, r.chosen.sets, n);
   }
   // A bound below the cost leaves the cost unproven, and with it any claim to be the first.
@@ -249,9 +252,10 @@ void SearchVariants(Workspace& ws, ProgressReporter& progress, const VariantSear
   std::vector<FuncSet> funcs(count);
   for (std::size_t i = 0; i < count; ++i) funcs[i] = ws.ones[i].funcs;
   // The method's starting point stays if the search is cancelled.
-  ws.variantCount = 1;
+  std::vector<BigCount> radices(count);
   for (std::size_t i = 0; i < count; ++i)
-    ws.variantCount *= ws.minTable.FullCount(static_cast<int>(i), ws.minCount[i]);
+    radices[i] = ws.minTable.FullCount(static_cast<int>(i), ws.minCount[i]);
+  ws.variantCount = MixedRadix({}, radices).product;
   ws.bestCost = static_cast<std::int64_t>(count) * ws.funcCount;
   ws.bestVariant = 0;
   ws.chosen = {};
