@@ -145,7 +145,8 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
       if (large && ps.coverView) {
         const double left = control.SecondsLeft();
         view = detail::SearchCoverView(problem, bound, group, control, kCoverNodes,
-                                       left < 0 ? 0.0 : left * kCoverShare);
+                                       left < 0 ? 0.0 : left * kCoverShare, ps.coverHeuristicFrom);
+        if (view.heuristic) ++st.coverHeuristic;
         if (view.searched) {
           ++st.coverGroups;
           coverBound = view.bound;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -49,6 +50,9 @@ struct VariantSearchParams {
   // choice meets its bound the least cost is proven, and only the first choice of that cost is
   // left to search.
   bool coverView = true;
+  // Covering problems of at least this many entries first try the covers of their root's prices
+  // (optimum/detail/cover_heuristic.h).
+  std::size_t coverHeuristicFrom = 64;
 };
 
 struct VariantSearchStats {
@@ -66,6 +70,8 @@ struct VariantSearchStats {
   std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
   std::uint64_t coverProven = 0;       // those whose least cost that proved,
   std::uint64_t coverBound = 0;        // those where it only raised the lower bound
+  std::uint64_t coverHeuristic = 0;    // groups whose covering search tried the covers of its
+                                       // root's prices
   std::uint64_t coverCheaper = 0;      // those whose search stopped with a dearer choice than
                                        // the one read from the covering problem, which is kept
   std::uint64_t coverTieSearched = 0;  // proven groups whose first choice cost more: their first

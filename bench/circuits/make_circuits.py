@@ -154,6 +154,7 @@ CIRCUITS = [
     ("add8hi", 16, 4, lambda r: adder(8, False)(r)[5:]),
     ("v16a", 16, 4, sparse(16, 4, 10, 1611, 0.0)),
     ("rand14x14dc", 14, 14, random_table(14, 14, 8, 0.9)),
+    ("sparse16dc", 16, 4, sparse(16, 4, 10, 1616, 0.9)),
 ]
 
 

@@ -21,11 +21,14 @@ constexpr std::size_t kMaxEntries = 4'000'000;
 // bytes a pair): past this many pairs (80 MB) the group is not built either.
 constexpr std::size_t kMaxPoolPairs = 16'000'000;
 constexpr int kRootLagrangianSteps = 300;
+// The local search rounds of the covers from the root's prices.
+constexpr int kHeuristicRounds = 1000;
 
 }  // namespace
 
 CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                                 SearchControl& control, std::uint64_t nodeBudget, double seconds) {
+                                 SearchControl& control, std::uint64_t nodeBudget, double seconds,
+                                 std::size_t heuristicFrom) {
   const auto start = std::chrono::steady_clock::now();
   CoverViewOutcome out;
   const std::size_t width = Ix(std::max(problem.width, 1));
@@ -70,6 +73,12 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
   const std::vector<std::int64_t> cost(Ix(columns), 1);
   CoverSearchParams ps;
   ps.rootLagrangianSteps = kRootLagrangianSteps;
+  if (entries >= heuristicFrom) {
+    ps.rootHeuristic = true;
+    ps.heuristicRounds = kHeuristicRounds;
+    // At most half of the covering problem's time, the rest for its search.
+    if (seconds > 0) ps.heuristicTime = std::chrono::duration<double>(seconds / 2);
+  }
   const auto startCost = static_cast<std::int64_t>(first.size());
   const CoverSearchPoll poll = [&](std::int64_t best, std::int64_t rootBound, std::uint64_t nodes) {
     if (control.Poll(std::min(best, startCost), rootBound)) return true;
@@ -80,6 +89,7 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
   };
   const CoverSearchResult found = SearchCover(std::move(rows), cost, first, poll, ps);
   out.nodes = found.nodes;
+  out.heuristic = found.heuristicCost >= 0;
   if (control.Stopped()) return out;
   // Each column takes the candidate with most of its pairs in the cover, the first on a tie.
   std::vector<std::uint8_t> inCover(Ix(columns), 0);

@@ -31,13 +31,16 @@ struct CoverViewOutcome {
   std::int64_t bound = 0;  // a lower bound of the group's least cost (0 when not searched)
   Ids choice;              // per column of the problem (only the group's slots are written)
   std::uint64_t nodes = 0;
+  bool heuristic = false;  // the covers from the root's prices were tried
 };
 
 // Searches the group's covering problem for at most `nodeBudget` nodes of the covering search
-// (and until `seconds` have passed, when above 0; a stop of the search ends it too). REQUIRES:
-// no column of the group assigned in `bound`; the bound is left so.
+// (and until `seconds` have passed, when above 0; a stop of the search ends it too); with at
+// least `heuristicFrom` entries, the covers of its root's prices come first (for at most half
+// of those seconds). REQUIRES: no column of the group assigned in `bound`; the bound is left so.
 [[nodiscard]] CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
                                                const Ids& group, SearchControl& control,
-                                               std::uint64_t nodeBudget, double seconds);
+                                               std::uint64_t nodeBudget, double seconds,
+                                               std::size_t heuristicFrom);
 
 }  // namespace velmor::engine::detail

@@ -110,8 +110,9 @@ struct Counts {
   std::uint64_t solverRoot = 0;  // solver calls stopped before a node was finished
   std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
                                                    // problem, and those it proved the cost of
-  std::uint64_t coverBound = 0;    // stopped: groups whose bound the covering problem raised
-  std::uint64_t coverCheaper = 0;  // stopped: groups that kept the covering problem's choice
+  std::uint64_t coverHeuristic = 0;  // ... and those whose search tried its price covers
+  std::uint64_t coverBound = 0;      // stopped: groups whose bound the covering problem raised
+  std::uint64_t coverCheaper = 0;    // stopped: groups that kept the covering problem's choice
 };
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
@@ -145,6 +146,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         SearchVariants(full, progress, driver.ps, &st);
         c.coverGroups += st.coverGroups;
         c.coverProven += st.coverProven;
+        c.coverHeuristic += st.coverHeuristic;
       }
       // Unstopped, every result is proven the first cheapest.
       ASSERT_FALSE(full.searchStopped);
@@ -209,7 +211,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << c.longSkipped << " long searches left out; stops while the solver's program was "
               << "built " << c.building << ", solver calls stopped before a node " << c.solverRoot
               << "; " << c.coverGroups << " groups as a covering problem, " << c.coverProven
-              << " of them proven by it; bounds raised by it in stopped runs: " << c.coverBound
+              << " of them proven by it (" << c.coverHeuristic
+              << " tried its price covers); bounds raised by it in stopped runs: " << c.coverBound
               << ", its cheaper choice kept: " << c.coverCheaper << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
@@ -231,6 +234,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         EXPECT_GT(c.coverBound, 0u);
         // Stopped with a dearer choice, the group keeps the covering problem's.
         EXPECT_GT(c.coverCheaper, 0u);
+        EXPECT_GT(c.coverHeuristic, 0u);
       }
     }
   }

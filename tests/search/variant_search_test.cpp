@@ -35,7 +35,7 @@ using support::ThroughExpansion;
 const VariantSearchParams kSolverAtOnce{.milpFrom = 0, .branchBudget = 0, .coverView = false};
 const VariantSearchParams kSolverAfterFewNodes{
     .milpFrom = 0, .branchBudget = 3, .coverView = false};
-const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 0};
+const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 0, .coverHeuristicFrom = 0};
 
 // Every combination of the switches, each with the 0-1 solver for every group and for none.
 std::vector<VariantSearchParams> EveryParams() {
@@ -416,6 +416,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
   std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0, coverTieSearched = 0;
+  std::uint64_t coverHeuristic = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -450,6 +451,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       coverProven += st.coverProven;
       coverBound += st.coverBound;
       coverTieSearched += st.coverTieSearched;
+      coverHeuristic += st.coverHeuristic;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -467,6 +469,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsWhoseCoveringProvedTheCost", static_cast<int>(coverProven));
   RecordProperty("groupsWhoseCoveringRaisedTheBound", static_cast<int>(coverBound));
   RecordProperty("groupsProvenThenFirstOfCostSearched", static_cast<int>(coverTieSearched));
+  RecordProperty("groupsWhoseCoveringTriedThePriceCovers", static_cast<int>(coverHeuristic));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
@@ -474,6 +477,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   EXPECT_GT(coverProven, 0u);
   EXPECT_GT(coverGroups, coverProven);
   EXPECT_GT(coverTieSearched, 0u);
+  EXPECT_GT(coverHeuristic, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
