@@ -165,7 +165,7 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
                                                large ? ps.branchBudget : 0);
         if (large && (ps.branchBudget == 0 || !out.finished)) {
           ++st.milpGroups;
-          out = detail::SearchGroupByMilp(problem, bound, group, control, choice);
+          out = detail::SearchGroupByMilp(problem, bound, group, ps, control, choice);
         } else {
           ++st.branchGroups;
         }

@@ -53,6 +53,12 @@ struct VariantSearchParams {
   // Covering problems of at least this many entries first try the covers of their root's prices
   // (optimum/detail/cover_heuristic.h).
   std::size_t coverHeuristicFrom = 64;
+  // Groups whose 0-1 program has at least this many variables solve its linear relaxation first
+  // (its bound counts if the search stops); with a time limit, the solver then starts only where
+  // at least `solverRootTimes` times the relaxation's time is left, and the branch and bound goes
+  // on otherwise.
+  int relaxationFirstFrom = 20'000;
+  double solverRootTimes = 3;
 };
 
 struct VariantSearchStats {
@@ -67,6 +73,9 @@ struct VariantSearchStats {
   std::uint64_t tieSmaller = 0;                        // and those that found a smaller digit
   std::uint64_t stopsBuilding = 0;     // stops that came while the solver's program was built
   std::uint64_t stopsSolverRoot = 0;   // solver calls stopped before a node was finished
+  std::uint64_t solverSkipped = 0;     // large groups whose relaxation left too little time for
+                                       // the solver: back to the branch and bound,
+  std::uint64_t relaxationBound = 0;   // ... which stopped below the relaxation's bound
   std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
   std::uint64_t coverProven = 0;       // those whose least cost that proved,
   std::uint64_t coverBound = 0;        // those where it only raised the lower bound

@@ -9,6 +9,7 @@
 #include <coin/CglGomory.hpp>
 #include <coin/CglKnapsackCover.hpp>
 #include <coin/CglProbing.hpp>
+#include <coin/ClpEventHandler.hpp>
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
 #include <coin/OsiClpSolverInterface.hpp>
@@ -58,6 +59,27 @@ class Events : public CbcEventHandler {
  private:
   const SearchCallback& callback_;
   EventState& state_;
+};
+
+// Asks `ask` every kIterationsPerAsk simplex iterations; once it answers true, this simplex run
+// and every later one of the program (in whichever copy the library made) ends at its next
+// iteration.
+class IterationEvents : public ClpEventHandler {
+ public:
+  IterationEvents(const std::function<bool()>& ask, bool& stopped) : ask_(ask), stopped_(stopped) {}
+  int event(Event which) override {
+    if (which != endOfIteration) return -1;
+    if (stopped_) return 0;
+    if (++iterations_ % kIterationsPerAsk != 0) return -1;
+    stopped_ = ask_();
+    return stopped_ ? 0 : -1;
+  }
+  ClpEventHandler* clone() const override { return new IterationEvents(*this); }
+
+ private:
+  const std::function<bool()>& ask_;
+  bool& stopped_;
+  int iterations_ = 0;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -147,16 +169,27 @@ Relaxation ZeroOneProgram::SolveRelaxation(std::optional<double> seconds) {
   return out;
 }
 
-Relaxation ZeroOneProgram::ResolveRelaxation(std::optional<double> seconds) {
+Relaxation ZeroOneProgram::ResolveRelaxation(std::optional<double> seconds,
+                                             const StopCallback& stop) {
   ClpSimplex& clp = *impl_->solver.getModelPtr();
   if (seconds) clp.setMaximumWallSeconds(std::max(*seconds, 0.01));
+  bool stopped = false;
+  if (stop) {
+    IterationEvents events(stop, stopped);
+    clp.passInEventHandler(&events);  // the simplex keeps a copy
+  }
   if (impl_->solved)
     impl_->solver.resolve();
   else
     impl_->solver.initialSolve();
   impl_->solved = true;
   if (seconds) clp.setMaximumWallSeconds(-1);
+  if (stop) {
+    const ClpEventHandler none;
+    clp.passInEventHandler(&none);
+  }
   Relaxation out;
+  if (stopped) return out;  // cut short: decides nothing
   out.optimal = impl_->solver.isProvenOptimal();
   out.infeasible = impl_->solver.isProvenPrimalInfeasible();
   out.objective = impl_->solver.getObjValue();
@@ -207,9 +240,25 @@ SearchResult ZeroOneProgram::Search(const SearchOptions& options) {
   }
   EventState state;
   std::optional<Events> events;
+  // The linear programs ask too: a large root's runs for seconds between two events.
+  bool lpStopped = false;
+  const std::function<bool()> askFromLp = [&] {
+    SearchEvent e;
+    e.hasSolution = model.bestSolution() != nullptr;
+    e.objective = model.getObjValue();
+    e.bestPossible = model.getBestPossibleObjValue();
+    if (!options.onEvent(e)) return false;
+    state.stopped = state.clockForced = true;
+    model.setMaximumSeconds(0);
+    return true;
+  };
   if (options.onEvent) {
     events.emplace(options.onEvent, state);
     model.passInEventHandler(&*events);
+    if (auto* clp = dynamic_cast<OsiClpSolverInterface*>(model.solver())) {
+      IterationEvents lpEvents(askFromLp, lpStopped);
+      clp->getModelPtr()->passInEventHandler(&lpEvents);
+    }
   }
   model.branchAndBound();
   SearchResult out;

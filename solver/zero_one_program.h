@@ -9,8 +9,8 @@
 //     unless turned off), an optional start solution, an optional cutoff, an optional
 //     wall-clock cap that also holds inside the root's linear programs, and progress events
 //     that may ask it to stop.
-// A search or relaxation that its wall-clock cap ended decides nothing: not finished, not
-// proven, not infeasible, whatever the library made of the linear programs it cut short.
+// A search or relaxation that its wall-clock cap or a stop ended decides nothing: not finished,
+// not proven, not infeasible, whatever the library made of the linear programs it cut short.
 // The library prints nothing. No exception may cross the library: an event callback must not
 // throw (record what it wants to say and answer "stop").
 #pragma once
@@ -55,9 +55,14 @@ struct SearchEvent {
 };
 
 // Answers true to ask the search to stop. Asked at every event of the library, the root's cut
-// passes and heuristics included; the library acts on it at its next node or, in the root, at
-// its next look at its clock (the cap is then treated as reached).
+// passes and heuristics included, and every kIterationsPerAsk simplex iterations of its linear
+// programs (node false); the library acts on it at its next node or, in the root, at its next
+// look at its clock (the cap is then treated as reached), and a linear program under way ends
+// at its next iteration.
 using SearchCallback = std::function<bool(const SearchEvent&)>;
+// Answers true to stop a linear relaxation under way (asked as above).
+using StopCallback = std::function<bool()>;
+inline constexpr int kIterationsPerAsk = 100;
 
 enum class Probing {
   kDefault,  // the library's settings, using the objective
@@ -103,8 +108,10 @@ class ZeroOneProgram {
   // program's own state stays as it was).
   Relaxation SolveRelaxation(std::optional<double> seconds = std::nullopt);
   // The linear relaxation again after bounds changed, from the last basis (from scratch the
-  // first time); with `seconds`, under that wall clock.
-  Relaxation ResolveRelaxation(std::optional<double> seconds = std::nullopt);
+  // first time); with `seconds`, under that wall clock; with `stop`, until it answers true
+  // (then neither optimal nor infeasible).
+  Relaxation ResolveRelaxation(std::optional<double> seconds = std::nullopt,
+                               const StopCallback& stop = {});
 
   SearchResult Search(const SearchOptions& options);
 

@@ -27,10 +27,11 @@ constexpr std::size_t kMaxRemembered = std::size_t{1} << 20;  // states kept, ab
 // look-ahead of its first few nodes. Per node of the budget, this many visits of the bound's
 // places (a candidate of a column costs the column's functions times the group's columns).
 // Groups with more candidates than kWorkBudgetUpTo keep the node budget alone: the solver's
-// start on them (building the program, its first linear programs) runs for seconds without a
-// clock, past a time limit.
+// program for them (hundreds of thousands of variables) takes longer to build and relax than
+// most time limits leave, and its start runs past a time limit; the branch and bound answers to
+// the clock.
 constexpr std::uint64_t kWorkPerNode = 20'000;
-constexpr std::size_t kWorkBudgetUpTo = 20'000;
+constexpr std::size_t kWorkBudgetUpTo = 120'000;
 
 using Candidates = std::vector<std::pair<std::int64_t, std::int32_t>>;  // (bound, pick)
 

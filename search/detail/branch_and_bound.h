@@ -23,7 +23,7 @@ struct GroupOutcome {
 // the most significant digit). After a stop, the best choice found so far.
 // REQUIRES: bound.BeginGroup(group) and no column assigned; choice has a slot per column.
 // Uses ps.prune, ps.lookAhead and ps.remember. With a nodeBudget above 0 the search gives up
-// after that many nodes, or (groups of up to 20,000 candidates) the look-ahead work of that many
+// after that many nodes, or (groups of up to 120,000 candidates) the look-ahead work of that many
 // middling nodes (finished = false).
 GroupOutcome SearchGroupByBranching(const SearchProblem& problem, CostBound& bound,
                                     const Ids& group, const VariantSearchParams& ps,

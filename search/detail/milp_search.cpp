@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -56,8 +57,9 @@ solver::SearchCallback ProgressEvents(SearchControl& control, double scale, std:
 
 class Milp {
  public:
-  Milp(const SearchProblem& problem, CostBound& bound, const Ids& group, SearchControl& control)
-      : p_(problem), bound_(bound), group_(group), control_(control) {}
+  Milp(const SearchProblem& problem, CostBound& bound, const Ids& group,
+       const VariantSearchParams& ps, SearchControl& control)
+      : p_(problem), bound_(bound), group_(group), ps_(ps), control_(control) {}
 
   GroupOutcome Run(Ids& choice, bool& solved) {
     GroupOutcome out;
@@ -74,6 +76,28 @@ class Milp {
     }
     // Stage 1.
     {
+      // A large program's relaxation alone first, on the run's clock: the solver's root goes on
+      // past its time cap by a few of these (building its copies and cuts on the whole program).
+      // Where what is left looks too short for the root, the group goes back to the branch and
+      // bound, which answers to every tick of the clock.
+      if (program_->Variables() >= ps_.relaxationFirstFrom && control_.SecondsLeft() >= 0) {
+        const auto begin = std::chrono::steady_clock::now();
+        const solver::Relaxation lp = program_->ResolveRelaxation(
+            TimeCap(), [&] { return control_.NodeQuiet(0, firstCost, out.bound); });
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (!lp.optimal) {  // ended by a stop or its clock: is the run's time up?
+          if (!control_.Stopped()) control_.AskNow(firstCost, out.bound);
+          if (control_.Cancelled()) throw AppError(msg::kCancelled);
+          solved = control_.Stopped();  // if not, the branch and bound
+          return out;
+        }
+        out.bound = std::max(out.bound, std::min(BoundOf(lp.objective), out.cost));
+        if (control_.SecondsLeft() < ps_.solverRootTimes * took) {
+          ++control_.Stats().solverSkipped;
+          return out;  // solved stays false: the branch and bound
+        }
+      }
       solver::SearchOptions options;
       options.probing = solver::Probing::kShallow;
       options.onEvent = ProgressEvents(control_, big_, out.bound, firstCost);
@@ -247,7 +271,10 @@ class Milp {
   // 1 (objective = big * cost + less than big): cost > b / big - 1, so cost >= floor(b / big - 1)
   // + 1, read with a margin for rounding. 0 where the solver has none.
   [[nodiscard]] std::int64_t SolverBound(const solver::SearchResult& result) const {
-    const double b = result.bestPossible / big_;
+    return BoundOf(result.bestPossible);
+  }
+  [[nodiscard]] std::int64_t BoundOf(double objective) const {
+    const double b = objective / big_;
     if (!(std::abs(b) < 1e15)) return 0;
     return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(b - 1 - 1e-6)) + 1);
   }
@@ -315,7 +342,8 @@ class Milp {
   // bounds as they stand: the linear relaxation decides where it is above `best` or integral,
   // else a branch and bound of the solver with `best` as its cutoff.
   Outcome Completes(std::int64_t best, Ids& choice) {
-    const solver::Relaxation lp = program_->ResolveRelaxation(TimeCap());
+    const solver::Relaxation lp =
+        program_->ResolveRelaxation(TimeCap(), [&] { return control_.NodeQuiet(0, best, best); });
     // Every choice costs a whole number of pairs (the objective is the sum of y): a relaxation
     // more than half a pair above `best` leaves none of cost `best`, with room to spare for the
     // solver's own tolerances, since a "no" here settles a whole digit.
@@ -324,7 +352,7 @@ class Milp {
       ++control_.Stats().tieByRelaxation;
       return Outcome::kNo;
     }
-    if (!lp.optimal) {  // ended by its clock: the run's time is up
+    if (!lp.optimal) {  // ended by a stop or its clock: the run's time is up
       if (!control_.Stopped()) control_.AskNow(best, best);
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       return Outcome::kUnsure;
@@ -364,6 +392,7 @@ class Milp {
   const SearchProblem& p_;
   CostBound& bound_;
   const Ids& group_;
+  const VariantSearchParams& ps_;
   SearchControl& control_;
   std::unique_ptr<solver::ZeroOneProgram> program_;
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
@@ -374,13 +403,19 @@ class Milp {
 }  // namespace
 
 GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                               SearchControl& control, Ids& choice) {
+                               const VariantSearchParams& ps, SearchControl& control, Ids& choice) {
   for (const std::int32_t c : group) choice[Ix(c)] = 0;
   bool solved = false;
-  GroupOutcome out = Milp(problem, bound, group, control).Run(choice, solved);
+  GroupOutcome out = Milp(problem, bound, group, ps, control).Run(choice, solved);
   if (solved) return out;
   for (const std::int32_t c : group) choice[Ix(c)] = 0;
-  return SearchGroupByBranching(problem, bound, group, {}, control, choice);
+  GroupOutcome branched = SearchGroupByBranching(problem, bound, group, {}, control, choice);
+  // A stopped branch and bound keeps the better of the two lower bounds (the relaxation's).
+  if (branched.bound < branched.cost && out.bound > branched.bound) {
+    ++control.Stats().relaxationBound;
+    branched.bound = std::min(out.bound, branched.cost);
+  }
+  return branched;
 }
 
 }  // namespace velmor::engine::detail

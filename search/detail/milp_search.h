@@ -16,7 +16,9 @@
 
 namespace velmor::engine::detail {
 
+// Uses ps.relaxationFirstFrom and ps.solverRootTimes; where the solver does not start, the
+// branch and bound (default switches) searches the group.
 GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                               SearchControl& control, Ids& choice);
+                               const VariantSearchParams& ps, SearchControl& control, Ids& choice);
 
 }  // namespace velmor::engine::detail

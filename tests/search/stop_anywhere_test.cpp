@@ -11,6 +11,7 @@
 // The figures say how often each kind of stop was made, per driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -33,13 +34,27 @@ struct Driver {
 
 // Each driver of a group: the branch and bound alone, the solver at once, the solver after a
 // branch and bound that ran out of nodes, the covering problem first (then the tie rule of the
-// branch and bound, or the solver), the plain enumeration, and the fallback that merges
-// every variant in order (lists outside the closed form).
+// branch and bound, or the solver), the program's relaxation first (then the solver, or the
+// branch and bound where the time left looks too short for the solver: here always, the runs
+// having a deadline an hour away), the plain enumeration, and the fallback that merges every
+// variant in order (lists outside the closed form).
 const Driver kDrivers[] = {
     {"branch and bound", {.milpFrom = INT_MAX}},
     {"solver", {.milpFrom = 0, .branchBudget = 0, .coverView = false}},
     {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3, .coverView = false}},
     {"covering first", {.milpFrom = 0, .branchBudget = 0}},
+    {"relaxation, then the solver",
+     {.milpFrom = 0,
+      .branchBudget = 0,
+      .coverView = false,
+      .relaxationFirstFrom = 0,
+      .solverRootTimes = 0}},
+    {"relaxation, then branch and bound",
+     {.milpFrom = 0,
+      .branchBudget = 0,
+      .coverView = false,
+      .relaxationFirstFrom = 0,
+      .solverRootTimes = 1e12}},
     {"enumeration", {.prune = false}},
     {"merging fallback", {.closedForm = false}},
 };
@@ -110,10 +125,19 @@ struct Counts {
   std::uint64_t solverRoot = 0;  // solver calls stopped before a node was finished
   std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
                                                    // problem, and those it proved the cost of
-  std::uint64_t coverHeuristic = 0;  // ... and those whose search tried its price covers
-  std::uint64_t coverBound = 0;      // stopped: groups whose bound the covering problem raised
-  std::uint64_t coverCheaper = 0;    // stopped: groups that kept the covering problem's choice
+  std::uint64_t coverHeuristic = 0;   // ... and those whose search tried its price covers
+  std::uint64_t coverBound = 0;       // stopped: groups whose bound the covering problem raised
+  std::uint64_t coverCheaper = 0;     // stopped: groups that kept the covering problem's choice
+  std::uint64_t solverSkipped = 0;    // unstopped: groups the solver left to the branch and bound
+  std::uint64_t relaxationBound = 0;  // stopped: groups whose bound the relaxation raised
 };
+
+// The relaxation-first drivers look at the time left: their runs get a deadline.
+ProgressReporter WithDeadline(ProgressReporter progress, const VariantSearchParams& ps) {
+  if (ps.relaxationFirstFrom == 0)
+    progress.SetDeadline(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  return progress;
+}
 
 TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
   std::uint64_t from = 1, to = 1001;
@@ -141,9 +165,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       Workspace full = input;
       int reports = 0;
       {
-        ProgressReporter progress = StopAt(0, reports);
+        ProgressReporter progress = WithDeadline(StopAt(0, reports), driver.ps);
         VariantSearchStats st;
         SearchVariants(full, progress, driver.ps, &st);
+        c.solverSkipped += st.solverSkipped;
         c.coverGroups += st.coverGroups;
         c.coverProven += st.coverProven;
         c.coverHeuristic += st.coverHeuristic;
@@ -167,9 +192,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         SCOPED_TRACE(testing::Message() << "stop at report " << stopAt << " of " << reports);
         Workspace ws = input;
         int seen = 0;
-        ProgressReporter progress = StopAt(stopAt, seen);
+        ProgressReporter progress = WithDeadline(StopAt(stopAt, seen), driver.ps);
         VariantSearchStats stats;
         SearchVariants(ws, progress, driver.ps, &stats);
+        c.relaxationBound += stats.relaxationBound;
         c.coverBound += stats.coverBound;
         c.coverCheaper += stats.coverCheaper;
         ++c.runs;
@@ -213,7 +239,9 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << "; " << c.coverGroups << " groups as a covering problem, " << c.coverProven
               << " of them proven by it (" << c.coverHeuristic
               << " tried its price covers); bounds raised by it in stopped runs: " << c.coverBound
-              << ", its cheaper choice kept: " << c.coverCheaper << "\n";
+              << ", its cheaper choice kept: " << c.coverCheaper
+              << "; groups the solver left to the branch and bound: " << c.solverSkipped
+              << ", bounds raised by the relaxation in stopped runs: " << c.relaxationBound << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;
@@ -223,6 +251,10 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         EXPECT_GT(c.firstCheapest + c.costLeast, 0) << name;
       }
       // The solver's drivers are stopped inside the solver's own work too.
+      if (name == std::string("relaxation, then branch and bound")) {
+        EXPECT_GT(c.solverSkipped, 0u);
+        EXPECT_GT(c.relaxationBound, 0u);
+      }
       if (name == std::string("solver") || name == std::string("solver after 3 nodes")) {
         EXPECT_GT(c.building, 0u) << name;
         EXPECT_GT(c.solverRoot, 0u) << name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -31,11 +32,23 @@ using support::ThroughExpansion;
 
 // The drivers of large groups: the solver at once, and after a branch and bound that runs out of
 // nodes almost at once (neither looks at the covering problem first); the covering problem
-// first, then the solver.
+// first, then the solver; the program's relaxation first (below).
 const VariantSearchParams kSolverAtOnce{.milpFrom = 0, .branchBudget = 0, .coverView = false};
 const VariantSearchParams kSolverAfterFewNodes{
     .milpFrom = 0, .branchBudget = 3, .coverView = false};
 const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 0, .coverHeuristicFrom = 0};
+// The program's relaxation first, then the solver; or then the branch and bound, as where the
+// time left looks too short for the solver (with a deadline, always here).
+const VariantSearchParams kRelaxationFirst{.milpFrom = 0,
+                                           .branchBudget = 0,
+                                           .coverView = false,
+                                           .relaxationFirstFrom = 0,
+                                           .solverRootTimes = 0};
+const VariantSearchParams kSolverSkipped{.milpFrom = 0,
+                                         .branchBudget = 0,
+                                         .coverView = false,
+                                         .relaxationFirstFrom = 0,
+                                         .solverRootTimes = 1e12};
 
 // Every combination of the switches, each with the 0-1 solver for every group and for none.
 std::vector<VariantSearchParams> EveryParams() {
@@ -59,7 +72,9 @@ std::string Describe(const VariantSearchParams& ps) {
          " closedForm=" + std::to_string(ps.closedForm) +
          " milpFrom=" + std::to_string(ps.milpFrom) +
          " branchBudget=" + std::to_string(ps.branchBudget) +
-         " coverView=" + std::to_string(ps.coverView);
+         " coverView=" + std::to_string(ps.coverView) +
+         " relaxationFirstFrom=" + std::to_string(ps.relaxationFirstFrom) +
+         " solverRootTimes=" + std::to_string(ps.solverRootTimes);
 }
 
 // Runs the search under every params combination and checks it against the literal search.
@@ -416,7 +431,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
   std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0, coverTieSearched = 0;
-  std::uint64_t coverHeuristic = 0;
+  std::uint64_t coverHeuristic = 0, relaxedFirst = 0, solverSkipped = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -430,10 +445,14 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
     ++compared;
     if (want->bestVariant != 0) ++firstNotCheapest;
     for (const VariantSearchParams& ps :
-         {VariantSearchParams{}, kSolverAtOnce, kSolverAfterFewNodes, kCoverFirst}) {
+         {VariantSearchParams{}, kSolverAtOnce, kSolverAfterFewNodes, kCoverFirst, kRelaxationFirst,
+          kSolverSkipped}) {
       SCOPED_TRACE(Describe(ps));
       Workspace ws = input;
       ProgressReporter progress;
+      // The relaxation-first drivers look at the time left.
+      if (ps.relaxationFirstFrom == 0)
+        progress.SetDeadline(std::chrono::steady_clock::now() + std::chrono::hours(1));
       SearchVariants(ws, progress, ps, &st);
       ASSERT_EQ(ws.bestVariant, want->bestVariant);
       ASSERT_EQ(ws.bestCost, want->bestCost);
@@ -452,6 +471,8 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       coverBound += st.coverBound;
       coverTieSearched += st.coverTieSearched;
       coverHeuristic += st.coverHeuristic;
+      if (ps.solverRootTimes == 0) relaxedFirst += st.milpGroups;
+      solverSkipped += st.solverSkipped;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -470,6 +491,8 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsWhoseCoveringRaisedTheBound", static_cast<int>(coverBound));
   RecordProperty("groupsProvenThenFirstOfCostSearched", static_cast<int>(coverTieSearched));
   RecordProperty("groupsWhoseCoveringTriedThePriceCovers", static_cast<int>(coverHeuristic));
+  RecordProperty("groupsRelaxedFirstThenSolved", static_cast<int>(relaxedFirst));
+  RecordProperty("groupsRelaxedFirstThenBranched", static_cast<int>(solverSkipped));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
@@ -478,6 +501,8 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   EXPECT_GT(coverGroups, coverProven);
   EXPECT_GT(coverTieSearched, 0u);
   EXPECT_GT(coverHeuristic, 0u);
+  EXPECT_GT(relaxedFirst, 0u);
+  EXPECT_GT(solverSkipped, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -99,5 +99,55 @@ TEST(ZeroOneProgram, SearchStoppedAtAnyEventDecidesNothingBeforeItsRoot) {
   EXPECT_GT(stoppedAfterNode, 0);
 }
 
+TEST(ZeroOneProgram, RelaxationAnswersToAStopBetweenIterations) {
+  // Large enough for its relaxation to take several hundred simplex iterations.
+  const Cover c = RandomCover(400, 300, 7);
+  double objective = 0;
+  int asks = 0;
+  {
+    ZeroOneProgram program(c.vars, c.objective, c.rows);
+    const Relaxation full = program.ResolveRelaxation(std::nullopt, [&] { return ++asks < 0; });
+    ASSERT_TRUE(full.optimal);
+    objective = full.objective;
+  }
+  ASSERT_GT(asks, 1);
+  std::cout << "asked " << asks << " times\n";
+  {
+    ZeroOneProgram program(c.vars, c.objective, c.rows);
+    const Relaxation plain = program.ResolveRelaxation();
+    ASSERT_TRUE(plain.optimal);
+    EXPECT_NEAR(plain.objective, objective, 1e-6);
+  }
+  for (const int stopAt : {1, (asks + 1) / 2, asks}) {
+    SCOPED_TRACE(testing::Message() << "stop at ask " << stopAt << " of " << asks);
+    ZeroOneProgram program(c.vars, c.objective, c.rows);
+    int seen = 0;
+    const Relaxation stopped =
+        program.ResolveRelaxation(std::nullopt, [&] { return ++seen >= stopAt; });
+    EXPECT_EQ(seen, stopAt);  // asked no more once stopped
+    EXPECT_FALSE(stopped.optimal);
+    EXPECT_FALSE(stopped.infeasible);
+    // The program is as good as before: solved again without a stop, the same optimum.
+    const Relaxation again = program.ResolveRelaxation();
+    ASSERT_TRUE(again.optimal);
+    EXPECT_NEAR(again.objective, objective, 1e-6);
+  }
+  // The branch and bound asks from its root's linear program too, before any node.
+  ZeroOneProgram program(c.vars, c.objective, c.rows);
+  SearchOptions options;
+  int events = 0;
+  bool nodeSeen = false;
+  options.onEvent = [&](const SearchEvent& e) {
+    nodeSeen = nodeSeen || e.node;
+    return ++events >= 1;
+  };
+  const SearchResult r = program.Search(options);
+  EXPECT_EQ(events, 1);
+  EXPECT_FALSE(nodeSeen);
+  EXPECT_FALSE(r.finished);
+  EXPECT_FALSE(r.provenOptimal);
+  EXPECT_FALSE(std::abs(r.bestPossible) < 1e15) << "a bound from a root cut short";
+}
+
 }  // namespace
 }  // namespace velmor::solver
