@@ -59,6 +59,10 @@ struct VariantSearchParams {
   // on otherwise.
   int relaxationFirstFrom = 20'000;
   double solverRootTimes = 3;
+  // Its time cap then ends `solverMarginTimes` times the relaxation's time before the deadline
+  // (a pass of cuts over a large program runs for seconds without a look at the clock); the
+  // branch and bound takes the group on from there.
+  double solverMarginTimes = 1;
 };
 
 struct VariantSearchStats {
@@ -75,7 +79,8 @@ struct VariantSearchStats {
   std::uint64_t stopsSolverRoot = 0;   // solver calls stopped before a node was finished
   std::uint64_t solverSkipped = 0;     // large groups whose relaxation left too little time for
                                        // the solver: back to the branch and bound,
-  std::uint64_t relaxationBound = 0;   // ... which stopped below the relaxation's bound
+  std::uint64_t relaxationBound = 0;   // ... which stopped below the relaxation's bound,
+  std::uint64_t solverCheaper = 0;     // ... or with a dearer choice than the solver's, kept
   std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
   std::uint64_t coverProven = 0;       // those whose least cost that proved,
   std::uint64_t coverBound = 0;        // those where it only raised the lower bound

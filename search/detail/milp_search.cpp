@@ -93,6 +93,7 @@ class Milp {
           return out;
         }
         out.bound = std::max(out.bound, std::min(BoundOf(lp.objective), out.cost));
+        relaxationSeconds_ = took;
         if (control_.SecondsLeft() < ps_.solverRootTimes * took) {
           ++control_.Stats().solverSkipped;
           return out;  // solved stays false: the branch and bound
@@ -102,6 +103,11 @@ class Milp {
       options.probing = solver::Probing::kShallow;
       options.onEvent = ProgressEvents(control_, big_, out.bound, firstCost);
       options.seconds = TimeCap();
+      // A pass of cuts over a large program runs for seconds without a look at the clock: its
+      // cap leaves about one relaxation's time to the deadline, for the branch and bound.
+      if (options.seconds && relaxationSeconds_ > 0)
+        options.seconds =
+            std::max(*options.seconds - ps_.solverMarginTimes * relaxationSeconds_, 0.01);
       const solver::SearchResult result = program_->Search(options);
       // Ended by its own time cap: the run's time is up.
       if (!result.finished && !control_.Stopped() && options.seconds)
@@ -116,7 +122,10 @@ class Milp {
       Read(result.solution.data(), choice);
       out.cost = Cost(choice);
       if (!result.provenOptimal) {
-        if (!control_.Stopped()) return out;  // solved stays false: fall back
+        if (!control_.Stopped()) {  // solved stays false: fall back
+          out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
+          return out;
+        }
         // Stopped from outside: the solver's bound (its relaxation with cuts, over the nodes
         // still open) where it is the better one.
         out.bound = std::max(out.bound, SolverBound(result));
@@ -398,6 +407,7 @@ class Milp {
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
   std::vector<int> yVars_;
   double big_ = 1;
+  double relaxationSeconds_ = 0;  // the relaxation solved before stage 1 took this long
 };
 
 }  // namespace
@@ -408,12 +418,23 @@ GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, c
   bool solved = false;
   GroupOutcome out = Milp(problem, bound, group, ps, control).Run(choice, solved);
   if (solved) return out;
+  const Ids solverChoice = choice;  // the solver's choice (costs out.cost), or the first
   for (const std::int32_t c : group) choice[Ix(c)] = 0;
   GroupOutcome branched = SearchGroupByBranching(problem, bound, group, {}, control, choice);
-  // A stopped branch and bound keeps the better of the two lower bounds (the relaxation's).
-  if (branched.bound < branched.cost && out.bound > branched.bound) {
-    ++control.Stats().relaxationBound;
-    branched.bound = std::min(out.bound, branched.cost);
+  if (branched.bound < branched.cost) {  // stopped
+    // It keeps the better of the two lower bounds (the relaxation's) and, stopped with a dearer
+    // choice, the solver's.
+    if (out.bound > branched.bound) {
+      ++control.Stats().relaxationBound;
+      branched.bound = std::min(out.bound, branched.cost);
+    }
+    if (out.cost < branched.cost) {
+      ++control.Stats().solverCheaper;
+      for (const std::int32_t c : group) choice[Ix(c)] = solverChoice[Ix(c)];
+      branched.cost = out.cost;
+      branched.bound = std::min(branched.bound, out.cost);
+      branched.firstProven = false;
+    }
   }
   return branched;
 }

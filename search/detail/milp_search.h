@@ -16,8 +16,9 @@
 
 namespace velmor::engine::detail {
 
-// Uses ps.relaxationFirstFrom and ps.solverRootTimes; where the solver does not start, the
-// branch and bound (default switches) searches the group.
+// Uses ps.relaxationFirstFrom, ps.solverRootTimes and ps.solverMarginTimes; where the solver
+// does not start or does not finish, the branch and bound (default switches) searches the group
+// (a stopped one keeps the solver's choice where it costs less).
 GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
                                const VariantSearchParams& ps, SearchControl& control, Ids& choice);
 

@@ -49,6 +49,13 @@ const Driver kDrivers[] = {
       .coverView = false,
       .relaxationFirstFrom = 0,
       .solverRootTimes = 0}},
+    {"relaxation, then a solver cut short",
+     {.milpFrom = 0,
+      .branchBudget = 0,
+      .coverView = false,
+      .relaxationFirstFrom = 0,
+      .solverRootTimes = 0,
+      .solverMarginTimes = 1e12}},
     {"relaxation, then branch and bound",
      {.milpFrom = 0,
       .branchBudget = 0,
@@ -130,6 +137,7 @@ struct Counts {
   std::uint64_t coverCheaper = 0;     // stopped: groups that kept the covering problem's choice
   std::uint64_t solverSkipped = 0;    // unstopped: groups the solver left to the branch and bound
   std::uint64_t relaxationBound = 0;  // stopped: groups whose bound the relaxation raised
+  std::uint64_t solverCheaper = 0;    // stopped: groups that kept the solver's cheaper choice
 };
 
 // The relaxation-first drivers look at the time left: their runs get a deadline.
@@ -196,6 +204,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         VariantSearchStats stats;
         SearchVariants(ws, progress, driver.ps, &stats);
         c.relaxationBound += stats.relaxationBound;
+        c.solverCheaper += stats.solverCheaper;
         c.coverBound += stats.coverBound;
         c.coverCheaper += stats.coverCheaper;
         ++c.runs;
@@ -241,7 +250,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << " tried its price covers); bounds raised by it in stopped runs: " << c.coverBound
               << ", its cheaper choice kept: " << c.coverCheaper
               << "; groups the solver left to the branch and bound: " << c.solverSkipped
-              << ", bounds raised by the relaxation in stopped runs: " << c.relaxationBound << "\n";
+              << ", bounds raised by the relaxation in stopped runs: " << c.relaxationBound
+              << ", the solver's cheaper choice kept: " << c.solverCheaper << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;

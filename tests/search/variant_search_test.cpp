@@ -44,6 +44,13 @@ const VariantSearchParams kRelaxationFirst{.milpFrom = 0,
                                            .coverView = false,
                                            .relaxationFirstFrom = 0,
                                            .solverRootTimes = 0};
+// ... and the solver's time cap at once (it stops almost at once, the branch and bound goes on).
+const VariantSearchParams kSolverCutShort{.milpFrom = 0,
+                                          .branchBudget = 0,
+                                          .coverView = false,
+                                          .relaxationFirstFrom = 0,
+                                          .solverRootTimes = 0,
+                                          .solverMarginTimes = 1e12};
 const VariantSearchParams kSolverSkipped{.milpFrom = 0,
                                          .branchBudget = 0,
                                          .coverView = false,
@@ -446,7 +453,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
     if (want->bestVariant != 0) ++firstNotCheapest;
     for (const VariantSearchParams& ps :
          {VariantSearchParams{}, kSolverAtOnce, kSolverAfterFewNodes, kCoverFirst, kRelaxationFirst,
-          kSolverSkipped}) {
+          kSolverCutShort, kSolverSkipped}) {
       SCOPED_TRACE(Describe(ps));
       Workspace ws = input;
       ProgressReporter progress;
