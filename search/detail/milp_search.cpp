@@ -9,7 +9,8 @@
 //    bound of the solver with c* as its cutoff. A yes brings a choice with a smaller digit, which
 //    is asked again; a no fixes the digit.
 // Stage 1 runs the solver with probing, Gomory and knapsack-cover cuts, the tests of stage 2
-// with Gomory cuts only.
+// with Gomory cuts only. A large program (VariantSearchParams::relaxationFirstFrom) solves its
+// relaxation before stage 1, under a time limit, to judge whether the solver has time enough.
 // Every choice taken is costed again by the closed form; a solver's answer that disagreed would
 // make the group fall back to SearchGroupByBranching.
 #include "search/detail/milp_search.h"
@@ -109,7 +110,7 @@ class Milp {
         options.seconds =
             std::max(*options.seconds - ps_.solverMarginTimes * relaxationSeconds_, 0.01);
       const solver::SearchResult result = program_->Search(options);
-      // Ended by its own time cap: the run's time is up.
+      // Ended by its own time cap: is the run's time up? (Not where the cap kept a margin.)
       if (!result.finished && !control_.Stopped() && options.seconds)
         control_.AskNow(firstCost, out.bound);
       if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
