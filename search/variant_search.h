@@ -81,6 +81,8 @@ struct VariantSearchStats {
                                        // the solver: back to the branch and bound,
   std::uint64_t relaxationBound = 0;   // ... which stopped below the relaxation's bound,
   std::uint64_t solverCheaper = 0;     // ... or with a dearer choice than the solver's, kept
+  std::uint64_t roundedCheaper = 0;    // large groups where the choice read from the relaxation
+                                       // cost less than the first
   std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
   std::uint64_t coverProven = 0;       // those whose least cost that proved,
   std::uint64_t coverBound = 0;        // those where it only raised the lower bound

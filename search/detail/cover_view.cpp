@@ -9,6 +9,7 @@
 
 #include "optimum/detail/cover_reduce.h"
 #include "optimum/detail/cover_search.h"
+#include "search/detail/choice_polish.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {
@@ -110,6 +111,9 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
       }
     }
   }
+  // Then one column at a time to a cheaper candidate (the cover's pairs are a relaxation of the
+  // choice: reading a choice from them can leave single moves that pay).
+  PolishChoice(problem, group, out.choice, [&] { return control.Poll(startCost, found.bound); });
   for (const std::int32_t c : group) bound.Assign(c, out.choice[Ix(c)]);
   out.cost = bound.Bound(INT64_MAX);
   for (auto it = group.rbegin(); it != group.rend(); ++it) bound.Unassign(*it);

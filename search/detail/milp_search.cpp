@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "search/detail/choice_polish.h"
 #include "solver/zero_one_program.h"
 #include "workspace/app_error.h"
 
@@ -69,6 +70,9 @@ class Milp {
     out.firstProven = out.cost == out.bound;
     const Ids first = choice;
     const std::int64_t firstCost = out.cost;
+    // The cheapest choice known before the solver's: the first, or one read from the relaxation.
+    Ids best = first;
+    std::int64_t bestCost = firstCost;
     if (!Build(firstCost, out.bound)) {  // stopped while building: the first choice stands
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       ++control_.Stats().stopsBuilding;
@@ -93,8 +97,28 @@ class Milp {
           solved = control_.Stopped();  // if not, the branch and bound
           return out;
         }
-        out.bound = std::max(out.bound, std::min(BoundOf(lp.objective), out.cost));
         relaxationSeconds_ = took;
+        // Each column's candidate of largest value: on large covering programs the relaxation is
+        // nearly integral, and this choice is often within a fraction of a percent of its bound,
+        // where the first choice and the branch and bound stay far above it.
+        Ids rounded = choice;
+        Round(lp.solution, rounded);
+        PolishChoice(p_, group_, rounded,
+                     [&] { return control_.NodeQuiet(0, bestCost, out.bound); });
+        if (const std::int64_t cost = Cost(rounded); cost < bestCost) {
+          ++control_.Stats().roundedCheaper;
+          best = rounded;
+          bestCost = cost;
+          choice = std::move(rounded);
+          out.cost = cost;
+          out.firstProven = false;
+        }
+        out.bound = std::max(out.bound, std::min(BoundOf(lp.objective), out.cost));
+        if (control_.Stopped()) {  // while polishing: the cheapest choice so far stands
+          if (control_.Cancelled()) throw AppError(msg::kCancelled);
+          solved = true;
+          return out;
+        }
         if (control_.SecondsLeft() < ps_.solverRootTimes * took) {
           ++control_.Stats().solverSkipped;
           return out;  // solved stays false: the branch and bound
@@ -102,7 +126,9 @@ class Milp {
       }
       solver::SearchOptions options;
       options.probing = solver::Probing::kShallow;
-      options.onEvent = ProgressEvents(control_, big_, out.bound, firstCost);
+      options.onEvent = ProgressEvents(control_, big_, out.bound, bestCost);
+      std::vector<double> start;
+      if (bestCost < firstCost && StartOf(best, start)) options.start = &start;
       options.seconds = TimeCap();
       // A pass of cuts over a large program runs for seconds without a look at the clock: its
       // cap leaves about one relaxation's time to the deadline, for the branch and bound.
@@ -112,7 +138,7 @@ class Milp {
       const solver::SearchResult result = program_->Search(options);
       // Ended by its own time cap: is the run's time up? (Not where the cap kept a margin.)
       if (!result.finished && !control_.Stopped() && options.seconds)
-        control_.AskNow(firstCost, out.bound);
+        control_.AskNow(bestCost, out.bound);
       if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
       if (control_.Cancelled()) throw AppError(msg::kCancelled);
       if (result.solution.empty()) {
@@ -123,6 +149,10 @@ class Milp {
       Read(result.solution.data(), choice);
       out.cost = Cost(choice);
       if (!result.provenOptimal) {
+        if (out.cost >= bestCost && bestCost < firstCost) {
+          choice = best;  // no better than the relaxation's choice
+          out.cost = bestCost;
+        }
         if (!control_.Stopped()) {  // solved stays false: fall back
           out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
           return out;
@@ -169,7 +199,9 @@ class Milp {
       vars += static_cast<int>(p_.cols[Ix(c)].picks.size());
     }
     // y variables: pool terms per function, numbered as met.
-    std::vector<int> yIndex(p_.terms.size() * width, -1);
+    width_ = width;
+    yIndex_.assign(p_.terms.size() * width, -1);
+    std::vector<int>& yIndex = yIndex_;
     for (const std::int32_t c : group_)
       for (const std::int32_t a : p_.cols[Ix(c)].terms)
         for (FuncSet s = p_.cols[Ix(c)].funcs; s != 0; s &= s - 1) {
@@ -254,6 +286,44 @@ class Milp {
     Ids d = p_.sub[Ix(a)];
     d.push_back(a);
     return d;
+  }
+
+  // Each column of the group takes its candidate of largest value in x (the first on a tie).
+  void Round(const double* x, Ids& choice) const {
+    for (const std::int32_t c : group_) {
+      const std::size_t count = p_.cols[Ix(c)].picks.size();
+      const double* v = x + xBase_[Ix(c)];
+      std::size_t most = 0;
+      for (std::size_t k = 1; k < count; ++k)
+        if (v[k] > v[most] + kTolerance) most = k;
+      choice[Ix(c)] = static_cast<std::int32_t>(most);
+    }
+  }
+  // The program's solution for a choice: its x, and y = 1 for each (term, function) pair chosen
+  // with no chosen term of that function strictly inside it (the pairs the closed form counts).
+  // False where that count is not the choice's cost (never expected): no start then.
+  bool StartOf(const Ids& choice, std::vector<double>& x) {
+    x.assign(Ix(program_->Variables()), 0.0);
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      x[Ix(xBase_[Ix(c)] + choice[Ix(c)])] = 1;
+      for (FuncSet s = col.funcs; s != 0; s &= s - 1)
+        x[Ix(yIndex_[Ix(col.terms[Ix(choice[Ix(c)])]) * width_ + Ix(std::countr_zero(s))])] = 1;
+    }
+    for (const std::int32_t c : group_) {
+      const Column& col = p_.cols[Ix(c)];
+      const std::int32_t a = col.terms[Ix(choice[Ix(c)])];
+      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+        const std::size_t f = Ix(std::countr_zero(s));
+        for (const std::int32_t b : p_.sub[Ix(a)])
+          if (const int y = yIndex_[Ix(b) * width_ + f]; y >= 0 && x[Ix(y)] != 0) {
+            x[Ix(yIndex_[Ix(a) * width_ + f])] = -1;  // not counted: b is inside a
+            break;
+          }
+      }
+    }
+    for (const int y : yVars_) x[Ix(y)] = x[Ix(y)] > 0.5 ? 1 : 0;
+    return YCount(x.data()) == Cost(choice);
   }
 
   void Read(const double* x, Ids& choice) const {
@@ -407,6 +477,8 @@ class Milp {
   std::unique_ptr<solver::ZeroOneProgram> program_;
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
   std::vector<int> yVars_;
+  std::vector<int> yIndex_;  // (term, function): its y variable, -1 where none
+  std::size_t width_ = 1;
   double big_ = 1;
   double relaxationSeconds_ = 0;  // the relaxation solved before stage 1 took this long
 };

@@ -10,6 +10,7 @@
 
 #include "engine/merge_shared_terms.h"
 #include "engine/term_containment.h"
+#include "search/detail/choice_polish.h"
 #include "search/detail/cost_bound.h"
 #include "search/detail/search_control.h"
 #include "search/detail/search_problem.h"
@@ -157,6 +158,45 @@ TEST(CostBound, ExactOnCompleteChoicesAndBelowEveryCompletion) {
   }
   RecordProperty("completeChoices", complete);
   RecordProperty("partialChoices", partial);
+}
+
+// From random choices of seeded grouped lists, polished group by group: the costs returned sum to
+// the closed-form cost of the choice left, which is no dearer than the start, and no single
+// column's other candidate makes it cheaper.
+TEST(PolishChoice, EndsWhereNoSingleColumnIsCheaper) {
+  int polished = 0, lowered = 0;
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const Workspace ws = support::GroupedLists(rng);
+    std::vector<FuncSet> funcs;
+    for (int i = 0; i < ws.onesCount; ++i)
+      funcs.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
+    const SearchProblem p = MakeSearchProblem(ws.minTable, ws.minCount, funcs, true);
+    for (int start = 0; start < 5; ++start) {
+      std::vector<std::int32_t> choice(p.cols.size());
+      for (std::size_t i = 0; i < choice.size(); ++i)
+        choice[i] = std::uniform_int_distribution<std::int32_t>(
+            0, static_cast<std::int32_t>(p.cols[i].picks.size()) - 1)(rng);
+      const std::int64_t before = ChoiceCost(p, choice);
+      std::int64_t sum = 0;
+      for (const Ids& group : SplitGroups(p, true)) sum += PolishChoice(p, group, choice, {});
+      const std::int64_t after = ChoiceCost(p, choice);
+      ASSERT_EQ(sum, after);
+      ASSERT_LE(after, before);
+      for (std::size_t i = 0; i < choice.size(); ++i)
+        for (std::int32_t k = 0; k < static_cast<std::int32_t>(p.cols[i].picks.size()); ++k) {
+          std::vector<std::int32_t> moved = choice;
+          moved[i] = k;
+          EXPECT_GE(ChoiceCost(p, moved), after) << "column " << i << " candidate " << k;
+        }
+      ++polished;
+      lowered += after < before ? 1 : 0;
+    }
+  }
+  RecordProperty("polished", polished);
+  RecordProperty("lowered", lowered);
+  EXPECT_GT(lowered, polished / 10);
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ struct Counts {
   std::uint64_t solverSkipped = 0;    // unstopped: groups the solver left to the branch and bound
   std::uint64_t relaxationBound = 0;  // stopped: groups whose bound the relaxation raised
   std::uint64_t solverCheaper = 0;    // stopped: groups that kept the solver's cheaper choice
+  std::uint64_t roundedCheaper = 0;   // stopped: groups whose rounded relaxation beat the first
 };
 
 // The relaxation-first drivers look at the time left: their runs get a deadline.
@@ -205,6 +206,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         SearchVariants(ws, progress, driver.ps, &stats);
         c.relaxationBound += stats.relaxationBound;
         c.solverCheaper += stats.solverCheaper;
+        c.roundedCheaper += stats.roundedCheaper;
         c.coverBound += stats.coverBound;
         c.coverCheaper += stats.coverCheaper;
         ++c.runs;
@@ -251,7 +253,9 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << ", its cheaper choice kept: " << c.coverCheaper
               << "; groups the solver left to the branch and bound: " << c.solverSkipped
               << ", bounds raised by the relaxation in stopped runs: " << c.relaxationBound
-              << ", the solver's cheaper choice kept: " << c.solverCheaper << "\n";
+              << ", the solver's cheaper choice kept: " << c.solverCheaper
+              << ", rounded relaxations cheaper than the first choice: " << c.roundedCheaper
+              << "\n";
     // Every kind of label must have been reached, or the test proves little.
     if (to - from >= 1000) {
       EXPECT_GT(c.runs, 1000) << name;
@@ -264,6 +268,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       if (name == std::string("relaxation, then branch and bound")) {
         EXPECT_GT(c.solverSkipped, 0u);
         EXPECT_GT(c.relaxationBound, 0u);
+        EXPECT_GT(c.roundedCheaper, 0u);
       }
       if (name == std::string("solver") || name == std::string("solver after 3 nodes")) {
         EXPECT_GT(c.building, 0u) << name;

@@ -438,7 +438,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
   std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0, coverTieSearched = 0;
-  std::uint64_t coverHeuristic = 0, relaxedFirst = 0, solverSkipped = 0;
+  std::uint64_t coverHeuristic = 0, relaxedFirst = 0, solverSkipped = 0, roundedCheaper = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
@@ -480,6 +480,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       coverHeuristic += st.coverHeuristic;
       if (ps.solverRootTimes == 0) relaxedFirst += st.milpGroups;
       solverSkipped += st.solverSkipped;
+      roundedCheaper += st.roundedCheaper;
     }
     if (seed % 100 == 0) ExpectSameAsLiteral(input);
   }
@@ -500,6 +501,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsWhoseCoveringTriedThePriceCovers", static_cast<int>(coverHeuristic));
   RecordProperty("groupsRelaxedFirstThenSolved", static_cast<int>(relaxedFirst));
   RecordProperty("groupsRelaxedFirstThenBranched", static_cast<int>(solverSkipped));
+  RecordProperty("groupsWhoseRoundedRelaxationWasCheaper", static_cast<int>(roundedCheaper));
   if (seeds.to != 0) return;
   EXPECT_GT(severalGroups, compared / 10);
   EXPECT_GT(firstNotCheapest, compared / 10);
@@ -510,6 +512,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   EXPECT_GT(coverHeuristic, 0u);
   EXPECT_GT(relaxedFirst, 0u);
   EXPECT_GT(solverSkipped, 0u);
+  EXPECT_GT(roundedCheaper, 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
