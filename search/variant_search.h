@@ -75,23 +75,24 @@ struct VariantSearchStats {
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0;  // the solver's digit tests of the first
                                                        // choice of least cost, by what decided,
   std::uint64_t tieSmaller = 0;                        // and those that found a smaller digit
-  std::uint64_t stopsBuilding = 0;     // stops that came while the solver's program was built
-  std::uint64_t stopsSolverRoot = 0;   // solver calls stopped before a node was finished
-  std::uint64_t solverSkipped = 0;     // large groups whose relaxation left too little time for
-                                       // the solver: back to the branch and bound,
-  std::uint64_t relaxationBound = 0;   // ... which stopped below the relaxation's bound,
-  std::uint64_t solverCheaper = 0;     // ... or with a dearer choice than the solver's, kept
-  std::uint64_t roundedCheaper = 0;    // large groups where the choice read from the relaxation
-                                       // cost less than the first
-  std::uint64_t coverGroups = 0;       // groups searched as a covering problem first,
-  std::uint64_t coverProven = 0;       // those whose least cost that proved,
-  std::uint64_t coverBound = 0;        // those where it only raised the lower bound
-  std::uint64_t coverHeuristic = 0;    // groups whose covering search tried the covers of its
-                                       // root's prices
-  std::uint64_t coverCheaper = 0;      // those whose search stopped with a dearer choice than
-                                       // the one read from the covering problem, which is kept
-  std::uint64_t coverTieSearched = 0;  // proven groups whose first choice cost more: their first
-                                       // choice of the least cost searched digit by digit
+  std::uint64_t stopsBuilding = 0;      // stops that came while the solver's program was built
+  std::uint64_t stopsSolverRoot = 0;    // solver calls stopped before a node was finished
+  std::uint64_t solverSkipped = 0;      // large groups whose relaxation left too little time for
+                                        // the solver: back to the branch and bound,
+  std::uint64_t relaxationBound = 0;    // ... which stopped below the relaxation's bound,
+  std::uint64_t solverCheaper = 0;      // ... or with a dearer choice than the solver's, kept
+  std::uint64_t roundedCheaper = 0;     // large groups where the choice read from the relaxation
+                                        // cost less than the first
+  std::uint64_t coverGroups = 0;        // groups searched as a covering problem first,
+  std::uint64_t coverProven = 0;        // those whose least cost that proved,
+  std::uint64_t coverBound = 0;         // those where it only raised the lower bound
+  std::uint64_t coverHeuristic = 0;     // groups whose covering search tried the covers of its
+                                        // root's prices
+  std::uint64_t coverCheaper = 0;       // those whose search stopped with a dearer choice than
+                                        // the one read from the covering problem, which is kept
+  std::uint64_t coverTieSearched = 0;   // proven groups whose first choice cost more: their first
+                                        // choice of the least cost searched digit by digit,
+  std::uint64_t coverTieByProgram = 0;  // ... past the node budget, by the 0-1 program's tests
   std::chrono::steady_clock::duration time{};
 };
 

@@ -361,8 +361,8 @@ GroupOutcome SearchGroupByBranching(const SearchProblem& problem, CostBound& bou
 
 GroupOutcome FirstChoiceOfCost(const SearchProblem& problem, CostBound& bound, const Ids& group,
                                const VariantSearchParams& ps, SearchControl& control, Ids& choice,
-                               std::int64_t least) {
-  return BranchAndBound(problem, bound, group, ps, control, 0).Run(choice, least);
+                               std::int64_t least, std::uint64_t nodeBudget) {
+  return BranchAndBound(problem, bound, group, ps, control, nodeBudget).Run(choice, least);
 }
 
 }  // namespace velmor::engine::detail

@@ -32,10 +32,11 @@ GroupOutcome SearchGroupByBranching(const SearchProblem& problem, CostBound& bou
 
 // The same where the group's least cost is known: `least`, with `choice` one choice of that cost
 // (the group's slots). Only the second pass runs: the first choice of that cost, built digit by
-// digit; after a stop, `choice` as it came (firstProven false). Uses ps.lookAhead and
-// ps.remember.
+// digit; after a stop, a choice of that cost (firstProven false). Uses ps.lookAhead and
+// ps.remember. With a nodeBudget above 0 it gives up as SearchGroupByBranching does (finished
+// false), with a choice of that cost.
 GroupOutcome FirstChoiceOfCost(const SearchProblem& problem, CostBound& bound, const Ids& group,
                                const VariantSearchParams& ps, SearchControl& control, Ids& choice,
-                               std::int64_t least);
+                               std::int64_t least, std::uint64_t nodeBudget = 0);
 
 }  // namespace velmor::engine::detail

@@ -63,11 +63,15 @@ class Milp {
        const VariantSearchParams& ps, SearchControl& control)
       : p_(problem), bound_(bound), group_(group), ps_(ps), control_(control) {}
 
-  GroupOutcome Run(Ids& choice, bool& solved) {
+  GroupOutcome Run(Ids& choice, bool& solved, std::int64_t least) {
     GroupOutcome out;
     out.bound = bound_.Bound(INT64_MAX);
     out.cost = Cost(choice);  // the first choice, kept if a stop comes before any solution
     out.firstProven = out.cost == out.bound;
+    if (least >= 0) {  // a choice of the least cost, not known to be the first of it
+      out.bound = out.cost;
+      out.firstProven = false;
+    }
     const Ids first = choice;
     const std::int64_t firstCost = out.cost;
     // The cheapest choice known before the solver's: the first, or one read from the relaxation.
@@ -128,7 +132,7 @@ class Milp {
       options.probing = solver::Probing::kShallow;
       options.onEvent = ProgressEvents(control_, big_, out.bound, bestCost);
       std::vector<double> start;
-      if (bestCost < firstCost && StartOf(best, start)) options.start = &start;
+      if ((least >= 0 || bestCost < firstCost) && StartOf(best, start)) options.start = &start;
       options.seconds = TimeCap();
       // A pass of cuts over a large program runs for seconds without a look at the clock: its
       // cap leaves about one relaxation's time to the deadline, for the branch and bound.
@@ -486,11 +490,18 @@ class Milp {
 }  // namespace
 
 GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                               const VariantSearchParams& ps, SearchControl& control, Ids& choice) {
-  for (const std::int32_t c : group) choice[Ix(c)] = 0;
+                               const VariantSearchParams& ps, SearchControl& control, Ids& choice,
+                               std::int64_t least) {
+  const Ids known = choice;
+  if (least < 0)
+    for (const std::int32_t c : group) choice[Ix(c)] = 0;
   bool solved = false;
-  GroupOutcome out = Milp(problem, bound, group, ps, control).Run(choice, solved);
+  GroupOutcome out = Milp(problem, bound, group, ps, control).Run(choice, solved, least);
   if (solved) return out;
+  if (least >= 0) {  // never expected: the branch and bound from the choice that came
+    for (const std::int32_t c : group) choice[Ix(c)] = known[Ix(c)];
+    return FirstChoiceOfCost(problem, bound, group, ps, control, choice, least);
+  }
   const Ids solverChoice = choice;  // the solver's choice (costs out.cost), or the first
   for (const std::int32_t c : group) choice[Ix(c)] = 0;
   GroupOutcome branched = SearchGroupByBranching(problem, bound, group, {}, control, choice);

@@ -19,7 +19,10 @@ namespace velmor::engine::detail {
 // Uses ps.relaxationFirstFrom, ps.solverRootTimes and ps.solverMarginTimes; where the solver
 // does not start or does not finish, the branch and bound (default switches) searches the group
 // (a stopped one keeps the solver's choice where it costs less).
+// least >= 0: the group's least cost is known to be `least`, and `choice` holds a choice of that
+// cost; only the first choice of that cost is searched for (stage 2, or FirstChoiceOfCost).
 GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                               const VariantSearchParams& ps, SearchControl& control, Ids& choice);
+                               const VariantSearchParams& ps, SearchControl& control, Ids& choice,
+                               std::int64_t least = -1);
 
 }  // namespace velmor::engine::detail

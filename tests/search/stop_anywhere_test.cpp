@@ -42,7 +42,7 @@ const Driver kDrivers[] = {
     {"branch and bound", {.milpFrom = INT_MAX}},
     {"solver", {.milpFrom = 0, .branchBudget = 0, .coverView = false}},
     {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3, .coverView = false}},
-    {"covering first", {.milpFrom = 0, .branchBudget = 0}},
+    {"covering first", {.milpFrom = 0, .branchBudget = 3}},
     {"relaxation, then the solver",
      {.milpFrom = 0,
       .branchBudget = 0,
@@ -132,13 +132,15 @@ struct Counts {
   std::uint64_t solverRoot = 0;  // solver calls stopped before a node was finished
   std::uint64_t coverGroups = 0, coverProven = 0;  // unstopped: groups seen as a covering
                                                    // problem, and those it proved the cost of
-  std::uint64_t coverHeuristic = 0;   // ... and those whose search tried its price covers
-  std::uint64_t coverBound = 0;       // stopped: groups whose bound the covering problem raised
-  std::uint64_t coverCheaper = 0;     // stopped: groups that kept the covering problem's choice
-  std::uint64_t solverSkipped = 0;    // unstopped: groups the solver left to the branch and bound
-  std::uint64_t relaxationBound = 0;  // stopped: groups whose bound the relaxation raised
-  std::uint64_t solverCheaper = 0;    // stopped: groups that kept the solver's cheaper choice
-  std::uint64_t roundedCheaper = 0;   // stopped: groups whose rounded relaxation beat the first
+  std::uint64_t coverHeuristic = 0;     // ... and those whose search tried its price covers
+  std::uint64_t coverTieByProgram = 0;  // ... and those whose first choice of the least cost the
+                                        // solver's tests searched
+  std::uint64_t coverBound = 0;         // stopped: groups whose bound the covering problem raised
+  std::uint64_t coverCheaper = 0;       // stopped: groups that kept the covering problem's choice
+  std::uint64_t solverSkipped = 0;      // unstopped: groups the solver left to the branch and bound
+  std::uint64_t relaxationBound = 0;    // stopped: groups whose bound the relaxation raised
+  std::uint64_t solverCheaper = 0;      // stopped: groups that kept the solver's cheaper choice
+  std::uint64_t roundedCheaper = 0;     // stopped: groups whose rounded relaxation beat the first
 };
 
 // The relaxation-first drivers look at the time left: their runs get a deadline.
@@ -180,6 +182,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
         c.solverSkipped += st.solverSkipped;
         c.coverGroups += st.coverGroups;
         c.coverProven += st.coverProven;
+        c.coverTieByProgram += st.coverTieByProgram;
         c.coverHeuristic += st.coverHeuristic;
       }
       // Unstopped, every result is proven the first cheapest.
@@ -248,7 +251,8 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
               << c.longSkipped << " long searches left out; stops while the solver's program was "
               << "built " << c.building << ", solver calls stopped before a node " << c.solverRoot
               << "; " << c.coverGroups << " groups as a covering problem, " << c.coverProven
-              << " of them proven by it (" << c.coverHeuristic
+              << " of them proven by it (" << c.coverTieByProgram
+              << " then searched by the solver's tests, " << c.coverHeuristic
               << " tried its price covers); bounds raised by it in stopped runs: " << c.coverBound
               << ", its cheaper choice kept: " << c.coverCheaper
               << "; groups the solver left to the branch and bound: " << c.solverSkipped
@@ -277,6 +281,7 @@ TEST(StopAnywhere, LabelsHoldAgainstTheUnstoppedSearch) {
       if (name == std::string("covering first")) {
         EXPECT_GT(c.coverProven, 0u);
         EXPECT_GT(c.coverGroups, c.coverProven);
+        EXPECT_GT(c.coverTieByProgram, 0u);
         // Stopped below it, the solver's bound is raised to the covering problem's.
         EXPECT_GT(c.coverBound, 0u);
         // Stopped with a dearer choice, the group keeps the covering problem's.

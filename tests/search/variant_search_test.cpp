@@ -36,7 +36,9 @@ using support::ThroughExpansion;
 const VariantSearchParams kSolverAtOnce{.milpFrom = 0, .branchBudget = 0, .coverView = false};
 const VariantSearchParams kSolverAfterFewNodes{
     .milpFrom = 0, .branchBudget = 3, .coverView = false};
-const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 0, .coverHeuristicFrom = 0};
+// Where the covering problem proves the least cost, the first choice of it is searched for by
+// the branch and bound for a node, then by the solver's tests.
+const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 1, .coverHeuristicFrom = 0};
 // The program's relaxation first, then the solver; or then the branch and bound, as where the
 // time left looks too short for the solver (with a deadline, always here).
 const VariantSearchParams kRelaxationFirst{.milpFrom = 0,
@@ -438,6 +440,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   std::uint64_t byBranching = 0, bySolver = 0, pastTheBudget = 0;
   std::uint64_t tieByRelaxation = 0, tieBySolver = 0, tieSmaller = 0;
   std::uint64_t coverGroups = 0, coverProven = 0, coverBound = 0, coverTieSearched = 0;
+  std::uint64_t coverTieByProgram = 0;
   std::uint64_t coverHeuristic = 0, relaxedFirst = 0, solverSkipped = 0, roundedCheaper = 0;
   VariantSearchStats st;
   for (std::uint64_t seed = seeds.from; seeds.to ? seed < seeds.to : compared < 20000; ++seed) {
@@ -477,6 +480,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
       coverProven += st.coverProven;
       coverBound += st.coverBound;
       coverTieSearched += st.coverTieSearched;
+      coverTieByProgram += st.coverTieByProgram;
       coverHeuristic += st.coverHeuristic;
       if (ps.solverRootTimes == 0) relaxedFirst += st.milpGroups;
       solverSkipped += st.solverSkipped;
@@ -498,6 +502,7 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   RecordProperty("groupsWhoseCoveringProvedTheCost", static_cast<int>(coverProven));
   RecordProperty("groupsWhoseCoveringRaisedTheBound", static_cast<int>(coverBound));
   RecordProperty("groupsProvenThenFirstOfCostSearched", static_cast<int>(coverTieSearched));
+  RecordProperty("groupsProvenThenFirstOfCostByTheProgram", static_cast<int>(coverTieByProgram));
   RecordProperty("groupsWhoseCoveringTriedThePriceCovers", static_cast<int>(coverHeuristic));
   RecordProperty("groupsRelaxedFirstThenSolved", static_cast<int>(relaxedFirst));
   RecordProperty("groupsRelaxedFirstThenBranched", static_cast<int>(solverSkipped));
@@ -508,7 +513,8 @@ TEST(SearchVariants, SameAsLiteralOnManyGroupedLists) {
   EXPECT_GT(pastTheBudget, 0u);
   EXPECT_GT(coverProven, 0u);
   EXPECT_GT(coverGroups, coverProven);
-  EXPECT_GT(coverTieSearched, 0u);
+  EXPECT_GT(coverTieSearched, coverTieByProgram);
+  EXPECT_GT(coverTieByProgram, 0u);
   EXPECT_GT(coverHeuristic, 0u);
   EXPECT_GT(relaxedFirst, 0u);
   EXPECT_GT(solverSkipped, 0u);
