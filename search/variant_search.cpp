@@ -156,10 +156,9 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
             for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
             // The first choice of that cost: by the branch and bound for a while, then by the
             // solver's tests (stage 2 of the 0-1 program) from the choice it reached.
-            out = ps.branchBudget == 0
-                      ? detail::GroupOutcome{.finished = false}
-                      : detail::FirstChoiceOfCost(problem, bound, group, ps, control, choice,
-                                                  view.cost, ps.branchBudget);
+            out = ps.tieBudget == 0 ? detail::GroupOutcome{.finished = false}
+                                    : detail::FirstChoiceOfCost(problem, bound, group, ps, control,
+                                                                choice, view.cost, ps.tieBudget);
             if (out.finished) {
               ++st.branchGroups;
             } else {

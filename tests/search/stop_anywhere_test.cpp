@@ -42,7 +42,7 @@ const Driver kDrivers[] = {
     {"branch and bound", {.milpFrom = INT_MAX}},
     {"solver", {.milpFrom = 0, .branchBudget = 0, .coverView = false}},
     {"solver after 3 nodes", {.milpFrom = 0, .branchBudget = 3, .coverView = false}},
-    {"covering first", {.milpFrom = 0, .branchBudget = 3}},
+    {"covering first", {.milpFrom = 0, .branchBudget = 0, .tieBudget = 3}},
     {"relaxation, then the solver",
      {.milpFrom = 0,
       .branchBudget = 0,

@@ -38,7 +38,8 @@ const VariantSearchParams kSolverAfterFewNodes{
     .milpFrom = 0, .branchBudget = 3, .coverView = false};
 // Where the covering problem proves the least cost, the first choice of it is searched for by
 // the branch and bound for a node, then by the solver's tests.
-const VariantSearchParams kCoverFirst{.milpFrom = 0, .branchBudget = 1, .coverHeuristicFrom = 0};
+const VariantSearchParams kCoverFirst{
+    .milpFrom = 0, .branchBudget = 0, .coverView = true, .tieBudget = 1, .coverHeuristicFrom = 0};
 // The program's relaxation first, then the solver; or then the branch and bound, as where the
 // time left looks too short for the solver (with a deadline, always here).
 const VariantSearchParams kRelaxationFirst{.milpFrom = 0,
