@@ -131,8 +131,6 @@ class Milp {
       solver::SearchOptions options;
       options.probing = solver::Probing::kShallow;
       options.onEvent = ProgressEvents(control_, big_, out.bound, bestCost);
-      std::vector<double> start;
-      if ((least >= 0 || bestCost < firstCost) && StartOf(best, start)) options.start = &start;
       options.seconds = TimeCap();
       // A pass of cuts over a large program runs for seconds without a look at the clock: its
       // cap leaves about one relaxation's time to the deadline, for the branch and bound.
@@ -203,9 +201,7 @@ class Milp {
       vars += static_cast<int>(p_.cols[Ix(c)].picks.size());
     }
     // y variables: pool terms per function, numbered as met.
-    width_ = width;
-    yIndex_.assign(p_.terms.size() * width, -1);
-    std::vector<int>& yIndex = yIndex_;
+    std::vector<int> yIndex(p_.terms.size() * width, -1);
     for (const std::int32_t c : group_)
       for (const std::int32_t a : p_.cols[Ix(c)].terms)
         for (FuncSet s = p_.cols[Ix(c)].funcs; s != 0; s &= s - 1) {
@@ -303,33 +299,6 @@ class Milp {
       choice[Ix(c)] = static_cast<std::int32_t>(most);
     }
   }
-  // The program's solution for a choice: its x, and y = 1 for each (term, function) pair chosen
-  // with no chosen term of that function strictly inside it (the pairs the closed form counts).
-  // False where that count is not the choice's cost (never expected): no start then.
-  bool StartOf(const Ids& choice, std::vector<double>& x) {
-    x.assign(Ix(program_->Variables()), 0.0);
-    for (const std::int32_t c : group_) {
-      const Column& col = p_.cols[Ix(c)];
-      x[Ix(xBase_[Ix(c)] + choice[Ix(c)])] = 1;
-      for (FuncSet s = col.funcs; s != 0; s &= s - 1)
-        x[Ix(yIndex_[Ix(col.terms[Ix(choice[Ix(c)])]) * width_ + Ix(std::countr_zero(s))])] = 1;
-    }
-    for (const std::int32_t c : group_) {
-      const Column& col = p_.cols[Ix(c)];
-      const std::int32_t a = col.terms[Ix(choice[Ix(c)])];
-      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
-        const std::size_t f = Ix(std::countr_zero(s));
-        for (const std::int32_t b : p_.sub[Ix(a)])
-          if (const int y = yIndex_[Ix(b) * width_ + f]; y >= 0 && x[Ix(y)] != 0) {
-            x[Ix(yIndex_[Ix(a) * width_ + f])] = -1;  // not counted: b is inside a
-            break;
-          }
-      }
-    }
-    for (const int y : yVars_) x[Ix(y)] = x[Ix(y)] > 0.5 ? 1 : 0;
-    return YCount(x.data()) == Cost(choice);
-  }
-
   void Read(const double* x, Ids& choice) const {
     for (const std::int32_t c : group_) {
       const std::size_t count = p_.cols[Ix(c)].picks.size();
@@ -481,8 +450,6 @@ class Milp {
   std::unique_ptr<solver::ZeroOneProgram> program_;
   std::vector<int> xBase_;  // column: index of its first x variable, -1 outside the group
   std::vector<int> yVars_;
-  std::vector<int> yIndex_;  // (term, function): its y variable, -1 where none
-  std::size_t width_ = 1;
   double big_ = 1;
   double relaxationSeconds_ = 0;  // the relaxation solved before stage 1 took this long
 };
@@ -498,7 +465,7 @@ GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, c
   bool solved = false;
   GroupOutcome out = Milp(problem, bound, group, ps, control).Run(choice, solved, least);
   if (solved) return out;
-  if (least >= 0) {  // never expected: the branch and bound from the choice that came
+  if (least >= 0) {  // the solver did not finish: the branch and bound, from the choice that came
     for (const std::int32_t c : group) choice[Ix(c)] = known[Ix(c)];
     return FirstChoiceOfCost(problem, bound, group, ps, control, choice, least);
   }
