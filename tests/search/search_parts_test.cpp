@@ -95,6 +95,14 @@ TEST(MakeSearchProblem, KeepsFirstOccurrencesAndNumbersTermsAsMet) {
   EXPECT_THAT(all.cols[0].terms, testing::ElementsAre(0, 1, 0));
 }
 
+// The function set of each one-term of a workspace.
+std::vector<FuncSet> FuncsOf(const Workspace& ws) {
+  std::vector<FuncSet> funcs;
+  for (int i = 0; i < ws.onesCount; ++i)
+    funcs.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
+  return funcs;
+}
+
 // Every choice of every group of seeded grouped lists: the bound with every column assigned is
 // the closed-form cost and the cost MergeSharedTerms leaves; with only some columns assigned it
 // is at most the cheapest completion.
@@ -104,9 +112,7 @@ TEST(CostBound, ExactOnCompleteChoicesAndBelowEveryCompletion) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     const Workspace ws = support::GroupedLists(rng);
-    std::vector<FuncSet> funcs;
-    for (int i = 0; i < ws.onesCount; ++i)
-      funcs.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
+    const std::vector<FuncSet> funcs = FuncsOf(ws);
     const SearchProblem p = MakeSearchProblem(ws.minTable, ws.minCount, funcs, true);
     ASSERT_TRUE(ClosedFormHolds(ws.minTable, p, ws.varCount));
     CostBound bound(p);
@@ -169,10 +175,7 @@ TEST(PolishChoice, EndsWhereNoSingleColumnIsCheaper) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     const Workspace ws = support::GroupedLists(rng);
-    std::vector<FuncSet> funcs;
-    for (int i = 0; i < ws.onesCount; ++i)
-      funcs.push_back(ws.ones[static_cast<std::size_t>(i)].funcs);
-    const SearchProblem p = MakeSearchProblem(ws.minTable, ws.minCount, funcs, true);
+    const SearchProblem p = MakeSearchProblem(ws.minTable, ws.minCount, FuncsOf(ws), true);
     for (int start = 0; start < 5; ++start) {
       std::vector<std::int32_t> choice(p.cols.size());
       for (std::size_t i = 0; i < choice.size(); ++i)
