@@ -155,7 +155,8 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
             known = true;
             for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
             // The first choice of that cost: by the branch and bound for a while, then by the
-            // solver's tests (stage 2 of the 0-1 program) from the choice it reached.
+            // 0-1 program, told the cost (the choice the branch and bound reached stands if the
+            // solver stops).
             out = ps.tieBudget == 0 ? detail::GroupOutcome{.finished = false}
                                     : detail::FirstChoiceOfCost(problem, bound, group, ps, control,
                                                                 choice, view.cost, ps.tieBudget);

@@ -52,8 +52,8 @@ struct VariantSearchParams {
   bool coverView = true;
   // Where the covering problem proves the least cost, the branch and bound gets this many nodes
   // to find the first choice of it before the 0-1 program's tests take over (0: those at once).
-  // An 11-input multiplexer needs about a thousand nodes there (milliseconds), where the
-  // program's tests take a second; a 9-input ones counter needs the program.
+  // An 11-input multiplexer needs between 900 and 3,000 nodes there (milliseconds), where the
+  // program takes a second; a 9-input ones counter needs the program.
   std::uint64_t tieBudget = 10 * kBranchBudget;
   // Covering problems of at least this many entries first try the covers of their root's prices
   // (optimum/detail/cover_heuristic.h).

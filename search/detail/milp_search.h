@@ -20,7 +20,9 @@ namespace velmor::engine::detail {
 // does not start or does not finish, the branch and bound (default switches) searches the group
 // (a stopped one keeps the solver's choice where it costs less).
 // least >= 0: the group's least cost is known to be `least`, and `choice` holds a choice of that
-// cost; only the first choice of that cost is searched for (stage 2, or FirstChoiceOfCost).
+// cost: stage 1 still runs (its objective gives a choice of that cost with small digits), then
+// stage 2; that choice stands where the solver stops, and FirstChoiceOfCost takes it on where
+// the solver does not finish.
 GroupOutcome SearchGroupByMilp(const SearchProblem& problem, CostBound& bound, const Ids& group,
                                const VariantSearchParams& ps, SearchControl& control, Ids& choice,
                                std::int64_t least = -1);
