@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's pictures again from the real window, on a virtual display (Xvfb): the
-# number fields, the truth table, the difference table, the DNF and the CNF result of the
-# 7-segment decoder. Writes docs/screenshots/*.png.
+# Takes the pictures of the README and docs/window.md again from the real window, on a virtual
+# display (Xvfb): the number fields, the truth table, the difference table, the DNF and the CNF
+# result of the 7-segment decoder. Writes docs/screenshots/*.png.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"

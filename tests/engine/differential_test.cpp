@@ -29,7 +29,7 @@ using reference::LiteralMethod;
 using reference::LiteralState;
 
 // The tables compared: 400 from seed 20240611, or VELMOR_DIFF_TABLES=SEED:COUNT for any other
-// run (the README's long comparison).
+// run (the long comparison of docs/testing.md).
 struct TableRun {
   unsigned seed = 20240611;
   int tables = 400;
