@@ -19,7 +19,8 @@
 // the exact minimum the window computes beside it), the method's cover as a PLA file.
 // While a phase runs, its progress (for the variant search: best cost, lower bound, nodes) is
 // shown on one line of stderr when stderr is a terminal. --time-limit SEC bounds the whole
-// computation (counted from the start): the variant search then ends with the best variant found
+// computation, counted from the start, reading the file included (at most a year; anything
+// else, "inf" too, is bad usage): the variant search then ends with the best variant found
 // so far, as the window's stop button does, and the result says what is not proven and that the
 // time limit stopped it (tsv: "stopped<TAB>BOUND<TAB>first|notFirst<TAB>time|user"); the exit
 // status is 3 when the variant is not proven to be the first cheapest one. A limit that strikes
@@ -30,16 +31,16 @@
 // --time-limit bounds its search (30 s without it), and the exit status is 3 when it is not proven;
 // a table past its limits is an error (its message on stderr, nothing on stdout).
 // latex, verilog and json go without --optimum only.
-// The output goes to stdout, or with -o OUTPUT to that file, saved as the window saves (a new
-// file renamed over the old one, so two runs writing one name never mix; io/vlm_file.h). Every
-// byte of the output is checked: a write that fails (a full disk, a closed stdout) is an error.
-// Errors print the window's message to stderr and exit with status 1; bad usage exits with 2.
-// A damaged .vlm file is read as "Открыть" reads it, and its warning (the first bad line, what
-// was wrong, how it was read) goes to stderr as a line "предупреждение: ..."; with --strict it is
-// an error instead ("ошибка: ...", exit status 1, nothing on stdout).
-// Errors print the window's message to stderr and exit with status 1, followed by the file's name
-// when they come from opening it ("File not found. Файл: x.vlm"); bad usage names the option and
-// what is wrong with it, then prints the usage, and exits with 2.
+// The output goes to stdout (also with -o -), or with -o OUTPUT to that file, saved as the window
+// saves (a new file renamed over the old one, so two runs writing one name never mix;
+// io/vlm_file.h). Every byte of the output is checked: a write that fails (a full disk, a closed
+// stdout) is an error. Errors print the window's message to stderr and exit with status 1; bad
+// usage exits with 2. A damaged .vlm file is read as "Открыть" reads it, and its warning (the first
+// bad line, what was wrong, how it was read) goes to stderr as a line "предупреждение: ..."; with
+// --strict it is an error instead ("ошибка: ...", exit status 1, nothing on stdout). Errors print
+// the window's message to stderr and exit with status 1, followed by the file's name when they come
+// from opening it ("File not found. Файл: x.vlm"); bad usage names the option and what is wrong
+// with it, then prints the usage, and exits with 2.
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,9 @@ using velmor::app::Form;
 constexpr const char* kUsage =
     "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] "
     "[--sheet] [--time-limit SEC] [--optimum] [--strict] [-o OUTPUT]\n";
+
+// The longest --time-limit: a year. Any deadline up to it fits the clock's 64-bit count.
+constexpr double kMaxTimeLimit = 365.0 * 24 * 3600;
 
 struct Options {
   std::string file;
@@ -129,7 +133,11 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
       const auto v = value();
       if (!v) return missing();
       if (v->empty()) return wrong(*v, "a file name");
-      options.output = std::string(*v);
+      // "-" is standard output, as for most tools; "./-" names a file of that name.
+      if (*v == "-")
+        options.output.reset();
+      else
+        options.output = std::string(*v);
     } else if (arg == "--optimum") {
       options.optimum = true;
     } else if (arg == "--sheet") {
@@ -141,8 +149,9 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
       if (!v) return missing();
       double seconds = 0;
       const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0))
-        return wrong(*v, "a number of seconds above 0");
+      if (ec != std::errc{} || end != v->data() + v->size() || !(seconds > 0) ||
+          !(seconds <= kMaxTimeLimit))
+        return wrong(*v, "a number of seconds above 0 and at most 31536000 (a year)");
       options.timeLimit = seconds;
     } else if (arg.starts_with("-") && arg != "-") {
       return refuse(std::string(arg) + ": unknown option");
@@ -336,6 +345,8 @@ int main(int argc, char** argv) {
     try {
       form.Action3Execute();
     } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const velmor::TimeLimitError&) {
       throw;
     } catch (const std::exception& e) {
       // Opening failed: the message, then the file it is about.

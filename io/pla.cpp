@@ -89,12 +89,25 @@ std::vector<std::string> Names(std::size_t line, const Words& words, int max, co
   std::vector<std::string> names;
   for (std::size_t i = 1; i < words.kept.size(); ++i) {
     const std::string_view name = words.kept[i];
+    if (name.size() > kMaxNameBytes)
+      Fail(line,
+           "имя '" + QuotedText(name) + "' длиннее " + std::to_string(kMaxNameBytes) + " байт");
     if (!IsPrintableWord(name))
       Fail(line, "имя '" + QuotedText(name) +
                      "' не годится: имя — текст UTF-8 из видимых знаков без пробелов");
     names.emplace_back(name);
   }
   return names;
+}
+
+// All names together stay within kMaxNamesBytes: the texts built from them (a formula names a
+// variable in every literal) then grow with the table, not with the names.
+void CheckNamesTotal(const Reading& r, std::size_t line) {
+  std::size_t total = 0;
+  for (const auto* names : {&r.table.inputNames, &r.table.outputNames})
+    for (const std::string& name : *names) total += name.size();
+  if (total > kMaxNamesBytes)
+    Fail(line, "имена входов и выходов вместе длиннее " + std::to_string(kMaxNamesBytes) + " байт");
 }
 
 // A line that starts with '.'.
@@ -112,10 +125,12 @@ void ReadDirective(Reading& r, std::size_t line, std::string_view text) {
     r.table.inputNames = Names(line, words, r.maxInputs, ".ilb");
     r.inputNameCount = words.count - 1;
     r.inputNamesLine = line;
+    CheckNamesTotal(r, line);
   } else if (head == ".ob") {
     r.table.outputNames = Names(line, words, r.maxOutputs, ".ob");
     r.outputNameCount = words.count - 1;
     r.outputNamesLine = line;
+    CheckNamesTotal(r, line);
   } else if (head == ".p") {
     // The cube count is only a hint.
   } else if (head == ".type") {
@@ -244,7 +259,9 @@ void ApplyCube(Reading& r, std::size_t line, const Cube& cube) {
   }
 }
 
-// The names all different, inputs and outputs together; a repeat is refused at its line.
+// The names all different, inputs and outputs together; a repeat is refused at its line. A side
+// the file leaves unnamed takes the default names (x<n> ... x1, f1 ... f<m>), so a name of the
+// other side may not be one of those: the table could not be written as a PLA again.
 void CheckNamesDiffer(const Reading& r) {
   std::set<std::string_view> seen;
   for (const std::string& name : r.table.inputNames)
@@ -253,6 +270,19 @@ void CheckNamesDiffer(const Reading& r) {
   for (const std::string& name : r.table.outputNames)
     if (!seen.insert(name).second)
       Fail(r.outputNamesLine, "имя '" + QuotedText(name) + "' повторяется");
+  const auto clash = [](std::size_t line, const std::vector<std::string>& names, char letter,
+                        int count, const char* side, const char* directive) {
+    for (const std::string& name : names)
+      for (int k = 1; k <= count; ++k)
+        if (name == letter + std::to_string(k))
+          Fail(line, "имя '" + QuotedText(name) + "' совпадает с именем " + side + " " +
+                         std::to_string(letter == 'x' ? count + 1 - k : k) +
+                         ", которое тот получает без " + directive);
+  };
+  if (r.table.outputNames.empty())
+    clash(r.inputNamesLine, r.table.inputNames, 'f', r.table.outputs, "выхода", ".ob");
+  if (r.table.inputNames.empty())
+    clash(r.outputNamesLine, r.table.outputNames, 'x', r.table.inputs, "входа", ".ilb");
 }
 
 PlaTable Finish(Reading& r, std::size_t lastLine) {
@@ -305,6 +335,10 @@ PlaTable ParsePla(std::string_view text, int maxInputs, int maxOutputs,
     text.remove_prefix(std::min(end + 1, text.size()));
     ++lineNo;
     line = line.substr(0, line.find('#'));
+    // A CR that ends no line: the file was written with CR alone between its lines.
+    if (const std::size_t cr = line.find('\r');
+        cr != std::string_view::npos && cr + 1 < line.size())
+      Fail(lineNo, "строки разделены одним CR, а должны — LF или CR LF");
     const std::size_t first =
         static_cast<std::size_t>(std::ranges::find_if_not(line, IsBlank) - line.begin());
     if (first == line.size()) continue;

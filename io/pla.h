@@ -16,8 +16,11 @@
 // The text is read whole: any byte may stand in a comment, lines have no length limit, a
 // byte-order mark before the first line is skipped, and a line may end in CR LF. A text whose
 // first byte is NUL is a file whose in-place save was stopped (msg::kUnfinishedFile).
-// Names (.ilb, .ob) must be valid UTF-8, printable, without blanks, and all different, inputs
-// and outputs together; a name that is not is refused with its line.
+// Names (.ilb, .ob) must be valid UTF-8, printable, without blanks, at most kMaxNameBytes long,
+// all of them together at most kMaxNamesBytes, and all different, inputs and outputs together;
+// when only one side is named, its names may not be the other side's default names ("x3",
+// "f1"). A name that is not so is refused with its line, the name cut short in the message.
+// Lines end at LF or CR LF; a CR inside a line (a file with CR alone between lines) is refused.
 // A cube is applied to bit sets of the lines of each output, 64 lines a word, so an all-'-'
 // cube of 16 inputs costs 1024 words an output, not 65536 lines.
 // Written: ".type fr", one cube per line with any specified value, outputs "1", "0", "-".
@@ -38,6 +41,9 @@ struct PlaTable {
   // values[line][k]: '1', '0' or '-' (unspecified) of output k on a line (2^inputs lines).
   std::vector<std::string> values;
 };
+
+inline constexpr std::size_t kMaxNameBytes = 256;
+inline constexpr std::size_t kMaxNamesBytes = 4096;
 
 // Called after each cube with the bytes read so far and the text's length; it may throw (a
 // cancel), which ends the reading.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# velmor-cli on bad input: every row must end with exit status 1 and the message that names the
-# problem, within a time and an address-space limit.
+# velmor-cli on bad input: every row must end with its exit status (1 unless the row says) and
+# the message that names the problem, within a time and an address-space limit.
 #   bad_inputs.sh VELMOR_CLI SANITIZED
 # SANITIZED=1 (a sanitizer build, whose shadow memory needs more address space than any limit
 # leaves): no address-space limit.
@@ -15,7 +15,9 @@ crlf() { printf '%s\r\n' "$@"; }
 # Each row: name, limit of the address space in KiB, the message expected on stderr ({file}
 # stands for the input's path, which errors of opening name after the message), options
 # for velmor-cli after the input ("@work" stands for the work folder), and where stdout goes:
-# "null" (the default), "full" (/dev/full) or "closed"; the input is made by make_<name> as
+# "null" (the default), "full" (/dev/full) or "closed"; then the exit status (1 when empty; for
+# 2, bad usage, only the first line of stderr is compared: the usage follows it), and the time
+# allowed in seconds (30 when empty); the input is made by make_<name> as
 # $work/<name> (a file or anything else that a path names). Rows named memory_* test the limit
 # itself and are left out of a sanitizer build.
 rows=(
@@ -53,6 +55,15 @@ rows=(
   "unreadable|300000|File access denied. Файл: {file}"
   "link_loop|300000|File not found. Файл: {file}"
   "memory_exhausted_in_a_step|60000|Out of memory.|"
+  "pla_long_names.pla|100000|PLA, строка 3: имя '$(printf 'n%.0s' {1..59})…' длиннее 256 байт. Файл: {file}|--format json --time-limit 2||1|1"
+  "pla_names_total.pla|100000|PLA, строка 4: имена входов и выходов вместе длиннее 4096 байт. Файл: {file}|||1|1"
+  "pla_default_name_clash.pla|300000|PLA, строка 3: имя 'f2' совпадает с именем выхода 2, которое тот получает без .ob. Файл: {file}"
+  "pla_default_name_clash_ob.pla|300000|PLA, строка 3: имя 'x1' совпадает с именем входа 2, которое тот получает без .ilb. Файл: {file}"
+  "pla_cr_only.pla|300000|PLA, строка 1: строки разделены одним CR, а должны — LF или CR LF. Файл: {file}"
+  "pla_time_limit.pla|300000|Ограничение времени исчерпано на этапе «Чтение PLA»: результата ещё нет.|--time-limit 0.05||4"
+  "time_limit_inf|300000|velmor-cli: --time-limit: 'inf' is not a number of seconds above 0 and at most 31536000 (a year)|--time-limit inf||2"
+  "time_limit_huge|300000|velmor-cli: --time-limit: '1e308' is not a number of seconds above 0 and at most 31536000 (a year)|--time-limit 1e308||2"
+  "time_limit_nan|300000|velmor-cli: --time-limit: 'nan' is not a number of seconds above 0 and at most 31536000 (a year)|--time-limit nan||2"
 )
 
 make_empty() { : >"$1"; }
@@ -103,6 +114,45 @@ make_memory_exhausted_in_a_step() {
   done; } >"$1"
 }
 
+# Names of 100 KB each on an 8-input parity: their texts would have filled gigabytes.
+make_pla_long_names.pla() {
+  local name
+  name="$(head -c 100000 /dev/zero | tr '\0' n)"
+  {
+    printf '.i 8\n.o 1\n.ilb'
+    for p in 1 2 3 4 5 6 7 8; do printf ' %s%s' "$name" "$p"; done
+    printf '\n'
+    for ((l = 0; l < 256; l++)); do
+      v=$l w=0; while ((v)); do w=$((w + (v & 1))); v=$((v >> 1)); done
+      for ((p = 7; p >= 0; p--)); do printf '%s' $((l >> p & 1)); done
+      printf ' %s\n' $((w & 1))
+    done
+  } >"$1"
+}
+# 16 names of 250 bytes, then an output name that takes all of them past 4096 bytes.
+make_pla_names_total.pla() {
+  local name
+  name="$(head -c 248 /dev/zero | tr '\0' n)"
+  {
+    printf '.i 16\n.o 1\n.ilb'
+    for ((p = 10; p < 26; p++)); do printf ' %s%s' "$name" "$p"; done
+    printf '\n.ob %s\n' "$(head -c 200 /dev/zero | tr '\0' y)"
+  } >"$1"
+}
+# Inputs named as the unnamed outputs are by default: the table's own PLA export would repeat them.
+make_pla_default_name_clash.pla() { printf '.i 2\n.o 2\n.ilb f2 f1\n11 11\n' >"$1"; }
+make_pla_default_name_clash_ob.pla() { printf '.i 2\n.o 1\n.ob x1\n11 1\n' >"$1"; }
+make_pla_cr_only.pla() { printf '.i 2\r.o 1\r11 1\r' >"$1"; }
+# 20000 cubes over all 65536 lines and 64 outputs: reading them outlasts a limit of 0.05 s.
+make_pla_time_limit.pla() {
+  local cube
+  cube="$(printf -- '-%.0s' {1..16}) $(printf '1%.0s' {1..64})"
+  { printf '.i 16\n.o 64\n'; yes -- "$cube" | head -n 20000; } >"$1"
+}
+make_time_limit_inf() { crlf 2 1 0 1 1 0 >"$1"; }
+make_time_limit_huge() { crlf 2 1 0 1 1 0 >"$1"; }
+make_time_limit_nan() { crlf 2 1 0 1 1 0 >"$1"; }
+
 # Root reads every file: the unreadable row runs as another user.
 as_reader() {
   if [ "$1" = unreadable ] && [ "$(id -u)" -eq 0 ]; then
@@ -115,7 +165,8 @@ as_reader() {
 failed=0
 passed=0
 for row in "${rows[@]}"; do
-  IFS='|' read -r name limit want options output <<<"$row"
+  IFS='|' read -r name limit want options output want_status seconds <<<"$row"
+  want_status="${want_status:-1}"
   options="${options//@work/$work}"
   want="${want//\{file\}/$work/$name}"
   [ "$sanitized" = 1 ] && [[ "$name" == memory_* ]] && continue
@@ -130,10 +181,11 @@ for row in "${rows[@]}"; do
     closed) redirect=">&-" ;;
     *) redirect=">/dev/null" ;;
   esac
-  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout 30 \"\$0\" \"\$@\" 2>&1 $redirect" \
+  got="$(as_reader "$name" bash -c "$ulimit_cmd exec timeout ${seconds:-30} \"\$0\" \"\$@\" 2>&1 $redirect" \
     "$cli" "$input" ${options:-})"
   status=$?
-  if [ "$status" -eq 1 ] && [ "$got" = "$want" ]; then
+  [ "$want_status" = 2 ] && got="${got%%$'\n'*}"
+  if [ "$status" -eq "$want_status" ] && [ "$got" = "$want" ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))

@@ -99,6 +99,8 @@ TEST(Pla, MalformedFilesAreRefusedWithTheirLine) {
       // The count of a long cube is its whole length, not the part a line reader kept.
       {".i 2\n.o 1\n1 1 1 1 1\n", "PLA, строка 3: в кубе 5 знаков, а нужно 3"},
       {".i 2\n.o 1\n11 1\n.o 2\n", "PLA, строка 4: .o после первого куба"},
+      // CR alone between lines makes one line: said so, not read as a bad ".i".
+      {".i 2\r.o 1\r11 1\r", "PLA, строка 1: строки разделены одним CR, а должны — LF или CR LF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -137,7 +139,7 @@ TEST(Pla, ReadsTheWholeText) {
 TEST(Pla, NamesAreCheckedAtTheirLine) {
   struct Case {
     std::string text;
-    const char* message;
+    std::string message;
   } const cases[] = {
       {".i 2\n.o 1\n.ilb a \xff\n", "PLA, строка 3: имя '\\xff' не годится"},
       {".i 2\n.o 1\n.ob \x1b[31m\n", "PLA, строка 3: имя '\\x1b[31m' не годится"},
@@ -148,6 +150,22 @@ TEST(Pla, NamesAreCheckedAtTheirLine) {
       {".i 2\n.o 1\n.ilb a \xE2\x80\x8B\n", "PLA, строка 3: имя '\\u200b' не годится"},
       {".i 2\n.o 1\n.ilb a a\n11 1\n", "PLA, строка 3: имя 'a' повторяется"},
       {".i 2\n.o 1\n.ilb a b\n# c\n.ob b\n11 1\n", "PLA, строка 5: имя 'b' повторяется"},
+      // Bounded names: one of 257 bytes, shown cut short; all of them past 4096 bytes.
+      {".i 2\n.o 1\n.ilb a " + std::string(257, 'b') + "\n",
+       "PLA, строка 3: имя '" + std::string(59, 'b') + "…' длиннее 256 байт"},
+      {".i 16\n.o 1\n.ob " + std::string(200, 'y') + "\n.ilb" +
+           [] {
+             std::string names;
+             for (char c = 'a'; c < 'a' + 16; ++c) names += ' ' + std::string(250, c);
+             return names;
+           }() +
+           "\n",
+       "PLA, строка 4: имена входов и выходов вместе длиннее 4096 байт"},
+      // A side left unnamed keeps its default names: the other side may not take them.
+      {".i 2\n.o 2\n.ilb f2 f1\n11 11\n",
+       "PLA, строка 3: имя 'f2' совпадает с именем выхода 2, которое тот получает без .ob"},
+      {".i 3\n.o 1\n.ob x3\n111 1\n",
+       "PLA, строка 3: имя 'x3' совпадает с именем входа 1, которое тот получает без .ilb"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -157,6 +175,14 @@ TEST(Pla, NamesAreCheckedAtTheirLine) {
   const PlaTable t = ParsePla(".i 2\n.o 1\n.ilb вход_1 x\\y\n.ob выход\n11 1\n", 16, 64);
   EXPECT_THAT(t.inputNames, ElementsAre("вход_1", "x\\y"));
   EXPECT_THAT(t.outputNames, ElementsAre("выход"));
+  // At the bounds, and default names where both sides are named (or on their own side).
+  const std::string longest(256, 'n');
+  EXPECT_THAT(ParsePla(".i 2\n.o 1\n.ilb a " + longest + "\n11 1\n", 16, 64).inputNames,
+              ElementsAre("a", longest));
+  EXPECT_THAT(ParsePla(".i 2\n.o 2\n.ilb f2 f1\n.ob x2 x1\n11 11\n", 16, 64).inputNames,
+              ElementsAre("f2", "f1"));
+  EXPECT_THAT(ParsePla(".i 2\n.o 1\n.ilb x1 x2\n11 1\n", 16, 64).inputNames,
+              ElementsAre("x1", "x2"));
 }
 
 // Cubes on the bit sets: for 10 inputs (16 words a function), every kind of cube against the
