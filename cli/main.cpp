@@ -1,7 +1,5 @@
 // velmor-cli — runs the wizard of the window on one truth-table file and prints the result.
-//
-//   velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] [--sheet]
-//              [--time-limit SEC] [--optimum] [--strict] [-o OUTPUT]
+// Its options, formats and exit statuses, as --help and the man page give them: usage.cpp.
 //
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
@@ -58,6 +56,7 @@
 #include "app/error_text.h"
 #include "app/form.h"
 #include "app/full_stop.h"
+#include "cli/usage.h"
 #include "engine/limits.h"
 #include "export/cover_pla.h"
 #include "export/result_export.h"
@@ -77,10 +76,6 @@ using velmor::ProgressReporter;
 using velmor::Sheet;
 using velmor::app::BatchHost;
 using velmor::app::Form;
-
-constexpr const char* kUsage =
-    "usage: velmor-cli FILE.vlm [--method dnf|cnf] [--format text|tsv|latex|verilog|json|pla] "
-    "[--sheet] [--time-limit SEC] [--optimum] [--strict] [-o OUTPUT]\n";
 
 // The longest --time-limit: a year. Any deadline up to it fits the clock's 64-bit count.
 constexpr double kMaxTimeLimit = 365.0 * 24 * 3600;
@@ -326,12 +321,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h")
-      return Emit(Options{}, [](std::ostream& out) { out << kUsage; }) ? 0 : 1;
+      return Emit(Options{}, [](std::ostream& out) { velmor::cli::WriteHelp(out); }) ? 0 : 1;
   }
   std::string problem;
   const auto options = ParseArgs(argc, argv, problem);
   if (!options) {
-    std::cerr << "velmor-cli: " << problem << '\n' << kUsage;
+    std::cerr << "velmor-cli: " << problem << '\n';
+    velmor::cli::WriteUsage(std::cerr);
     return 2;
   }
   BatchHost host(options->file, isatty(STDERR_FILENO) != 0);
