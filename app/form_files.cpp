@@ -5,6 +5,7 @@
 #include "app/work_scope.h"
 #include "engine/truth_table.h"
 #include "io/pla.h"
+#include "io/safe_file.h"
 #include "io/vlm_file.h"
 #include "pipeline/minimize.h"
 #include "report/result_summary.h"

@@ -31,7 +31,7 @@
 // latex, verilog and json go without --optimum only.
 // The output goes to stdout (also with -o -), or with -o OUTPUT to that file, saved as the window
 // saves (a new file renamed over the old one, so two runs writing one name never mix;
-// io/vlm_file.h). Every byte of the output is checked: a write that fails (a full disk, a closed
+// io/safe_file.h). Every byte of the output is checked: a write that fails (a full disk, a closed
 // stdout) is an error. Errors print the window's message to stderr and exit with status 1; bad
 // usage exits with 2. A damaged .vlm file is read as "Открыть" reads it, and its warning (the first
 // bad line, what was wrong, how it was read) goes to stderr as a line "предупреждение: ..."; with
@@ -60,7 +60,7 @@
 #include "engine/limits.h"
 #include "export/cover_pla.h"
 #include "export/result_export.h"
-#include "io/vlm_file.h"
+#include "io/safe_file.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
 #include "workspace/app_error.h"

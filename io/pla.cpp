@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "io/vlm_file.h"
+#include "io/safe_file.h"
 #include "workspace/app_error.h"
 #include "workspace/quoted_text.h"
 #include "workspace/text_int.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "io/vlm_file.h"
+#include "io/safe_file.h"
 #include "workspace/app_error.h"
 
 namespace {
