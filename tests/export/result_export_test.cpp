@@ -323,26 +323,40 @@ bool BracesBalance(const std::string& text) {
   return depth == 0;
 }
 
-// "\[ NAME = FORMULA \]" back to a value per line: literals are the LaTeX names of the
-// variables, optionally inside \overline{}; \cdot, \lor and brackets as the method writes them.
-bool EvaluateLatex(std::string formula, const std::vector<std::string>& vars, std::uint32_t line,
-                   bool dnf) {
+// `text` cut at `sep` where it stands outside every brace group.
+std::vector<std::string> SplitOutsideGroups(const std::string& text, const std::string& sep) {
+  std::vector<std::string> parts;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}') --depth;
+    if (depth == 0 && text.compare(i, sep.size(), sep) == 0) {
+      parts.push_back(text.substr(start, i - start));
+      start = i + sep.size();
+      i = start - 1;
+    }
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// A formula "{PART} \lor {PART}" (CNF: \cdot between the parts) back to a value per line:
+// literals are the LaTeX names of the variables, optionally inside \overline{}. Every part must
+// be a group of its own, so that TeX can break the line between parts only.
+bool EvaluateLatex(const std::string& formula, const std::vector<std::string>& vars,
+                   std::uint32_t line, bool dnf) {
   if (formula == "0" || formula == "1") return formula == "1";
   const std::string outer = dnf ? " \\lor " : " \\cdot ", inner = dnf ? " \\cdot " : " \\lor ";
-  const auto split = [](const std::string& s, const std::string& sep) {
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    for (std::size_t next; (next = s.find(sep, at)) != std::string::npos; at = next + sep.size())
-      parts.push_back(s.substr(at, next - at));
-    parts.push_back(s.substr(at));
-    return parts;
-  };
   const int n = static_cast<int>(vars.size());
   bool result = !dnf;
-  for (std::string piece : split(formula, outer)) {
+  for (std::string piece : SplitOutsideGroups(formula, outer)) {
+    if (!piece.starts_with("{") || !piece.ends_with("}"))
+      throw std::runtime_error("a part that is no group: " + piece);
+    piece = piece.substr(1, piece.size() - 2);
     if (!dnf && piece.front() == '(') piece = piece.substr(1, piece.size() - 2);
     bool value = dnf;
-    for (const std::string& lit : split(piece, inner)) {
+    for (const std::string& lit : SplitOutsideGroups(piece, inner)) {
       const bool negated = lit.starts_with("\\overline{");
       const std::string name = negated ? lit.substr(10, lit.size() - 11) : lit;
       const auto it = std::ranges::find(vars, name);
@@ -356,61 +370,214 @@ bool EvaluateLatex(std::string formula, const std::vector<std::string>& vars, st
   return result;
 }
 
-TEST(LatexExport, FormulasEvaluateAndTheTabularHasTheSheetsShape) {
-  for (const Table& t : Tables())
+// What TeX prints for a text-mode cell in the document's fonts: the escapes and $\times$ read
+// back, and TeX's ligatures applied to what an empty group does not separate (-- and --- become
+// dashes, ,, << >> '' `` !` ?` quotes and marks).
+std::string TexPrinted(const std::string& source) {
+  struct Command {
+    std::string_view tex, text;
+  };
+  static constexpr Command kCommands[] = {
+      {"\\allowbreak{}", ""},       {"\\textbackslash{}", "\\"},
+      {"\\textasciitilde{}", "~"},  {"\\textasciicircum{}", "^"},
+      {"$\\times$", "×"},           {"\\#", "#"},
+      {"\\$", "$"},                 {"\\%", "%"},
+      {"\\&", "&"},                 {"\\_", "_"},
+      {"\\{", "{"},                 {"\\}", "}"}};
+  static constexpr Command kLigatures[] = {{"---", "—"}, {"--", "–"}, {",,", "„"}, {"<<", "«"},
+                                           {">>", "»"},  {"''", "”"}, {"``", "“"}, {"!`", "¡"},
+                                           {"?`", "¿"}};
+  std::string printed, run;  // run: characters TeX may still join
+  const auto flush = [&] {
+    for (std::size_t i = 0; i < run.size();) {
+      const auto lig = std::ranges::find_if(
+          kLigatures, [&](const Command& l) { return run.compare(i, l.tex.size(), l.tex) == 0; });
+      if (lig != std::end(kLigatures)) {
+        printed += lig->text;
+        i += lig->tex.size();
+      } else {
+        printed += run[i++];
+      }
+    }
+    run.clear();
+  };
+  for (std::size_t i = 0; i < source.size();) {
+    if (source.compare(i, 2, "{}") == 0) {
+      flush();
+      i += 2;
+      continue;
+    }
+    const auto cmd = std::ranges::find_if(
+        kCommands, [&](const Command& c) { return source.compare(i, c.tex.size(), c.tex) == 0; });
+    if (cmd != std::end(kCommands)) {
+      flush();
+      printed += cmd->text;
+      i += cmd->tex.size();
+      continue;
+    }
+    run += source[i++];
+  }
+  flush();
+  return printed;
+}
+
+TEST(LatexExport, CellsPrintExactlyTheirCharacters) {
+  for (const std::string cell :
+       {"--1-", "---0", "-", "1x0-", "x01x ×12", "a,,b", "<<>>", "''``", "!`?`", "12 ×3",
+        "\\#$%&_{}~^", "Функции", ""})
+    EXPECT_EQ(TexPrinted(LatexCell(cell)), cell) << LatexCell(cell);
+  // The model sees the fault it is there for.
+  EXPECT_EQ(TexPrinted("--1-"), "–1-");
+}
+
+// The document read back: its formula lines and its tables, each table's rows split into cells.
+struct LatexDoc {
+  std::vector<std::string> formulas;  // what \formula{...} holds
+  struct Table {
+    std::string columns;  // the longtable's column spec
+    std::vector<std::vector<std::string>> rows;
+  };
+  std::vector<Table> tables;
+};
+
+LatexDoc ReadLatex(const std::string& doc) {
+  LatexDoc read;
+  std::istringstream lines(doc);
+  bool inTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("\\formula{") && line.ends_with("}")) {
+      read.formulas.push_back(line.substr(9, line.size() - 10));
+    } else if (line.starts_with("\\begin{longtable}{")) {
+      read.tables.push_back({line.substr(18, line.size() - 19), {}});
+      inTable = true;
+    } else if (line == "\\end{longtable}") {
+      inTable = false;
+    } else if (inTable && line.ends_with(" \\\\")) {
+      std::vector<std::string> cells;
+      const std::string body = line.substr(0, line.size() - 3);
+      std::size_t start = 0;
+      for (std::size_t i = 0; i <= body.size(); ++i) {
+        if (i == body.size() || (body[i] == '&' && (i == 0 || body[i - 1] != '\\'))) {
+          std::string cell = body.substr(start, i - start);
+          if (cell.starts_with(" ")) cell.erase(0, 1);
+          if (cell.ends_with(" ")) cell.pop_back();
+          cells.push_back(cell);
+          start = i + 1;
+        }
+      }
+      read.tables.back().rows.push_back(cells);
+    }
+  }
+  return read;
+}
+
+// Tables for the layout checks: the examples and tables with long cells and many columns.
+std::vector<Table> WideTables() {
+  std::vector<Table> tables = Tables();
+  std::mt19937 rng(33);
+  std::uniform_int_distribution<int> value(0, 6);
+  for (const auto& [n, m] : {std::pair{5, 10}, std::pair{6, 3}}) {
+    Table t{std::to_string(n) + " inputs " + std::to_string(m) + " functions", n, {}, {}};
+    for (int k = 0; k < m; ++k) {
+      std::string f;
+      for (int r = 0; r < 1 << n; ++r) {
+        const int v = value(rng);
+        f += v == 0 ? '-' : (v < 4 ? '1' : '0');
+      }
+      t.funcs.push_back(f);
+    }
+    tables.push_back(t);
+  }
+  return tables;
+}
+
+// Every formula is a ragged paragraph of inline maths whose parts are groups, and it gives every
+// specified value of the table.
+TEST(LatexExport, FormulasBreakBetweenPartsAndGiveTheTable) {
+  for (const Table& t : WideTables())
     for (const Method method : kMethods) {
       SCOPED_TRACE(t.name + " " + MethodName(method));
       const Shown shown(t, method);
       const std::string doc = shown.Write(ExportFormat::kLatex);
       EXPECT_TRUE(BracesBalance(doc)) << doc;
-      EXPECT_TRUE(doc.starts_with("\\documentclass{article}\n"));
+      EXPECT_TRUE(doc.starts_with("\\documentclass[a4paper]{article}\n"));
       EXPECT_TRUE(doc.ends_with("\\end{document}\n"));
+      EXPECT_THAT(doc, ::testing::HasSubstr("\\newcommand{\\formula}[1]{{\\raggedright"));
+      EXPECT_THAT(doc, ::testing::Not(::testing::HasSubstr("\\[")));  // no display: never breaks
       std::vector<std::string> vars;
       for (const std::string& v : shown.names.vars) vars.push_back(LatexName(v));
-      std::istringstream lines(doc);
-      std::vector<std::string> formulas, rows;
-      std::string columns;
-      bool inTable = false;
-      for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("\\[ ") && line.ends_with(" \\]"))
-          formulas.push_back(line.substr(3, line.size() - 6));
-        if (line.starts_with("\\noindent\\begin{tabular}{")) {
-          columns = line.substr(25, line.size() - 26);
-          inTable = true;
-        } else if (line == "\\end{tabular}") {
-          inTable = false;
-        } else if (inTable && line != "\\hline") {
-          rows.push_back(line);
-        }
-      }
-      const Sheet& sheet = shown.pass.result;
-      EXPECT_EQ(std::ranges::count(columns, 'l'), sheet.ColCount());
-      ASSERT_EQ(rows.size(), std::size_t(sheet.RowCount()));
-      for (const std::string& row : rows) {
-        int amps = 0;
-        for (std::size_t i = 0; i < row.size(); ++i)
-          amps += row[i] == '&' && (i == 0 || row[i - 1] != '\\');
-        EXPECT_EQ(amps, sheet.ColCount() - 1) << row;
-        EXPECT_TRUE(row.ends_with(" \\\\")) << row;
-      }
-      ASSERT_EQ(formulas.size(), t.funcs.size());
-      for (std::size_t k = 0; k < formulas.size(); ++k) {
+      const LatexDoc read = ReadLatex(doc);
+      ASSERT_EQ(read.formulas.size(), t.funcs.size());
+      for (std::size_t k = 0; k < read.formulas.size(); ++k) {
         const std::string head = LatexName(shown.names.funcs[k]) + " = ";
-        ASSERT_TRUE(formulas[k].starts_with(head)) << formulas[k];
+        ASSERT_TRUE(read.formulas[k].starts_with(head)) << read.formulas[k];
         for (std::uint32_t r = 0; r < 1u << t.n; ++r) {
           const int want = Want(t, int(k), int(r));
-          if (want >= 0) {
-            EXPECT_EQ(
-                EvaluateLatex(formulas[k].substr(head.size()), vars, r, method == Method::kDnf),
-                want == 1)
-                << formulas[k] << " line " << r;
-          }
+          if (want < 0) continue;
+          EXPECT_EQ(EvaluateLatex(read.formulas[k].substr(head.size()), vars, r,
+                                  method == Method::kDnf),
+                    want == 1)
+              << read.formulas[k] << " line " << r;
         }
       }
     }
 }
 
-TEST(LatexExport, NamesAndCellsAreEscaped) {
+// The tables hold every cell of the sheet exactly once outside the repeated row headers, as TeX
+// prints it, in blocks of columns no wider than the text (each column as wide as its longest
+// text in the tables' type, or its stated p{} width, plus its padding and rule).
+TEST(LatexExport, SheetIsSplitIntoBlocksThatFitAndPrintEveryCell) {
+  for (const Table& t : WideTables())
+    for (const Method method : kMethods) {
+      SCOPED_TRACE(t.name + " " + MethodName(method));
+      const Shown shown(t, method);
+      const LatexDoc read = ReadLatex(shown.Write(ExportFormat::kLatex));
+      const Sheet& sheet = shown.pass.result;
+      const int fixed = sheet.FixedCols();
+      ASSERT_FALSE(read.tables.empty());
+      int next = fixed;  // the sheet column the next block must start with
+      for (const LatexDoc::Table& block : read.tables) {
+        ASSERT_EQ(block.rows.size(), std::size_t(sheet.RowCount()));
+        const std::size_t width = block.rows.front().size();
+        ASSERT_GT(width, std::size_t(fixed));
+        std::vector<double> columnPt(width, 0.0);
+        for (std::size_t r = 0; r < block.rows.size(); ++r) {
+          ASSERT_EQ(block.rows[r].size(), width) << "row " << r;
+          for (std::size_t i = 0; i < width; ++i) {
+            const int c = i < std::size_t(fixed) ? int(i) : next + int(i) - fixed;
+            const std::string printed = TexPrinted(block.rows[r][i]);
+            EXPECT_EQ(printed, sheet.Cell(c, int(r))) << "column " << c << " row " << r;
+            double chars = 0;
+            for (std::size_t b = 0; b < printed.size(); ++b)
+              chars += (static_cast<unsigned char>(printed[b]) & 0xC0) != 0x80;
+            for (std::size_t at = 0; (at = printed.find("×", at)) != std::string::npos; ++at)
+              ++chars;  // × is two wide
+            columnPt[i] = std::max(columnPt[i], chars * 4.2);
+          }
+        }
+        // Wrapping columns state their width: p{W pt}.
+        std::size_t i = 0;
+        for (std::size_t at = 0; (at = block.columns.find_first_of("lp", at)) != std::string::npos;
+             ++i) {
+          if (block.columns[at] == 'p') {
+            const std::size_t open = block.columns.find('{', at), pt = block.columns.find("pt}", at);
+            columnPt.at(i) = std::stod(block.columns.substr(open + 1, pt - open - 1));
+            at = pt + 3;
+          } else {
+            ++at;
+          }
+        }
+        EXPECT_EQ(i, width) << block.columns;
+        double total = 0.4;
+        for (const double w : columnPt) total += w + 6.4;
+        EXPECT_LE(total, 483.69) << block.columns;
+        next += int(width) - fixed;
+      }
+      EXPECT_EQ(next, sheet.ColCount());
+    }
+}
+
+TEST(LatexExport, NamesAreEscaped) {
   struct Case {
     std::string name, latex;
   };
@@ -427,16 +594,144 @@ TEST(LatexExport, NamesAndCellsAreEscaped) {
   for (const Case& c : cases) EXPECT_EQ(LatexName(c.name), c.latex) << c.name;
 }
 
-TEST(LatexExport, AHugeSheetIsLeftOutWithANote) {
+TEST(LatexExport, AHugeSheetIsSummarisedByItsCounts) {
   const Shown shown({"xor", 2, {"0110"}, {}}, Method::kDnf);
   Sheet big(201, 101, 1, 1, 64, 24);
   std::ostringstream out;
   WriteLatex(out, shown.system, shown.names, big);
   EXPECT_THAT(out.str(),
-              ::testing::HasSubstr("Таблица результата (101 строк, 201 столбцов) не выведена"));
-  EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("tabular")));
-  EXPECT_THAT(out.str(), ::testing::HasSubstr("\\[ f_{1} = "));
+              ::testing::HasSubstr("Таблица результата (101 строк, 201 столбцов) не выведена: в "
+                                   "ней больше 20000 ячеек."));
+  EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("longtable}{")));
+  EXPECT_THAT(out.str(), ::testing::HasSubstr("\\formula{f_{1} = "));
 }
+
+// ---- LaTeX through pdflatex and pdftotext -------------------------------------------------
+
+bool HaveTool(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The text without blanks, line ends, page breaks and page numbers (lines of digits alone):
+// how a formula reads once its lines are joined, whatever blanks pdftotext guessed.
+std::string JoinedText(const std::string& text) {
+  std::string joined;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::erase(line, '\f');
+    if (!line.empty() && std::ranges::all_of(line, [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
+      continue;
+    std::erase(line, ' ');
+    joined += line;
+  }
+  return joined;
+}
+
+std::map<std::string, int> Words(const std::string& text) {
+  std::map<std::string, int> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) ++words[word];
+  return words;
+}
+
+struct PdfCase {
+  std::string name;
+  Table table;
+  Method method;
+};
+
+Table RandomTable(std::string name, int n, int m, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> value(0, 6);
+  Table t{std::move(name), n, {}, {}};
+  for (int k = 0; k < m; ++k) {
+    std::string f;
+    for (int r = 0; r < 1 << n; ++r) {
+      const int v = value(rng);
+      f += v == 0 ? '-' : (v < 4 ? '1' : '0');
+    }
+    t.funcs.push_back(f);
+  }
+  return t;
+}
+
+std::vector<PdfCase> PdfCases() {
+  const Table tables[] = {ReadExample("seven_segment.vlm"),
+                          RandomTable("ten_functions", 5, 10, 10),
+                          RandomTable("eight_inputs_four_functions", 8, 4, 84)};
+  std::vector<PdfCase> cases;
+  for (const Table& t : tables)
+    for (const Method method : kMethods)
+      cases.push_back({Replaced(t.name, ".vlm", "") + "_" + MethodName(method), t, method});
+  return cases;
+}
+
+void PrintTo(const PdfCase& c, std::ostream* out) { *out << c.name; }
+
+class LatexPdf : public ::testing::TestWithParam<PdfCase> {};
+
+// pdflatex compiles the export without an error and without a line wider than the text, and
+// pdftotext reads back every word of every cell (or the summary of a huge sheet) and every
+// formula with its terms in order. pdftotext cannot see a bar over a letter: the complements are
+// checked on the source (FormulasBreakBetweenPartsAndGiveTheTable).
+TEST_P(LatexPdf, CompilesInsideThePageAndPrintsEveryCellAndTerm) {
+  if (!HaveTool("pdflatex") || !HaveTool("pdftotext"))
+    GTEST_SKIP() << "pdflatex or pdftotext is not installed (scripts/packages.txt has them)";
+  const PdfCase& c = GetParam();
+  const Shown shown(c.table, c.method);
+  const TempDir dir("velmor-latex");
+  std::ofstream(dir.Path() / "doc.tex") << shown.Write(ExportFormat::kLatex);
+  const std::string compile = "cd '" + dir.Path().string() +
+                              "' && pdflatex -interaction=nonstopmode -halt-on-error "
+                              "-no-shell-escape doc.tex > pdflatex.out 2>&1";
+  std::string log;
+  // longtable settles its column widths over runs, as any LaTeX document does.
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_EQ(std::system(compile.c_str()), 0) << ReadAll(dir.Path() / "doc.log");
+    log = ReadAll(dir.Path() / "doc.log");
+    if (log.find("Rerun LaTeX") == std::string::npos) break;
+  }
+  EXPECT_EQ(log.find("Overfull \\hbox"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\n! "), std::string::npos) << log;
+  const std::string toText = "cd '" + dir.Path().string() + "' && pdftotext -layout doc.pdf doc.txt";
+  ASSERT_EQ(std::system(toText.c_str()), 0);
+  const std::string text = ReadAll(dir.Path() / "doc.txt");
+  const std::map<std::string, int> printed = Words(text);
+  const Sheet& sheet = shown.pass.result;
+  const std::string joined = JoinedText(text);
+  if (std::int64_t{sheet.RowCount()} * sheet.ColCount() > kLatexMaxCells) {
+    EXPECT_NE(joined.find("Таблицарезультата(" + std::to_string(sheet.RowCount()) + "строк," +
+                          std::to_string(sheet.ColCount()) + "столбцов)невыведена"),
+              std::string::npos)
+        << text;
+  } else {
+    std::string cells;
+    for (int r = 0; r < sheet.RowCount(); ++r)
+      for (int col = 0; col < sheet.ColCount(); ++col) cells += sheet.Cell(col, r) + "\n";
+    for (const auto& [word, count] : Words(cells)) {
+      const auto it = printed.find(word);
+      EXPECT_GE(it == printed.end() ? 0 : it->second, count) << "cell text " << word;
+    }
+  }
+  for (int k = 0; k < shown.system.m; ++k) {
+    // The result text's formula without its ¬ (a bar in the PDF) and its blanks.
+    std::string formula = shown.names.funcs[static_cast<std::size_t>(k)] + "=" +
+                          Replaced(FormulaText(shown.system, shown.names, k), "¬", "");
+    std::erase(formula, ' ');
+    EXPECT_NE(joined.find(formula), std::string::npos) << formula << "\n" << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, LatexPdf, ::testing::ValuesIn(PdfCases()),
+                         [](const ::testing::TestParamInfo<PdfCase>& param) {
+                           return param.param.name;
+                         });
 
 // ---- PLA and text -------------------------------------------------------------------------
 
