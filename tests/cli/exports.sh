@@ -38,10 +38,10 @@ for method in dnf cnf; do
     fi
 
     "$cli" "$ex/$example.vlm" --method "$method" --format latex >"$work/system.tex" || fail "$name: latex exit $?"
-    [[ $(head -1 "$work/system.tex") == '\documentclass{article}' ]] || fail "$name: latex head"
+    [[ $(head -1 "$work/system.tex") == '\documentclass[a4paper]{article}' ]] || fail "$name: latex head"
     [[ $(tail -1 "$work/system.tex") == '\end{document}' ]] || fail "$name: latex tail"
-    [[ $(grep -c '^\\\[ f_{[0-9]*} = .* \\\]$' "$work/system.tex") -eq $m ]] || fail "$name: not $m formulas"
-    grep -q '^\\noindent\\begin{tabular}' "$work/system.tex" || fail "$name: no tabular"
+    [[ $(grep -c '^\\formula{f_{[0-9]*} = .*}$' "$work/system.tex") -eq $m ]] || fail "$name: not $m formulas"
+    grep -q '^\\begin{longtable}' "$work/system.tex" || fail "$name: no longtable"
 
     "$cli" "$ex/$example.vlm" --method "$method" --format json >"$work/result.json" || fail "$name: json exit $?"
     grep -q "^  \"method\": \"$method\",\$" "$work/result.json" || fail "$name: json method"

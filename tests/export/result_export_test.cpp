@@ -377,16 +377,21 @@ std::string TexPrinted(const std::string& source) {
   struct Command {
     std::string_view tex, text;
   };
-  static constexpr Command kCommands[] = {
-      {"\\allowbreak{}", ""},       {"\\textbackslash{}", "\\"},
-      {"\\textasciitilde{}", "~"},  {"\\textasciicircum{}", "^"},
-      {"$\\times$", "×"},           {"\\#", "#"},
-      {"\\$", "$"},                 {"\\%", "%"},
-      {"\\&", "&"},                 {"\\_", "_"},
-      {"\\{", "{"},                 {"\\}", "}"}};
-  static constexpr Command kLigatures[] = {{"---", "—"}, {"--", "–"}, {",,", "„"}, {"<<", "«"},
-                                           {">>", "»"},  {"''", "”"}, {"``", "“"}, {"!`", "¡"},
-                                           {"?`", "¿"}};
+  static constexpr Command kCommands[] = {{"\\allowbreak{}", ""},
+                                          {"\\textbackslash{}", "\\"},
+                                          {"\\textasciitilde{}", "~"},
+                                          {"\\textasciicircum{}", "^"},
+                                          {"$\\times$", "×"},
+                                          {"\\#", "#"},
+                                          {"\\$", "$"},
+                                          {"\\%", "%"},
+                                          {"\\&", "&"},
+                                          {"\\_", "_"},
+                                          {"\\{", "{"},
+                                          {"\\}", "}"}};
+  static constexpr Command kLigatures[] = {{"---", "—"}, {"--", "–"}, {",,", "„"},
+                                           {"<<", "«"},  {">>", "»"}, {"''", "”"},
+                                           {"``", "“"},  {"!`", "¡"}, {"?`", "¿"}};
   std::string printed, run;  // run: characters TeX may still join
   const auto flush = [&] {
     for (std::size_t i = 0; i < run.size();) {
@@ -422,9 +427,8 @@ std::string TexPrinted(const std::string& source) {
 }
 
 TEST(LatexExport, CellsPrintExactlyTheirCharacters) {
-  for (const std::string cell :
-       {"--1-", "---0", "-", "1x0-", "x01x ×12", "a,,b", "<<>>", "''``", "!`?`", "12 ×3",
-        "\\#$%&_{}~^", "Функции", ""})
+  for (const std::string cell : {"--1-", "---0", "-", "1x0-", "x01x ×12", "a,,b", "<<>>", "''``",
+                                 "!`?`", "12 ×3", "\\#$%&_{}~^", "Функции", ""})
     EXPECT_EQ(TexPrinted(LatexCell(cell)), cell) << LatexCell(cell);
   // The model sees the fault it is there for.
   EXPECT_EQ(TexPrinted("--1-"), "–1-");
@@ -514,9 +518,9 @@ TEST(LatexExport, FormulasBreakBetweenPartsAndGiveTheTable) {
         for (std::uint32_t r = 0; r < 1u << t.n; ++r) {
           const int want = Want(t, int(k), int(r));
           if (want < 0) continue;
-          EXPECT_EQ(EvaluateLatex(read.formulas[k].substr(head.size()), vars, r,
-                                  method == Method::kDnf),
-                    want == 1)
+          EXPECT_EQ(
+              EvaluateLatex(read.formulas[k].substr(head.size()), vars, r, method == Method::kDnf),
+              want == 1)
               << read.formulas[k] << " line " << r;
         }
       }
@@ -560,7 +564,8 @@ TEST(LatexExport, SheetIsSplitIntoBlocksThatFitAndPrintEveryCell) {
         for (std::size_t at = 0; (at = block.columns.find_first_of("lp", at)) != std::string::npos;
              ++i) {
           if (block.columns[at] == 'p') {
-            const std::size_t open = block.columns.find('{', at), pt = block.columns.find("pt}", at);
+            const std::size_t open = block.columns.find('{', at),
+                              pt = block.columns.find("pt}", at);
             columnPt.at(i) = std::stod(block.columns.substr(open + 1, pt - open - 1));
             at = pt + 3;
           } else {
@@ -625,7 +630,8 @@ std::string JoinedText(const std::string& text) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::erase(line, '\f');
-    if (!line.empty() && std::ranges::all_of(line, [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
+    if (!line.empty() &&
+        std::ranges::all_of(line, [](char c) { return c == ' ' || (c >= '0' && c <= '9'); }))
       continue;
     std::erase(line, ' ');
     joined += line;
@@ -640,11 +646,11 @@ std::map<std::string, int> Words(const std::string& text) {
   return words;
 }
 
-struct PdfCase {
-  std::string name;
-  Table table;
-  Method method;
-};
+// The tables compiled: the seven-segment example, ten functions, eight inputs and four
+// functions. Made in the test, not when the cases are listed: the example is read from the
+// source tree, which test discovery does not know.
+constexpr const char* kPdfTables[] = {"seven_segment", "ten_functions",
+                                      "eight_inputs_four_functions"};
 
 Table RandomTable(std::string name, int n, int m, unsigned seed) {
   std::mt19937 rng(seed);
@@ -661,18 +667,27 @@ Table RandomTable(std::string name, int n, int m, unsigned seed) {
   return t;
 }
 
+Table PdfTable(std::string_view name) {
+  if (name == kPdfTables[0]) return ReadExample("seven_segment.vlm");
+  if (name == kPdfTables[1]) return RandomTable(std::string(name), 5, 10, 10);
+  return RandomTable(std::string(name), 8, 4, 84);
+}
+
+struct PdfCase {
+  std::string table;
+  Method method;
+};
+
 std::vector<PdfCase> PdfCases() {
-  const Table tables[] = {ReadExample("seven_segment.vlm"),
-                          RandomTable("ten_functions", 5, 10, 10),
-                          RandomTable("eight_inputs_four_functions", 8, 4, 84)};
   std::vector<PdfCase> cases;
-  for (const Table& t : tables)
-    for (const Method method : kMethods)
-      cases.push_back({Replaced(t.name, ".vlm", "") + "_" + MethodName(method), t, method});
+  for (const char* table : kPdfTables)
+    for (const Method method : kMethods) cases.push_back({table, method});
   return cases;
 }
 
-void PrintTo(const PdfCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PdfCase& c, std::ostream* out) {
+  *out << c.table << " " << MethodName(c.method);
+}
 
 class LatexPdf : public ::testing::TestWithParam<PdfCase> {};
 
@@ -684,7 +699,7 @@ TEST_P(LatexPdf, CompilesInsideThePageAndPrintsEveryCellAndTerm) {
   if (!HaveTool("pdflatex") || !HaveTool("pdftotext"))
     GTEST_SKIP() << "pdflatex or pdftotext is not installed (scripts/packages.txt has them)";
   const PdfCase& c = GetParam();
-  const Shown shown(c.table, c.method);
+  const Shown shown(PdfTable(c.table), c.method);
   const TempDir dir("velmor-latex");
   std::ofstream(dir.Path() / "doc.tex") << shown.Write(ExportFormat::kLatex);
   const std::string compile = "cd '" + dir.Path().string() +
@@ -699,7 +714,8 @@ TEST_P(LatexPdf, CompilesInsideThePageAndPrintsEveryCellAndTerm) {
   }
   EXPECT_EQ(log.find("Overfull \\hbox"), std::string::npos) << log;
   EXPECT_EQ(log.find("\n! "), std::string::npos) << log;
-  const std::string toText = "cd '" + dir.Path().string() + "' && pdftotext -layout doc.pdf doc.txt";
+  const std::string toText =
+      "cd '" + dir.Path().string() + "' && pdftotext -layout doc.pdf doc.txt";
   ASSERT_EQ(std::system(toText.c_str()), 0);
   const std::string text = ReadAll(dir.Path() / "doc.txt");
   const std::map<std::string, int> printed = Words(text);
@@ -730,7 +746,7 @@ TEST_P(LatexPdf, CompilesInsideThePageAndPrintsEveryCellAndTerm) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, LatexPdf, ::testing::ValuesIn(PdfCases()),
                          [](const ::testing::TestParamInfo<PdfCase>& param) {
-                           return param.param.name;
+                           return param.param.table + "_" + MethodName(param.param.method);
                          });
 
 // ---- PLA and text -------------------------------------------------------------------------
