@@ -52,8 +52,8 @@ constexpr std::array kFormats{
                "term of every one-term (DNF) or the first minimal term of every zero-term (CNF). "
                "With --optimum: the exact minimum's status, counts and terms."},
     FormatHelp{"latex",
-               "A LaTeX document: one display per function and the result sheet as a table, as "
-               "the window's \"Экспорт…\" writes a .tex file."},
+               "A LaTeX document for pdflatex: one paragraph per function and the result sheet "
+               "in tables that fit the page, as the window's \"Экспорт…\" writes a .tex file."},
     FormatHelp{"verilog",
                "A Verilog module velmor_system: the variables as inputs, the functions as "
                "outputs, one assign per function."},
