@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # velmor-cli's options as its parser, `--help` and the man page state them: the three must list
-# the same options, the help and the man page the same formats and exit statuses; every format
+# the same options and formats, the help and the man page the same exit statuses; every format
 # the help names is accepted; the man page renders without a troff warning.
 #   help_and_man.sh VELMOR_CLI MAN_PAGE MAIN_CPP EXAMPLES_DIR
 set -uo pipefail
@@ -63,6 +63,10 @@ done
 usage_formats="$(echo "$help" | grep -oE '\[--format [a-z|]+\]' | grep -oE ' [a-z|]+' | tr '|' ' ' |
   lines)"
 same formats "the usage line" "$usage_formats" "the help's list" "$help_formats"
+# The parser's refusal of an unknown format names the formats it takes: the same list.
+refusal="$("$cli" "$examples/xor.vlm" --format no-such-format 2>&1 >/dev/null | head -1)"
+parser_formats="$(echo "${refusal#*is not }" | sed 's/,/ /g; s/ or / /' | lines)"
+same formats "the parser's refusal" "$parser_formats" "the help's list" "$help_formats"
 for format in $help_formats; do
   "$cli" "$examples/xor.vlm" --format "$format" >/dev/null 2>&1 ||
     fail "--format $format, listed in the help, exits with status $?"
