@@ -133,7 +133,7 @@ void Form::LoadChosenFile() {
     LoadPlaFile();
     return;
   }
-  io::VlmReader reader(OpenDialog1.fileName);
+  io::VlmReader reader(OpenDialog1.fileName, host_.WorkDeadline());
   std::string first = reader.NextLine();
   if (!first.empty() && first[0] == '\0') throw AppError(msg::kUnfinishedFile);
   Edit1.text = std::move(first);

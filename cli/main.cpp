@@ -63,6 +63,7 @@
 #include "io/safe_file.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
+#include "report/russian_plural.h"
 #include "workspace/app_error.h"
 #include "workspace/big_count.h"
 #include "workspace/sheet.h"
@@ -236,8 +237,10 @@ std::size_t DisplayWidth(std::string_view text) {
 void PrintText(const Form& form, bool wholeSheet, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   if (!wholeSheet) {
-    out << "Таблица результата: " << sheet.RowCount() << " строк, " << sheet.ColCount()
-        << " столбцов (вся таблица: --sheet)\n\n"
+    out << "Таблица результата: "
+        << velmor::engine::CountWith(sheet.RowCount(), "строка", "строки", "строк") << ", "
+        << velmor::engine::CountWith(sheet.ColCount(), "столбец", "столбца", "столбцов")
+        << " (вся таблица: --sheet)\n\n"
         << form.Memo1.text;
     if (!form.Memo1.text.empty() && form.Memo1.text.back() != '\n') out << '\n';
     return;
@@ -310,7 +313,10 @@ bool Emit(const Options& options, const velmor::io::TextWriter& write) {
       velmor::io::WriteToDescriptor(STDOUT_FILENO, write);
     return true;
   } catch (...) {
-    std::cerr << velmor::app::WithFullStop(velmor::app::CurrentErrorText()) << '\n';
+    // A file's error names the file, as errors of opening the input do.
+    std::cerr << velmor::app::WithFullStop(velmor::app::CurrentErrorText());
+    if (options.output) std::cerr << " Файл: " << *options.output;
+    std::cerr << '\n';
     return false;
   }
 }

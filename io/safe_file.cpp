@@ -1,18 +1,26 @@
 #include "io/safe_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <streambuf>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "workspace/app_error.h"
@@ -86,6 +94,70 @@ class FdWriteBuf : public std::streambuf {
   off_t written_ = 0;
 };
 
+// The test hooks of detail::SetSaveStepHook and detail::SetLockWait.
+struct TestHooks {
+  std::mutex mutex;
+  detail::SaveStepHook step;
+  std::chrono::milliseconds lockWait = kLockWait;
+};
+TestHooks& Hooks() {
+  static TestHooks hooks;
+  return hooks;
+}
+
+void Step(std::string_view name) {
+  detail::SaveStepHook hook;
+  {
+    const std::lock_guard<std::mutex> lock(Hooks().mutex);
+    hook = Hooks().step;
+  }
+  if (hook) hook(name);
+}
+
+std::chrono::milliseconds LockWait() {
+  const std::lock_guard<std::mutex> lock(Hooks().mutex);
+  return Hooks().lockWait;
+}
+
+// Takes the exclusive advisory lock (flock) on `fd`, waiting until `until` for a save of the
+// same file to finish; throws kFileBusy after that. A file system that has no such locks
+// (ENOLCK, EOPNOTSUPP) saves without one, as it always did.
+void LockForSaving(int fd, std::chrono::steady_clock::time_point until) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return;
+    if (std::chrono::steady_clock::now() >= until) throw AppError(kFileBusy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Whether `fd` is still the file that `path` names (a save that replaced it by a rename while
+// this one waited for its lock leaves `fd` on a file no one will read again).
+bool StillNamedBy(int fd, const std::filesystem::path& path) {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// `target` opened with `flags` (never through a link at its end: a link put there after it was
+// resolved is refused with "File access denied") and locked for saving, once it is still the
+// file that `target` names. Returns an empty handle when `target` cannot be opened and
+// `mustExist` is false; else throws the error of opening it.
+detail::FileHandle OpenLocked(const std::filesystem::path& target, int flags, bool mustExist) {
+  const auto until = std::chrono::steady_clock::now() + LockWait();
+  for (;;) {
+    detail::FileHandle file(::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+      if (!mustExist) return {};
+      ThrowFileError(errno == ELOOP ? EACCES : errno);
+    }
+    LockForSaving(file.Get(), until);
+    if (StillNamedBy(file.Get(), target)) return file;
+  }
+}
+
 // Temporary files are named ".velmor-<pid>-<16 hex digits>.tmp" after the process that writes
 // them, so that a later save can tell one left by a process that no longer runs.
 constexpr std::string_view kTempPrefix = ".velmor-";
@@ -113,8 +185,11 @@ pid_t TempFileOwner(std::string_view name) {
 }
 
 // Removes the temporary files in `folder` whose writer has ended without removing them (it was
-// killed mid-save). A file whose process number is in use again stays until a later save.
-// Nothing here stops the save: a folder that cannot be listed is left as it is.
+// killed mid-save). A save holds the lock of its temporary file from its creation to its
+// rename, so a file whose lock is taken is never removed: a live save in another PID
+// namespace, or on another host of a network file system, is not "no such process" here. A
+// file whose process number is in use again stays until a later save. Nothing here stops the
+// save: a folder that cannot be listed is left as it is.
 void RemoveStaleTempFiles(const std::filesystem::path& folder) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -123,8 +198,14 @@ void RemoveStaleTempFiles(const std::filesystem::path& folder) {
     const pid_t owner = TempFileOwner(name);
     // kill with no signal only asks: EPERM means the process runs under another user.
     if (owner == 0 || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    const detail::FileHandle file(
+        ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(it->path().c_str());
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Unlinked only while this lock is held: its writer, which takes the lock right after
+    // creating the file, then finds the file gone and makes another.
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (StillNamedBy(file.Get(), it->path())) ::unlink(it->path().c_str());
   }
 }
 
@@ -153,7 +234,15 @@ class TempFile {
       path_ = folder / name;
       file_ = detail::FileHandle(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                                         0666));  // the umask applies, as for any new file
-      if (file_.Get() >= 0) return 0;
+      if (file_.Get() >= 0) {
+        // The lock tells a cleanup of another save that this file is alive; it is held by a
+        // second descriptor of the same open file until the file is renamed or removed.
+        static_cast<void>(::flock(file_.Get(), LOCK_EX | LOCK_NB));
+        struct stat st {};
+        if (::fstat(file_.Get(), &st) == 0 && st.st_nlink == 0) continue;  // removed meanwhile
+        lock_ = detail::FileHandle(::fcntl(file_.Get(), F_DUPFD_CLOEXEC, 0));
+        return 0;
+      }
       const int error = errno;
       if (error != EEXIST || attempt == 100) {
         path_.clear();
@@ -180,7 +269,7 @@ class TempFile {
 
  private:
   std::filesystem::path path_;
-  detail::FileHandle file_;
+  detail::FileHandle file_, lock_;
   bool committed_ = false;
 };
 
@@ -194,14 +283,27 @@ void SyncFolder(const std::filesystem::path& folder) {
 // Links the kernel follows at most before it gives up with ELOOP (Linux's MAXSYMLINKS).
 constexpr int kMaxLinkHops = 40;
 
+// The kernel's rule for links in shared folders (fs.protected_symlinks), kept whether or not the
+// system turns it on: a link in a folder that is sticky and writable by everyone is followed
+// only by the link's owner, or when the folder's owner owns it. Otherwise another user could
+// plant a link in /tmp and have a save write to any file this user may write.
+bool MayFollow(const std::filesystem::path& link, const struct stat& st) {
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return st.st_uid == ::geteuid() || st.st_uid == folder.st_uid;
+}
+
 // The file a write to `path` reaches: symbolic links at its end are followed one by one, also a
 // link to a file that does not exist yet, which is then where the file is created. A loop (or a
-// chain longer than the kernel follows) throws ELOOP's text, "File not found".
+// chain longer than the kernel follows) throws ELOOP's text, "File not found"; a link that
+// MayFollow refuses, "File access denied".
 std::filesystem::path FollowLinks(std::filesystem::path path) {
   for (int hops = 0;; ++hops) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     if (hops == kMaxLinkHops) ThrowFileError(ELOOP);
+    if (!MayFollow(path, st)) ThrowFileError(EACCES);
     std::error_code error;
     std::filesystem::path next = std::filesystem::read_symlink(path, error);
     if (error) ThrowFileError(error.value());
@@ -241,37 +343,105 @@ int WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
 // can be); returns 0 or the error number.
 int SyncData(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; }
 
-// The save that writes over the file itself (see SaveText). The steps are ordered so that the
-// file is never a mix of the old and the new text: while the first byte is NUL, the file is
-// marked unfinished and Open refuses it.
+// Counts the bytes a writer gives, keeping none of them.
+class CountingBuf : public std::streambuf {
+ public:
+  [[nodiscard]] off_t Count() const { return count_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) ++count_;
+    return traits_type::not_eof(ch);
+  }
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    count_ += count;
+    return count;
+  }
+
+ private:
+  off_t count_ = 0;
+};
+
+// Passes a writer's bytes on to `next` with the first one written as NUL; the first byte is
+// kept (First()) to be written last.
+class FirstByteHeld : public std::streambuf {
+ public:
+  explicit FirstByteHeld(std::streambuf& next) : next_(next) {}
+  [[nodiscard]] std::optional<char> First() const { return first_; }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    const char c = traits_type::to_char_type(ch);
+    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    if (count <= 0) return 0;
+    std::streamsize from = 0;
+    if (!first_) {
+      first_ = text[0];
+      if (traits_type::eq_int_type(next_.sputc('\0'), traits_type::eof())) return 0;
+      from = 1;
+    }
+    return next_.sputn(text + from, count - from) == count - from ? count : 0;
+  }
+  int sync() override { return next_.pubsync(); }
+
+ private:
+  std::streambuf& next_;
+  std::optional<char> first_;
+};
+
+// The save that writes over the file itself (see SaveText), under the file's lock. The steps
+// are ordered so that the file is never a mix of the old and the new text: while the first
+// byte is NUL, the file is marked unfinished and Open refuses it. The text is made twice and
+// never held whole: once to count its bytes, once to write them.
 void SaveInPlace(const std::filesystem::path& target, const TextWriter& write,
                  const InPlaceConsent& consent) {
   if (consent && !consent()) throw AppError(msg::kCancelled);
-  detail::FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.Get() < 0) ThrowFileError(errno);  // nothing written yet: the file is as it was
+  // Nothing is written before the lock: a failure up to it leaves the file as it was.
+  detail::FileHandle file = OpenLocked(target, O_WRONLY, true);
+  const int fd = file.Get();
   struct stat st {};
-  if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno);
+  if (::fstat(fd, &st) != 0) ThrowFileError(errno);
   if (!S_ISREG(st.st_mode)) throw AppError(msg::kNotRegularFile);
-  // The whole text first: a failure to make it leaves the file untouched.
-  std::ostringstream made;
-  write(made);
-  if (!made) throw AppError(msg::kOutOfMemory);
-  const std::string text = std::move(made).str();
+  CountingBuf counter;
+  {
+    std::ostream out(&counter);
+    write(out);
+  }
+  const off_t length = counter.Count();
+  // The room for the new text, reserved beyond the file's end without changing the file (the
+  // KEEP_SIZE form; posix_fallocate would lengthen it): a disk without that room fails here,
+  // before the old text is touched. A file system without the call saves as before.
+  if (length > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    ThrowFileError(errno);
   const auto check = [](int error) {
     if (error != 0) throw AppError(msg::InPlaceWriteFailed(FileErrorText(error)));
   };
-  const int fd = file.Get();
-  if (text.empty()) {
+  if (length == 0) {
     check(::ftruncate(fd, 0) != 0 ? errno : 0);
   } else {
     static constexpr char kUnfinished = '\0';
     check(WriteAllAt(fd, &kUnfinished, 1, 0));
     check(SyncData(fd));
-    check(::ftruncate(fd, 1) != 0 ? errno : 0);
+    Step("in place: marked");
+    check(::lseek(fd, 0, SEEK_SET) < 0 ? errno : 0);
+    FdWriteBuf buf(fd);
+    FirstByteHeld held(buf);
+    {
+      std::ostream out(&held);
+      write(out);
+      out.flush();
+      check(buf.Error());
+      if (!out) check(EIO);
+    }
+    // The old text's tail, where the new text is shorter.
+    check(::ftruncate(fd, buf.Written()) != 0 ? errno : 0);
     check(SyncData(fd));
-    check(WriteAllAt(fd, text.data() + 1, text.size() - 1, 1));
-    check(SyncData(fd));
-    check(WriteAllAt(fd, text.data(), 1, 0));
+    const char first = held.First().value_or(kUnfinished);
+    check(WriteAllAt(fd, &first, 1, 0));
   }
   check(SyncData(fd));
   check(file.Close());
@@ -358,6 +528,12 @@ FileHandle OpenForReading(const std::filesystem::path& path) {
   if (file.Get() < 0) ThrowFileError(errno);
   if (::fstat(file.Get(), &st) != 0) ThrowFileError(errno);
   RefuseUnlessRegular(st);
+  // Files of /proc and /sys call themselves regular, but are made as they are read, and some
+  // (/proc/self/pagemap) have no end.
+  struct statfs fs {};
+  if (::fstatfs(file.Get(), &fs) == 0 &&
+      (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC))
+    throw AppError(msg::kNotRegularFile);
   return file;
 }
 
@@ -395,6 +571,12 @@ void SaveSafely(const std::filesystem::path& requested, const TextWriter& write,
   }
   WriteLines(temp.Fd(), write, FileErrorText);
   temp.Sync();
+  // The rename waits for a save of the same file in progress: it never lands in the middle of
+  // an in-place save. Read access is enough for the lock; a file this user cannot open is
+  // replaced without it.
+  const detail::FileHandle held =
+      exists ? OpenLocked(target, O_RDONLY, false) : detail::FileHandle();
+  Step("rename: locked");
   if (const int error = temp.RenameOver(target); error != 0) {
     // A folder with the sticky bit lets only a file's owner replace it.
     if (!exists || !FolderRefused(error)) ThrowFileError(error);
@@ -420,6 +602,20 @@ void SaveTextFile(const std::filesystem::path& target, std::string_view text,
       },
       consent);
 }
+
+namespace detail {
+
+void SetSaveStepHook(SaveStepHook hook) {
+  const std::lock_guard<std::mutex> lock(Hooks().mutex);
+  Hooks().step = std::move(hook);
+}
+
+void SetLockWait(std::chrono::milliseconds wait) {
+  const std::lock_guard<std::mutex> lock(Hooks().mutex);
+  Hooks().lockWait = wait;
+}
+
+}  // namespace detail
 
 void WriteToDescriptor(int fd, const TextWriter& write) { WriteLines(fd, write, FileErrorText); }
 

@@ -11,6 +11,7 @@
 // Every file is closed on every path out, errors included.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -51,6 +52,23 @@ inline constexpr std::size_t kBlockSize = 64 * 1024;
 [[nodiscard]] FileHandle OpenForReading(const std::filesystem::path& path);
 }  // namespace detail
 
+namespace detail {
+// For tests only.
+// Called on the saving thread at the named steps of a save: "in place: marked" (the first
+// byte is NUL, nothing else written yet), "rename: locked" (the new file is complete, the lock
+// of the file it replaces held). It may block, holding the save there.
+using SaveStepHook = std::function<void(std::string_view step)>;
+void SetSaveStepHook(SaveStepHook hook);
+// How long a save waits for another save of the same file (kLockWait unless set).
+void SetLockWait(std::chrono::milliseconds wait);
+}  // namespace detail
+
+// How long a save waits for another save of the same file to finish before it gives up with
+// kFileBusy.
+inline constexpr std::chrono::milliseconds kLockWait{10000};
+inline constexpr const char* kFileBusy =
+    "Файл сейчас сохраняет другая программа; сохраните его ещё раз позже";
+
 // What a save writes, given the stream to write it to.
 using TextWriter = std::function<void(std::ostream&)>;
 // Asked before a save writes over the file itself (see SaveText); false: nothing is written and
@@ -64,7 +82,13 @@ using InPlaceConsent = std::function<bool()>;
 // and its owner and group as far as the process may set them. A replaced file is a new file:
 // other hard links to the old one keep the old text.
 // - Symbolic links at `target` are followed and stay links: the file they lead to is written,
-//   and created when it does not exist; a loop fails with "File not found".
+//   and created when it does not exist; a loop fails with "File not found". A link in a folder
+//   that is sticky and writable by everyone (/tmp) is followed only when it is this user's or
+//   the folder owner's, as the kernel's fs.protected_symlinks rule has it; another's link
+//   there fails with "File access denied" and nothing is written.
+// - One writer at a time: the last step (the rename, or the whole in-place sequence) holds the
+//   file's advisory lock (flock); a second save of the file waits for it up to kLockWait, then
+//   fails with kFileBusy, writing nothing.
 // - A pipe, device or socket is refused (msg::kNotRegularFile), a folder with "File access
 //   denied".
 // - The file's own protection holds: a file this user may not write is refused with "File
@@ -72,14 +96,17 @@ using InPlaceConsent = std::function<bool()>;
 //   any write bit. Another user's file is never replaced (the new file would be this user's):
 //   when its mode lets this user write it, it is written in place, keeping its owner.
 // - Temporary files of this kind left in the folder by a process that no longer runs (killed
-//   mid-save) are removed first.
+//   mid-save) are removed first; a save holds its temporary file's lock, and a file whose lock
+//   is held is never removed.
 // - In place: when the folder takes no new file (or, with the sticky bit, no rename over the
 //   file) but the file itself may be written, or the file is another user's, `consent` is
 //   asked first; then the file is written over so that a kill or a crash at any moment leaves
 //   the old text, the new text, or a file whose first byte is NUL, which Open refuses
-//   (msg::kUnfinishedFile): its first byte is set to NUL, the file is cut to that byte, the
-//   rest of the new text is written after it, and last the first byte is written, each step
-//   synced to disk. A failure then leaves the file so marked, and its message says so
+//   (msg::kUnfinishedFile): the room for the new text is reserved first (a full disk fails
+//   there, "Disk full", the file as it was), then its first byte is set to NUL, the rest of
+//   the new text is written over the old, the file is cut to the new length, and last the
+//   first byte is written, each step synced to disk. The text is streamed, never held whole.
+//   A failure after the mark leaves the file so marked, and its message says so
 //   (msg::InPlaceWriteFailed).
 // Throws AppError (see the table above).
 void SaveText(const std::filesystem::path& target, const TextWriter& write,

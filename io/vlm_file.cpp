@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "workspace/app_error.h"
+#include "workspace/progress.h"
 #include "workspace/quoted_text.h"
 #include "workspace/text_int.h"
 
@@ -26,13 +27,19 @@ void Keep(std::string& line, std::string_view part) {
 
 }  // namespace
 
-VlmReader::VlmReader(const std::filesystem::path& path)
+VlmReader::VlmReader(const std::filesystem::path& path,
+                     std::optional<std::chrono::steady_clock::time_point> deadline)
     : file_(detail::OpenForReading(path)),
-      buf_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {
+      buf_(std::make_unique_for_overwrite<char[]>(kBlockSize)),
+      deadline_(deadline) {
   ended_ = !Fill();
 }
 
 bool VlmReader::Fill() {
+  // A block takes microseconds: the clock is read for each, so that no file, however long,
+  // outlasts the deadline by more than one block.
+  if (deadline_ && std::chrono::steady_clock::now() >= *deadline_)
+    throw TimeLimitError(kReadingPhase);
   ssize_t got;
   do {
     got = ::read(file_.Get(), buf_.get(), kBlockSize);

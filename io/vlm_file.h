@@ -10,10 +10,12 @@
 // Errors are AppError with the text the user reads (io/safe_file.h has the table).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,12 +38,17 @@ inline constexpr std::size_t kMaxKeptLine = 64 * 1024;
 // - past the end every call returns an empty line, without error;
 // - a line keeps its first kMaxKeptLine bytes; NUL and other binary bytes are kept as they are.
 // The file stays open, and is read in blocks, until the reader is destroyed.
+// The phase a time limit names when it strikes while a file is read.
+inline constexpr const char* kReadingPhase = "Чтение файла";
+
 class VlmReader {
  public:
   // Throws AppError when the file cannot be opened or read (a folder: "File access denied"),
   // and msg::kNotRegularFile for a pipe, device or socket, which are never opened for reading
-  // (links are followed first).
-  explicit VlmReader(const std::filesystem::path& path);
+  // (links are followed first), and for the files of /proc and /sys. With a `deadline`, a
+  // read past it throws TimeLimitError naming kReadingPhase.
+  explicit VlmReader(const std::filesystem::path& path,
+                     std::optional<std::chrono::steady_clock::time_point> deadline = {});
   VlmReader(const VlmReader&) = delete;
   VlmReader& operator=(const VlmReader&) = delete;
 
@@ -56,6 +63,7 @@ class VlmReader {
 
   detail::FileHandle file_;
   std::unique_ptr<char[]> buf_;  // kBlockSize bytes, left unset until read into
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   std::size_t pos_ = 0, len_ = 0;
   bool ended_ = false;  // end of file or byte 26 seen
 };

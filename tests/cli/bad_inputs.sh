@@ -38,8 +38,8 @@ rows=(
   "stdout_full|300000|Disk full.||full"
   "stdout_closed|300000|I/O error 9.||closed"
   "json_to_full|300000|Disk full.|--format json|full"
-  "output_read_only|300000|File access denied.|-o @work/read_only.txt"
-  "output_name_too_long|300000|Слишком длинное имя файла.|-o @work/$(printf 'a%.0s' {1..300}).txt"
+  "output_read_only|300000|File access denied. Файл: @work/read_only.txt|-o @work/read_only.txt"
+  "output_name_too_long|300000|Слишком длинное имя файла. Файл: @work/$(printf 'a%.0s' {1..300}).txt|-o @work/$(printf 'a%.0s' {1..300}).txt"
   "unfinished_save|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан. Файл: {file}"
   "pla_unfinished_save.pla|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан. Файл: {file}"
   "pla_long_cube.pla|300000|PLA, строка 3: в кубе 10000000 знаков, а нужно 3 (2 входов и 1 выходов) Файл: {file}"
@@ -63,8 +63,22 @@ rows=(
   "pla_time_limit.pla|300000|Ограничение времени исчерпано на этапе «Чтение PLA»: результата ещё нет.|--time-limit 0.05||4"
   "time_limit_inf|300000|velmor-cli: --time-limit: 'inf' is not a number of seconds above 0 and at most 31536000 (a year)|--time-limit inf||2"
   "time_limit_huge|300000|velmor-cli: --time-limit: '1e308' is not a number of seconds above 0 and at most 31536000 (a year)|--time-limit 1e308||2"
+  "proc_pagemap|300000|Это не обычный файл. Файл: {file}|||1|10"
+  "sparse_10g|300000|Ограничение времени исчерпано на этапе «Чтение файла»: результата ещё нет.|--time-limit 1||4|2"
   "time_limit_nan|300000|velmor-cli: --time-limit: 'nan' is not a number of seconds above 0 and at most 31536000 (a year)|--time-limit nan||2"
 )
+
+# Only root can plant a link as another user (uid 65533): a link in a sticky folder writable by
+# everyone that leads to root's file. tests/cli/planted_links.sh has the other cases.
+if [ "$(id -u)" -eq 0 ]; then
+  rows+=("output_planted_link|300000|File access denied. Файл: @work/sticky/out.txt|-o @work/sticky/out.txt")
+fi
+make_output_planted_link() {
+  crlf 2 1 0 1 1 0 >"$1"
+  mkdir -m 1777 "$work/sticky"
+  echo secret >"$work/victim.txt"
+  setpriv --reuid=65533 --regid=65533 --clear-groups -- ln -s "$work/victim.txt" "$work/sticky/out.txt"
+}
 
 make_empty() { : >"$1"; }
 make_only_n() { crlf 2 >"$1"; }
@@ -149,6 +163,10 @@ make_pla_time_limit.pla() {
   cube="$(printf -- '-%.0s' {1..16}) $(printf '1%.0s' {1..64})"
   { printf '.i 16\n.o 64\n'; yes -- "$cube" | head -n 20000; } >"$1"
 }
+# Made as it is read, with no end.
+make_proc_pagemap() { ln -s /proc/self/pagemap "$1"; }
+# A sound table, then 10 GB of NUL bytes (sparse: no room on disk).
+make_sparse_10g() { crlf 2 1 0 1 1 0 >"$1"; truncate -s 10G "$1"; }
 make_time_limit_inf() { crlf 2 1 0 1 1 0 >"$1"; }
 make_time_limit_huge() { crlf 2 1 0 1 1 0 >"$1"; }
 make_time_limit_nan() { crlf 2 1 0 1 1 0 >"$1"; }
@@ -169,6 +187,7 @@ for row in "${rows[@]}"; do
   want_status="${want_status:-1}"
   options="${options//@work/$work}"
   want="${want//\{file\}/$work/$name}"
+  want="${want//@work/$work}"
   [ "$sanitized" = 1 ] && [[ "$name" == memory_* ]] && continue
   input="$work/$name"
   "make_$name" "$input"
