@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -461,6 +463,27 @@ bool MayReplace(const std::filesystem::path& target, const struct stat& old) {
   return old.st_uid == me;
 }
 
+// The extended attributes of the file at `from` (its POSIX ACLs among them, stored as the
+// attributes system.posix_acl_*) set on the new file `to`, as far as this process may set them:
+// an attribute it may not set (another user's security label, say) is left out, as is every
+// attribute on a file system that has none.
+void CopyAttributes(const std::filesystem::path& from, int to) {
+  const ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  const ssize_t listed = ::llistxattr(from.c_str(), names.data(), names.size());
+  if (listed <= 0) return;
+  std::vector<char> value;
+  const char* const end = names.data() + listed;
+  for (const char* name = names.data(); name < end; name += std::strlen(name) + 1) {
+    const ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<std::size_t>(length));
+    if (::lgetxattr(from.c_str(), name, value.data(), value.size()) != length) continue;
+    static_cast<void>(::fsetxattr(to, name, value.data(), value.size(), 0));
+  }
+}
+
 // Errors of creating or renaming a file in a folder that the file itself may still overcome.
 bool FolderRefused(int error) { return error == EACCES || error == EPERM; }
 
@@ -568,6 +591,7 @@ void SaveSafely(const std::filesystem::path& requested, const TextWriter& write,
     if (::fchown(temp.Fd(), old.st_uid, old.st_gid) != 0)
       static_cast<void>(::fchown(temp.Fd(), static_cast<uid_t>(-1), old.st_gid));
     if (::fchmod(temp.Fd(), old.st_mode & 07777) != 0) ThrowFileError(errno);
+    CopyAttributes(target, temp.Fd());
   }
   WriteLines(temp.Fd(), write, FileErrorText);
   temp.Sync();

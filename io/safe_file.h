@@ -79,7 +79,8 @@ using InPlaceConsent = std::function<bool()>;
 // text goes to a new file in the same folder (".velmor-<pid>-<random>.tmp"), which is synced to
 // disk and renamed over the file, and the folder is synced; on any failure the new file is
 // removed and the old one is left as it was. The new file takes the old one's permission bits,
-// and its owner and group as far as the process may set them. A replaced file is a new file:
+// and its owner, group and extended attributes (ACLs included) as far as the process may set
+// them. A replaced file is a new file:
 // other hard links to the old one keep the old text.
 // - Symbolic links at `target` are followed and stay links: the file they lead to is written,
 //   and created when it does not exist; a loop fails with "File not found". A link in a folder
