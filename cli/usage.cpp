@@ -67,8 +67,8 @@ constexpr std::array kExitStatuses{
                    "A result, proven: the DNF method's first cheapest variant, a CNF result, or "
                    "with --optimum a proven minimum."},
     ExitStatusHelp{1,
-                   "An error: its message on stderr (after it the file's name when the file "
-                   "could not be opened)."},
+                   "An error: its message on stderr, followed by the file's name when FILE "
+                   "could not be opened or OUTPUT not written."},
     ExitStatusHelp{2,
                    "Bad usage: the option and what is wrong with it, then the usage line, on "
                    "stderr."},
