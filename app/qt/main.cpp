@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/qt/startup.h"
 #include "app/qt/tform1.h"
 
 int main(int argc, char* argv[]) {

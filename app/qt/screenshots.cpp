@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/qt/startup.h"
 #include "app/qt/tform1.h"
 
 namespace {

@@ -51,13 +51,6 @@ namespace velmor::qt {
 
 inline constexpr int kProgressDelayMs = 500;
 
-// Maps the window's fonts ("MS Sans Serif", "Courier New") to installed fonts that have the
-// same look and cover Cyrillic. Call once after the QApplication exists.
-void InstallFontSubstitutes();
-// Loads Qt's own Russian texts (dialogs, message boxes) when they are installed; true when they
-// were. The program works without them.
-bool InstallTranslations();
-
 class TForm1 : public QMainWindow, private app::Host {
   Q_OBJECT
 
@@ -134,8 +127,13 @@ class TForm1 : public QMainWindow, private app::Host {
                               std::uint64_t total) override;
 
  private:
-  // The parts of building the window.
+  // The parts of building the window (tform1.cpp, tform1_widgets.cpp).
   void CreateWidgets();
+  void CreateNumbersPage(QWidget* client);  // step 1: the number fields
+  void CreateResultPanel(QWidget* client);  // step 4: the result sheet, the map, the texts
+  void LayOutScreens(QWidget* client);      // the screens' place, the choice and the buttons
+  void CreateSheetModels();
+  void CreateMethodChoice();
   void CreateMenus();
   void CreateTabOrder();
   void CreateConnections();
@@ -144,6 +142,7 @@ class TForm1 : public QMainWindow, private app::Host {
   // A menu's or item's caption with its mnemonic ('&' before its letter).
   [[nodiscard]] QString MenuText(const QAction* action, const std::string& caption) const;
 
+  // Events and reloading (tform1_events.cpp, tform1_reload.cpp).
   void Run(const std::function<void()>& handler);
   void CopyInput();
   // Sets every control from the model; the sheets only when `sheets` (not while a phase writes
@@ -161,7 +160,7 @@ class TForm1 : public QMainWindow, private app::Host {
   [[nodiscard]] QSize FittingFrame(QSize wanted) const;
   void OnEnter();
 
-  // app::Host
+  // app::Host (tform1_host.cpp)
   bool ExecuteOpenDialog(app::FileDialogState& dialog) override;
   bool ExecuteSaveDialog(app::FileDialogState& dialog) override;
   bool ExecutePrinterSetup() override;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/startup.h"
 #include "app/qt/tform1.h"
 
 namespace velmor::qt {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "app/qt/startup.h"
 #include "app/qt/tform1.h"
 
 namespace velmor::qt {
