@@ -11,13 +11,13 @@
 #include "report/karnaugh.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
-#include "report/russian_plural.h"
+#include "workspace/russian_plural.h"
 #include "workspace/term.h"
 
 namespace velmor::app {
 
 std::string ManyPagesQuestion(std::int64_t pages) {
-  return "Результат займёт " + engine::CountWith(pages, "страницу", "страницы", "страниц") +
+  return "Результат займёт " + CountWith(pages, "страницу", "страницы", "страниц") +
          ". Продолжить?";
 }
 

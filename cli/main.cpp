@@ -63,9 +63,9 @@
 #include "io/safe_file.h"
 #include "report/optimum_text.h"
 #include "report/result_summary.h"
-#include "report/russian_plural.h"
 #include "workspace/app_error.h"
 #include "workspace/big_count.h"
+#include "workspace/russian_plural.h"
 #include "workspace/sheet.h"
 #include "workspace/term.h"
 
@@ -238,8 +238,8 @@ void PrintText(const Form& form, bool wholeSheet, std::ostream& out) {
   const Sheet& sheet = form.StringGrid2;
   if (!wholeSheet) {
     out << "Таблица результата: "
-        << velmor::engine::CountWith(sheet.RowCount(), "строка", "строки", "строк") << ", "
-        << velmor::engine::CountWith(sheet.ColCount(), "столбец", "столбца", "столбцов")
+        << velmor::CountWith(sheet.RowCount(), "строка", "строки", "строк") << ", "
+        << velmor::CountWith(sheet.ColCount(), "столбец", "столбца", "столбцов")
         << " (вся таблица: --sheet)\n\n"
         << form.Memo1.text;
     if (!form.Memo1.text.empty() && form.Memo1.text.back() != '\n') out << '\n';

@@ -11,6 +11,7 @@
 #include "io/safe_file.h"
 #include "workspace/app_error.h"
 #include "workspace/quoted_text.h"
+#include "workspace/russian_plural.h"
 #include "workspace/text_int.h"
 
 namespace velmor::io {
@@ -25,6 +26,8 @@ constexpr int kWordInputs = 6;  // the last 6 inputs choose a line's bit inside 
 [[noreturn]] void Fail(std::size_t line, const std::string& what) {
   throw AppError("PLA, строка " + std::to_string(line) + ": " + what);
 }
+
+std::int64_t Count(std::size_t count) { return static_cast<std::int64_t>(count); }
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -84,8 +87,9 @@ int DirectiveCount(std::size_t line, const Words& words, int max, const char* wh
 // The names of .ilb or .ob: at most `max`, each a printable word.
 std::vector<std::string> Names(std::size_t line, const Words& words, int max, const char* what) {
   if (words.count - 1 > static_cast<std::size_t>(max))
-    Fail(line, std::string("в ") + what + " " + std::to_string(words.count - 1) +
-                   " имён, а больше " + std::to_string(max) + " не бывает");
+    Fail(line, std::string("в ") + what + " " +
+                   CountWith(Count(words.count - 1), "имя", "имени", "имён") + ", а больше " +
+                   std::to_string(max) + " не бывает");
   std::vector<std::string> names;
   for (std::size_t i = 1; i < words.kept.size(); ++i) {
     const std::string_view name = words.kept[i];
@@ -164,8 +168,9 @@ Cube ReadCube(const Reading& r, std::size_t line, std::string_view text) {
     ++count;
   }
   if (count != n + m)
-    Fail(line, "в кубе " + std::to_string(count) + " знаков, а нужно " + std::to_string(n + m) +
-                   " (" + std::to_string(n) + " входов и " + std::to_string(m) + " выходов)");
+    Fail(line, "в кубе " + CountWith(Count(count), "знак", "знака", "знаков") + ", а нужно " +
+                   std::to_string(n + m) + ": " + CountWith(Count(n), "вход", "входа", "входов") +
+                   " и " + CountWith(Count(m), "выход", "выхода", "выходов"));
   Cube cube;
   for (std::size_t p = 0; p < n; ++p) {
     const char c = chars[p];
@@ -290,11 +295,11 @@ PlaTable Finish(Reading& r, std::size_t lastLine) {
   if (t.inputs == 0 || t.outputs == 0) Fail(lastLine, "нет .i или .o");
   // A bare ".ilb" or ".ob" names nothing: the layout's names stay.
   if (r.inputNameCount != 0 && r.inputNameCount != static_cast<std::size_t>(t.inputs))
-    Fail(r.inputNamesLine, "в .ilb " + std::to_string(r.inputNameCount) + " имён, а входов " +
-                               std::to_string(t.inputs));
+    Fail(r.inputNamesLine, "в .ilb " + CountWith(Count(r.inputNameCount), "имя", "имени", "имён") +
+                               ", а входов " + std::to_string(t.inputs));
   if (r.outputNameCount != 0 && r.outputNameCount != static_cast<std::size_t>(t.outputs))
-    Fail(r.outputNamesLine, "в .ob " + std::to_string(r.outputNameCount) + " имён, а выходов " +
-                                std::to_string(t.outputs));
+    Fail(r.outputNamesLine, "в .ob " + CountWith(Count(r.outputNameCount), "имя", "имени", "имён") +
+                                ", а выходов " + std::to_string(t.outputs));
   CheckNamesDiffer(r);
   const std::size_t lines = std::size_t{1} << t.inputs;
   const std::size_t m = static_cast<std::size_t>(t.outputs);

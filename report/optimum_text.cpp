@@ -10,9 +10,9 @@
 
 #include "optimum/detail/prime_cubes.h"
 #include "report/formula_text.h"
-#include "report/russian_plural.h"
 #include "report/shown_system.h"
 #include "workspace/index.h"
+#include "workspace/russian_plural.h"
 
 namespace velmor::engine {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "engine/limits.h"
 #include "report/formula_text.h"
-#include "report/russian_plural.h"
 #include "report/shown_system.h"
 #include "search/variant_search.h"
 #include "workspace/big_count.h"
 #include "workspace/index.h"
+#include "workspace/russian_plural.h"
 #include "workspace/text_int.h"
 
 namespace velmor::engine {

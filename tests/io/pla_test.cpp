@@ -85,15 +85,15 @@ TEST(Pla, MalformedFilesAreRefusedWithTheirLine) {
       {".i x\n", "PLA, строка 1: число входов .i требует одно положительное число"},
       {".i 17\n", "PLA, строка 1: число входов .i 17: больше 16"},
       {".i 2\n.o 65\n", "PLA, строка 2: число выходов .o 65: больше 64"},
-      {".i 2\n.o 1\n1 1\n", "PLA, строка 3: в кубе 2 знаков, а нужно 3"},
+      {".i 2\n.o 1\n1 1\n", "PLA, строка 3: в кубе 2 знака, а нужно 3: 2 входа и 1 выход"},
       {".i 2\n.o 1\n1x 1\n", "PLA, строка 3: вход 2 'x' не 0, 1 или -"},
       {".i 2\n.o 1\n11 2\n", "PLA, строка 3: выход 1 '2' не 1, 0, - или ~"},
       {".i 2\n.o 1\n.type fr\n1- 1\n\n11 0\n", "PLA, строка 6: набор 3 функции 1 уже задан"},
       {".i 2\n.o 1\n.type q\n", "PLA, строка 3: тип 'q' не f, fd, fr или fdr"},
       {".i 2\n.o 1\n.mv 3 2\n", "PLA, строка 3: неизвестная директива '.mv'"},
       // A wrong count of names is reported at the line that gives them.
-      {".i 2\n.o 1\n.ilb a\n11 1\n", "PLA, строка 3: в .ilb 1 имён, а входов 2"},
-      {".i 2\n.o 2\n.ob y\n11 11\n\n", "PLA, строка 3: в .ob 1 имён, а выходов 2"},
+      {".i 2\n.o 1\n.ilb a\n11 1\n", "PLA, строка 3: в .ilb 1 имя, а входов 2"},
+      {".i 2\n.o 2\n.ob y\n11 11\n\n", "PLA, строка 3: в .ob 1 имя, а выходов 2"},
       {".i 1\n.o 1\n.ilb a b c d e f g h i j k l m n o p q r\n",
        "PLA, строка 3: в .ilb 18 имён, а больше 16 не бывает"},
       // The count of a long cube is its whole length, not the part a line reader kept.

@@ -1,6 +1,6 @@
-#include "report/russian_plural.h"
+#include "workspace/russian_plural.h"
 
-namespace velmor::engine {
+namespace velmor {
 
 const char* PluralForm(std::int64_t count, const char* one, const char* few, const char* many) {
   const std::int64_t tens = count % 100, units = count % 10;
@@ -14,4 +14,4 @@ std::string CountWith(std::int64_t count, const char* one, const char* few, cons
   return std::to_string(count) + " " + PluralForm(count, one, few, many);
 }
 
-}  // namespace velmor::engine
+}  // namespace velmor

@@ -1,4 +1,4 @@
-// report/russian_plural.h — the Russian noun form that agrees with a number.
+// workspace/russian_plural.h — the Russian noun form that agrees with a number.
 //
 // After a number a noun takes one of three forms: `one` after 1, 21, 101 (not 11: "1 терм",
 // "21 терм"), `few` after 2 to 4, 22 to 24, … (not 12 to 14: "2 терма"), `many` after every
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace velmor::engine {
+namespace velmor {
 
 [[nodiscard]] const char* PluralForm(std::int64_t count, const char* one, const char* few,
                                      const char* many);
@@ -19,4 +19,4 @@ namespace velmor::engine {
 [[nodiscard]] std::string CountWith(std::int64_t count, const char* one, const char* few,
                                     const char* many);
 
-}  // namespace velmor::engine
+}  // namespace velmor
