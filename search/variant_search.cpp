@@ -82,23 +82,26 @@ void SearchByMerging(const ColumnLists& lists, const detail::SearchProblem& prob
   }
 }
 
-// The closed-form search, group by group. Fills result.picks, bestCost and the stop figures.
-void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& progress,
-                    const VariantSearchParams& ps, VariantSearchResult& result,
-                    VariantSearchStats& st) {
+// Refuses a problem past kMaxSearchCells (terms times functions) before anything is sized by it.
+void CheckSearchSize(const detail::SearchProblem& problem) {
   if (static_cast<std::int64_t>(problem.terms.size()) * std::max(problem.width, 1) >
       kMaxSearchCells)
     throw AppError("Слишком много различных минимальных термов для поиска варианта: " +
                    std::to_string(problem.terms.size()) + " термов на " +
                    std::to_string(problem.width) + " функций, больше " +
                    std::to_string(kMaxSearchCells) + " пар");
-  detail::CostBound bound(problem);
-  detail::SearchControl control(progress, st);
-  const std::vector<Ids> groups = detail::SplitGroups(problem, ps.split);
-  // Each group's first choice and its bound before any search: the figures of the groups not
-  // searched yet, and their answer if the user stops first.
+}
+
+// Each group's first choice and its bound before any search: the figures of the groups not
+// searched yet, and their answer if the user stops first.
+struct RootFigures {
   std::vector<std::int64_t> firstCost, rootBound;
   std::int64_t pendingCost = 0, pendingBound = 0;
+};
+
+RootFigures FiguresAtTheRoot(const detail::SearchProblem& problem, detail::CostBound& bound,
+                             const std::vector<Ids>& groups) {
+  RootFigures root;
   for (const Ids& group : groups) {
     bound.BeginGroup(group);
     Ids assigned;
@@ -107,94 +110,115 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
         bound.Assign(c, 0);
         assigned.push_back(c);
       }
-    rootBound.push_back(bound.Bound(INT64_MAX));
+    root.rootBound.push_back(bound.Bound(INT64_MAX));
     for (const std::int32_t c : group)
       if (problem.cols[Ix(c)].picks.size() > 1) {
         bound.Assign(c, 0);
         assigned.push_back(c);
       }
-    firstCost.push_back(bound.Bound(INT64_MAX));
+    root.firstCost.push_back(bound.Bound(INT64_MAX));
     for (auto it = assigned.rbegin(); it != assigned.rend(); ++it) bound.Unassign(*it);
-    pendingCost += firstCost.back();
-    pendingBound += rootBound.back();
+    root.pendingCost += root.firstCost.back();
+    root.pendingBound += root.rootBound.back();
   }
+  return root;
+}
+
+// One group's search, whose first choice is above its bound: `choosing` of its columns have a
+// choice. Writes the group's choice into `choice`; `out` comes in with the group's root figures.
+detail::GroupOutcome SearchGroup(const detail::SearchProblem& problem, detail::CostBound& bound,
+                                 const Ids& group, std::int64_t choosing,
+                                 const VariantSearchParams& ps, detail::SearchControl& control,
+                                 Ids& choice, detail::GroupOutcome out, VariantSearchStats& st) {
+  bound.BeginGroup(group);
+  // Large groups get the branch and bound for a while, then the solver; first, their
+  // covering problem, which may prove the least cost at once.
+  const bool large = choosing >= ps.milpFrom && ps.prune;
+  std::int64_t coverBound = 0;
+  bool known = false;
+  detail::CoverViewOutcome view;
+  if (large && ps.coverView) {
+    const double left = control.SecondsLeft();
+    view = detail::SearchCoverView(problem, bound, group, control, kCoverNodes,
+                                   left < 0 ? 0.0 : left * kCoverShare, ps.coverHeuristicFrom);
+    if (view.heuristic) ++st.coverHeuristic;
+    if (view.searched) {
+      ++st.coverGroups;
+      coverBound = view.bound;
+      if (view.cost == view.bound) {
+        ++st.coverProven;
+        known = true;
+        for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
+        // The first choice of that cost: by the branch and bound for a while, then by the
+        // 0-1 program, told the cost (the choice the branch and bound reached stands if the
+        // solver stops).
+        out = ps.tieBudget == 0 ? detail::GroupOutcome{.finished = false}
+                                : detail::FirstChoiceOfCost(problem, bound, group, ps, control,
+                                                            choice, view.cost, ps.tieBudget);
+        if (out.finished) {
+          ++st.branchGroups;
+        } else {
+          ++st.milpGroups;
+          ++st.coverTieByProgram;
+          out = detail::SearchGroupByMilp(problem, bound, group, ps, control, choice, view.cost);
+        }
+      }
+    }
+  }
+  if (!known) {
+    if (!large || ps.branchBudget > 0)
+      out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice,
+                                           large ? ps.branchBudget : 0);
+    if (large && (ps.branchBudget == 0 || !out.finished)) {
+      ++st.milpGroups;
+      out = detail::SearchGroupByMilp(problem, bound, group, ps, control, choice);
+    } else {
+      ++st.branchGroups;
+    }
+  }
+  // A search stopped with a dearer choice than the one read from the covering problem
+  // ends with the latter: a choice of the group too, costed by the same closed form.
+  if (view.searched && view.cost < out.cost) {
+    ++st.coverCheaper;
+    out.cost = view.cost;
+    out.bound = std::min(out.bound, out.cost);
+    out.firstProven = false;
+    for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
+  }
+  if (coverBound > out.bound && out.bound < out.cost) {
+    ++st.coverBound;
+    out.bound = std::min(coverBound, out.cost);
+  }
+  return out;
+}
+
+// The closed-form search, group by group. Fills result.picks, bestCost and the stop figures.
+void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& progress,
+                    const VariantSearchParams& ps, VariantSearchResult& result,
+                    VariantSearchStats& st) {
+  CheckSearchSize(problem);
+  detail::CostBound bound(problem);
+  detail::SearchControl control(progress, st);
+  const std::vector<Ids> groups = detail::SplitGroups(problem, ps.split);
+  RootFigures root = FiguresAtTheRoot(problem, bound, groups);
   // The first figures at once: the dialog shows what the search starts from.
-  control.Report(pendingCost, pendingBound);
+  control.Report(root.pendingCost, root.pendingBound);
   Ids choice(problem.cols.size(), 0);
   std::int64_t cost = 0, costBound = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const Ids& group = groups[g];
-    pendingCost -= firstCost[g];
-    pendingBound -= rootBound[g];
+    root.pendingCost -= root.firstCost[g];
+    root.pendingBound -= root.rootBound[g];
     const auto choosing = std::ranges::count_if(
         group, [&](std::int32_t c) { return problem.cols[Ix(c)].picks.size() > 1; });
-    detail::GroupOutcome out{firstCost[g], rootBound[g], true};
+    detail::GroupOutcome out{root.firstCost[g], root.rootBound[g], true};
     if (choosing > 0) ++st.choiceGroups;
-    if (firstCost[g] == rootBound[g]) {
+    if (root.firstCost[g] == root.rootBound[g]) {
       // The first choice reaches the lower bound (as it always does without a choice): it is
       // the first of least cost.
     } else if (!control.Stopped()) {
-      control.SetOthers(cost + pendingCost, costBound + pendingBound);
-      bound.BeginGroup(group);
-      // Large groups get the branch and bound for a while, then the solver; first, their
-      // covering problem, which may prove the least cost at once.
-      const bool large = choosing >= ps.milpFrom && ps.prune;
-      std::int64_t coverBound = 0;
-      bool known = false;
-      detail::CoverViewOutcome view;
-      if (large && ps.coverView) {
-        const double left = control.SecondsLeft();
-        view = detail::SearchCoverView(problem, bound, group, control, kCoverNodes,
-                                       left < 0 ? 0.0 : left * kCoverShare, ps.coverHeuristicFrom);
-        if (view.heuristic) ++st.coverHeuristic;
-        if (view.searched) {
-          ++st.coverGroups;
-          coverBound = view.bound;
-          if (view.cost == view.bound) {
-            ++st.coverProven;
-            known = true;
-            for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
-            // The first choice of that cost: by the branch and bound for a while, then by the
-            // 0-1 program, told the cost (the choice the branch and bound reached stands if the
-            // solver stops).
-            out = ps.tieBudget == 0 ? detail::GroupOutcome{.finished = false}
-                                    : detail::FirstChoiceOfCost(problem, bound, group, ps, control,
-                                                                choice, view.cost, ps.tieBudget);
-            if (out.finished) {
-              ++st.branchGroups;
-            } else {
-              ++st.milpGroups;
-              ++st.coverTieByProgram;
-              out =
-                  detail::SearchGroupByMilp(problem, bound, group, ps, control, choice, view.cost);
-            }
-          }
-        }
-      }
-      if (!known) {
-        if (!large || ps.branchBudget > 0)
-          out = detail::SearchGroupByBranching(problem, bound, group, ps, control, choice,
-                                               large ? ps.branchBudget : 0);
-        if (large && (ps.branchBudget == 0 || !out.finished)) {
-          ++st.milpGroups;
-          out = detail::SearchGroupByMilp(problem, bound, group, ps, control, choice);
-        } else {
-          ++st.branchGroups;
-        }
-      }
-      // A search stopped with a dearer choice than the one read from the covering problem
-      // ends with the latter: a choice of the group too, costed by the same closed form.
-      if (view.searched && view.cost < out.cost) {
-        ++st.coverCheaper;
-        out.cost = view.cost;
-        out.bound = std::min(out.bound, out.cost);
-        out.firstProven = false;
-        for (const std::int32_t c : group) choice[Ix(c)] = view.choice[Ix(c)];
-      }
-      if (coverBound > out.bound && out.bound < out.cost) {
-        ++st.coverBound;
-        out.bound = std::min(coverBound, out.cost);
-      }
+      control.SetOthers(cost + root.pendingCost, costBound + root.pendingBound);
+      out = SearchGroup(problem, bound, group, choosing, ps, control, choice, out, st);
     } else {
       out.firstProven = false;  // stopped before the group: its first choice, above its bound
     }

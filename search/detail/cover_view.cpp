@@ -6,6 +6,8 @@
 #include <bit>
 #include <chrono>
 #include <climits>
+#include <optional>
+#include <vector>
 
 #include "optimum/detail/cover_reduce.h"
 #include "optimum/detail/cover_search.h"
@@ -25,27 +27,32 @@ constexpr int kRootLagrangianSteps = 300;
 // The local search rounds of the covers from the root's prices.
 constexpr int kHeuristicRounds = 1000;
 
-}  // namespace
+// The group as a covering problem: a row for each column and function of the group, of the
+// pool pairs (term, function) that a candidate of the column puts at or inside its term.
+struct GroupCover {
+  std::size_t width = 1;
+  std::vector<std::int32_t> id;  // id[At(b, f)]: the covering column of a pool pair, or -1
+  std::int32_t columns = 0;
+  CoverRows rows;
+  std::vector<std::int32_t> first;  // the pairs of the first choice
+  std::size_t entries = 0;
+  [[nodiscard]] std::size_t At(std::int32_t term, int f) const { return Ix(term) * width + Ix(f); }
+};
 
-CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound, const Ids& group,
-                                 SearchControl& control, std::uint64_t nodeBudget, double seconds,
-                                 std::size_t heuristicFrom) {
-  const auto start = std::chrono::steady_clock::now();
-  CoverViewOutcome out;
-  const std::size_t width = Ix(std::max(problem.width, 1));
-  if (problem.terms.size() > kMaxPoolPairs / width) return out;
-  const auto at = [width](std::int32_t term, int f) { return Ix(term) * width + Ix(f); };
+// nullopt past kMaxPoolPairs or kMaxEntries.
+std::optional<GroupCover> CoverOfGroup(const SearchProblem& problem, const Ids& group) {
+  GroupCover gc;
+  gc.width = Ix(std::max(problem.width, 1));
+  const std::size_t width = gc.width;
+  if (problem.terms.size() > kMaxPoolPairs / width) return std::nullopt;
+  const auto at = [&gc](std::int32_t term, int f) { return gc.At(term, f); };
   std::vector<std::uint8_t> pool(problem.terms.size() * width, 0);
   for (const std::int32_t c : group)
     for (const std::int32_t a : problem.cols[Ix(c)].terms)
       for (FuncSet s = problem.cols[Ix(c)].funcs; s != 0; s &= s - 1)
         pool[at(a, std::countr_zero(s))] = 1;
-  // id[(b, f)]: the covering column of a pool pair, numbered as met.
-  std::vector<std::int32_t> id(pool.size(), -1);
-  std::int32_t columns = 0;
-  CoverRows rows;
-  std::vector<std::int32_t> first;  // the pairs of the first choice
-  std::size_t entries = 0;
+  // Columns numbered as met.
+  gc.id.assign(pool.size(), -1);
   for (const std::int32_t c : group) {
     const Column& col = problem.cols[Ix(c)];
     for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
@@ -53,8 +60,8 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
       std::vector<std::int32_t> row;
       const auto add = [&](std::int32_t b) {
         if (!pool[at(b, f)]) return;
-        std::int32_t& x = id[at(b, f)];
-        if (x < 0) x = columns++;
+        std::int32_t& x = gc.id[at(b, f)];
+        if (x < 0) x = gc.columns++;
         row.push_back(x);
       };
       for (const std::int32_t a : col.terms) {
@@ -63,24 +70,60 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
       }
       std::ranges::sort(row);
       row.erase(std::ranges::unique(row).begin(), row.end());
-      entries += row.size();
-      if (entries > kMaxEntries) return out;
-      first.push_back(id[at(col.terms[0], f)]);
-      rows.push_back(std::move(row));
+      gc.entries += row.size();
+      if (gc.entries > kMaxEntries) return std::nullopt;
+      gc.first.push_back(gc.id[at(col.terms[0], f)]);
+      gc.rows.push_back(std::move(row));
     }
   }
-  std::ranges::sort(first);
-  first.erase(std::ranges::unique(first).begin(), first.end());
-  const std::vector<std::int64_t> cost(Ix(columns), 1);
+  std::ranges::sort(gc.first);
+  gc.first.erase(std::ranges::unique(gc.first).begin(), gc.first.end());
+  return gc;
+}
+
+// Each column takes the candidate with most of its pairs in the cover, the first on a tie.
+Ids ChoiceFromCover(const SearchProblem& problem, const Ids& group, const GroupCover& gc,
+                    const std::vector<std::int32_t>& cover) {
+  std::vector<std::uint8_t> inCover(Ix(gc.columns), 0);
+  for (const std::int32_t x : cover) inCover[Ix(x)] = 1;
+  Ids choice(problem.cols.size(), 0);
+  for (const std::int32_t c : group) {
+    const Column& col = problem.cols[Ix(c)];
+    int most = -1;
+    for (std::size_t k = 0; k < col.terms.size(); ++k) {
+      int held = 0;
+      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
+        const std::int32_t x = gc.id[gc.At(col.terms[k], std::countr_zero(s))];
+        held += x >= 0 && inCover[Ix(x)] ? 1 : 0;
+      }
+      if (held > most) {
+        most = held;
+        choice[Ix(c)] = static_cast<std::int32_t>(k);
+      }
+    }
+  }
+  return choice;
+}
+
+}  // namespace
+
+CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound, const Ids& group,
+                                 SearchControl& control, std::uint64_t nodeBudget, double seconds,
+                                 std::size_t heuristicFrom) {
+  const auto start = std::chrono::steady_clock::now();
+  CoverViewOutcome out;
+  std::optional<GroupCover> gc = CoverOfGroup(problem, group);
+  if (!gc) return out;
+  const std::vector<std::int64_t> cost(Ix(gc->columns), 1);
   CoverSearchParams ps;
   ps.rootLagrangianSteps = kRootLagrangianSteps;
-  if (entries >= heuristicFrom) {
+  if (gc->entries >= heuristicFrom) {
     ps.rootHeuristic = true;
     ps.heuristicRounds = kHeuristicRounds;
     // At most half of the covering problem's time, the rest for its search.
     if (seconds > 0) ps.heuristicTime = std::chrono::duration<double>(seconds / 2);
   }
-  const auto startCost = static_cast<std::int64_t>(first.size());
+  const auto startCost = static_cast<std::int64_t>(gc->first.size());
   const CoverSearchPoll poll = [&](std::int64_t best, std::int64_t rootBound, std::uint64_t nodes) {
     if (control.Poll(std::min(best, startCost), rootBound)) return true;
     if (nodeBudget > 0 && nodes > nodeBudget) return true;
@@ -88,29 +131,11 @@ CoverViewOutcome SearchCoverView(const SearchProblem& problem, CostBound& bound,
            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >
                seconds;
   };
-  const CoverSearchResult found = SearchCover(std::move(rows), cost, first, poll, ps);
+  const CoverSearchResult found = SearchCover(std::move(gc->rows), cost, gc->first, poll, ps);
   out.nodes = found.nodes;
   out.heuristic = found.heuristicCost >= 0;
   if (control.Stopped()) return out;
-  // Each column takes the candidate with most of its pairs in the cover, the first on a tie.
-  std::vector<std::uint8_t> inCover(Ix(columns), 0);
-  for (const std::int32_t x : found.cover) inCover[Ix(x)] = 1;
-  out.choice.assign(problem.cols.size(), 0);
-  for (const std::int32_t c : group) {
-    const Column& col = problem.cols[Ix(c)];
-    int most = -1;
-    for (std::size_t k = 0; k < col.terms.size(); ++k) {
-      int held = 0;
-      for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
-        const std::int32_t x = id[at(col.terms[k], std::countr_zero(s))];
-        held += x >= 0 && inCover[Ix(x)] ? 1 : 0;
-      }
-      if (held > most) {
-        most = held;
-        out.choice[Ix(c)] = static_cast<std::int32_t>(k);
-      }
-    }
-  }
+  out.choice = ChoiceFromCover(problem, group, *gc, found.cover);
   // Then one column at a time to a cheaper candidate (the cover's pairs are a relaxation of the
   // choice: reading a choice from them can leave single moves that pay).
   PolishChoice(problem, group, out.choice, [&] { return control.Poll(startCost, found.bound); });

@@ -64,7 +64,38 @@ class Milp {
       : p_(problem), bound_(bound), group_(group), ps_(ps), control_(control) {}
 
   GroupOutcome Run(Ids& choice, bool& solved, std::int64_t least) {
+    RunState run = Start(choice, least);
+    if (!Build(run.firstCost, run.out.bound)) {  // stopped while building: the first choice stands
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      ++control_.Stats().stopsBuilding;
+      solved = true;
+      return run.out;
+    }
+    // Stage 1.
+    if (program_->Variables() >= ps_.relaxationFirstFrom && control_.SecondsLeft() >= 0 &&
+        RelaxationFirst(run, choice, solved))
+      return run.out;
+    if (SolveStage1(run, choice, solved)) return run.out;
+    run.out.bound = run.out.cost;
+    run.out.firstProven = true;  // until a stop leaves a digit undecided
+    solved = FirstOfCost(run.out, choice);
+    return run.out;
+  }
+
+ private:
+  // What a run knows between its steps.
+  struct RunState {
     GroupOutcome out;
+    Ids first;  // the group's first choice
+    std::int64_t firstCost = 0;
+    // The cheapest choice known before the solver's: the first, or one read from the relaxation.
+    Ids best;
+    std::int64_t bestCost = 0;
+  };
+
+  RunState Start(const Ids& choice, std::int64_t least) {
+    RunState run;
+    GroupOutcome& out = run.out;
     out.bound = bound_.Bound(INT64_MAX);
     out.cost = Cost(choice);  // the first choice, kept if a stop comes before any solution
     out.firstProven = out.cost == out.bound;
@@ -72,136 +103,150 @@ class Milp {
       out.bound = out.cost;
       out.firstProven = false;
     }
-    const Ids first = choice;
-    const std::int64_t firstCost = out.cost;
-    // The cheapest choice known before the solver's: the first, or one read from the relaxation.
-    Ids best = first;
-    std::int64_t bestCost = firstCost;
-    if (!Build(firstCost, out.bound)) {  // stopped while building: the first choice stands
-      if (control_.Cancelled()) throw AppError(msg::kCancelled);
-      ++control_.Stats().stopsBuilding;
-      solved = true;
-      return out;
-    }
-    // Stage 1.
-    {
-      // A large program's relaxation alone first, on the run's clock: the solver's root goes on
-      // past its time cap by a few of these (building its copies and cuts on the whole program).
-      // Where what is left looks too short for the root, the group goes back to the branch and
-      // bound, which answers to every tick of the clock.
-      if (program_->Variables() >= ps_.relaxationFirstFrom && control_.SecondsLeft() >= 0) {
-        const auto begin = std::chrono::steady_clock::now();
-        const solver::Relaxation lp = program_->ResolveRelaxation(
-            TimeCap(), [&] { return control_.NodeQuiet(0, firstCost, out.bound); });
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (!lp.optimal) {  // ended by a stop or its clock: is the run's time up?
-          if (!control_.Stopped()) control_.AskNow(firstCost, out.bound);
-          if (control_.Cancelled()) throw AppError(msg::kCancelled);
-          solved = control_.Stopped();  // if not, the branch and bound
-          return out;
-        }
-        relaxationSeconds_ = took;
-        // Each column's candidate of largest value: on large covering programs the relaxation is
-        // nearly integral, and this choice is often within a fraction of a percent of its bound,
-        // where the first choice and the branch and bound stay far above it.
-        Ids rounded = choice;
-        Round(lp.solution, rounded);
-        PolishChoice(p_, group_, rounded,
-                     [&] { return control_.NodeQuiet(0, bestCost, out.bound); });
-        if (const std::int64_t cost = Cost(rounded); cost < bestCost) {
-          ++control_.Stats().roundedCheaper;
-          best = rounded;
-          bestCost = cost;
-          choice = std::move(rounded);
-          out.cost = cost;
-          out.firstProven = false;
-        }
-        out.bound = std::max(out.bound, std::min(BoundOf(lp.objective), out.cost));
-        if (control_.Stopped()) {  // while polishing: the cheapest choice so far stands
-          if (control_.Cancelled()) throw AppError(msg::kCancelled);
-          solved = true;
-          return out;
-        }
-        if (control_.SecondsLeft() < ps_.solverRootTimes * took) {
-          ++control_.Stats().solverSkipped;
-          return out;  // solved stays false: the branch and bound
-        }
-      }
-      solver::SearchOptions options;
-      options.probing = solver::Probing::kShallow;
-      options.onEvent = ProgressEvents(control_, big_, out.bound, bestCost);
-      options.seconds = TimeCap();
-      // A pass of cuts over a large program runs for seconds without a look at the clock: its
-      // cap leaves about one relaxation's time to the deadline, for the branch and bound.
-      if (options.seconds && relaxationSeconds_ > 0)
-        options.seconds =
-            std::max(*options.seconds - ps_.solverMarginTimes * relaxationSeconds_, 0.01);
-      const solver::SearchResult result = program_->Search(options);
-      // Ended by its own time cap: is the run's time up? (Not where the cap kept a margin.)
-      if (!result.finished && !control_.Stopped() && options.seconds)
-        control_.AskNow(bestCost, out.bound);
-      if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
-      if (control_.Cancelled()) throw AppError(msg::kCancelled);
-      if (result.solution.empty()) {
-        solved = control_.Stopped();
-        if (solved) out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
-        return out;
-      }
-      Read(result.solution.data(), choice);
-      out.cost = Cost(choice);
-      if (!result.provenOptimal) {
-        if (out.cost >= bestCost && bestCost < firstCost) {
-          choice = best;  // no better than the relaxation's choice
-          out.cost = bestCost;
-        }
-        if (!control_.Stopped()) {  // solved stays false: fall back
-          out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
-          return out;
-        }
-        // Stopped from outside: the solver's bound (its relaxation with cuts, over the nodes
-        // still open) where it is the better one.
-        out.bound = std::max(out.bound, SolverBound(result));
-        if (out.cost >= firstCost) {
-          choice = first;  // the solver's best is no better than the first choice
-          out.cost = firstCost;
-        }
-        out.bound = std::min(out.bound, out.cost);
-        out.firstProven = false;
-        solved = true;
-        return out;
-      }
-      if (out.cost != YCount(result.solution.data())) return out;  // disagrees: fall back
-    }
-    out.bound = out.cost;
-    out.firstProven = true;  // until a stop leaves a digit undecided
-    solved = FirstOfCost(out, choice);
-    return out;
+    run.first = choice;
+    run.firstCost = out.cost;
+    run.best = run.first;
+    run.bestCost = run.firstCost;
+    return run;
   }
 
- private:
+  // A large program's relaxation alone first, on the run's clock: the solver's root goes on
+  // past its time cap by a few of these (building its copies and cuts on the whole program).
+  // Where what is left looks too short for the root, the group goes back to the branch and
+  // bound, which answers to every tick of the clock. True when the run ends here.
+  bool RelaxationFirst(RunState& run, Ids& choice, bool& solved) {
+    GroupOutcome& out = run.out;
+    const auto begin = std::chrono::steady_clock::now();
+    const solver::Relaxation lp = program_->ResolveRelaxation(
+        TimeCap(), [&] { return control_.NodeQuiet(0, run.firstCost, out.bound); });
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (!lp.optimal) {  // ended by a stop or its clock: is the run's time up?
+      if (!control_.Stopped()) control_.AskNow(run.firstCost, out.bound);
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      solved = control_.Stopped();  // if not, the branch and bound
+      return true;
+    }
+    relaxationSeconds_ = took;
+    // Each column's candidate of largest value: on large covering programs the relaxation is
+    // nearly integral, and this choice is often within a fraction of a percent of its bound,
+    // where the first choice and the branch and bound stay far above it.
+    Ids rounded = choice;
+    Round(lp.solution, rounded);
+    PolishChoice(p_, group_, rounded,
+                 [&] { return control_.NodeQuiet(0, run.bestCost, out.bound); });
+    if (const std::int64_t cost = Cost(rounded); cost < run.bestCost) {
+      ++control_.Stats().roundedCheaper;
+      run.best = rounded;
+      run.bestCost = cost;
+      choice = std::move(rounded);
+      out.cost = cost;
+      out.firstProven = false;
+    }
+    out.bound = std::max(out.bound, std::min(BoundOf(lp.objective), out.cost));
+    if (control_.Stopped()) {  // while polishing: the cheapest choice so far stands
+      if (control_.Cancelled()) throw AppError(msg::kCancelled);
+      solved = true;
+      return true;
+    }
+    if (control_.SecondsLeft() < ps_.solverRootTimes * took) {
+      ++control_.Stats().solverSkipped;
+      return true;  // solved stays false: the branch and bound
+    }
+    return false;
+  }
+
+  // The solver on the program of stage 1. True when the run ends here; false when its
+  // solution is the least cost, whose first choice stage 2 finds.
+  bool SolveStage1(RunState& run, Ids& choice, bool& solved) {
+    GroupOutcome& out = run.out;
+    solver::SearchOptions options;
+    options.probing = solver::Probing::kShallow;
+    options.onEvent = ProgressEvents(control_, big_, out.bound, run.bestCost);
+    options.seconds = TimeCap();
+    // A pass of cuts over a large program runs for seconds without a look at the clock: its
+    // cap leaves about one relaxation's time to the deadline, for the branch and bound.
+    if (options.seconds && relaxationSeconds_ > 0)
+      options.seconds =
+          std::max(*options.seconds - ps_.solverMarginTimes * relaxationSeconds_, 0.01);
+    const solver::SearchResult result = program_->Search(options);
+    // Ended by its own time cap: is the run's time up? (Not where the cap kept a margin.)
+    if (!result.finished && !control_.Stopped() && options.seconds)
+      control_.AskNow(run.bestCost, out.bound);
+    if (control_.Stopped() && !result.rootDone) ++control_.Stats().stopsSolverRoot;
+    if (control_.Cancelled()) throw AppError(msg::kCancelled);
+    if (result.solution.empty()) {
+      solved = control_.Stopped();
+      if (solved) out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
+      return true;
+    }
+    Read(result.solution.data(), choice);
+    out.cost = Cost(choice);
+    if (!result.provenOptimal) {
+      if (out.cost >= run.bestCost && run.bestCost < run.firstCost) {
+        choice = run.best;  // no better than the relaxation's choice
+        out.cost = run.bestCost;
+      }
+      if (!control_.Stopped()) {  // solved stays false: fall back
+        out.bound = std::max(out.bound, std::min(SolverBound(result), out.cost));
+        return true;
+      }
+      // Stopped from outside: the solver's bound (its relaxation with cuts, over the nodes
+      // still open) where it is the better one.
+      out.bound = std::max(out.bound, SolverBound(result));
+      if (out.cost >= run.firstCost) {
+        choice = run.first;  // the solver's best is no better than the first choice
+        out.cost = run.firstCost;
+      }
+      out.bound = std::min(out.bound, out.cost);
+      out.firstProven = false;
+      solved = true;
+      return true;
+    }
+    return out.cost != YCount(result.solution.data());  // disagrees: fall back
+  }
+
   // Builds the program of stage 1; false when a stop came first. Large groups (tens of
   // thousands of candidates) take seconds here: the poll is asked every kBuildWork entries.
   bool Build(std::int64_t firstCost, std::int64_t firstBound) {
-    std::size_t work = 0;
-    const auto stop = [&](std::size_t done) {
-      work += done;
-      if (work < kBuildWork) return false;
-      work = 0;
-      return control_.NodeQuiet(0, firstCost, firstBound);
-    };
+    buildWork_ = 0;
+    pollCost_ = firstCost;
+    pollBound_ = firstBound;
     if (control_.NodeQuiet(0, firstCost, firstBound)) return false;
-    const std::size_t width = Ix(std::max(p_.width, 1));
-    const auto g = static_cast<std::int64_t>(group_.size());
-    // x variables.
+    std::vector<int> yIndex;
+    const int vars = NumberVariables(yIndex);
+    if (BuildStops(kBuildWork)) return false;
+    solver::ProgramRows rows;
+    if (!AddChoiceRows(rows) || !AddTermRows(rows, yIndex) || !AddPoolRows(rows, yIndex, vars))
+      return false;
+    const std::vector<double> objective = Stage1Objective(vars);
+    if (BuildStops(kBuildWork)) return false;
+    program_ = std::make_unique<solver::ZeroOneProgram>(vars, objective, rows);
+    return !control_.NodeQuiet(0, firstCost, firstBound);
+  }
+
+  // Counts `done` entries of building; past kBuildWork, asks the poll whether to stop.
+  bool BuildStops(std::size_t done) {
+    buildWork_ += done;
+    if (buildWork_ < kBuildWork) return false;
+    buildWork_ = 0;
+    return control_.NodeQuiet(0, pollCost_, pollBound_);
+  }
+
+  [[nodiscard]] std::size_t Width() const { return Ix(std::max(p_.width, 1)); }
+
+  // The x variables, one per candidate of each column, then the y variables: pool terms per
+  // function, numbered as met (yIndex: term * Width() + function, -1 for none). Returns the
+  // number of variables.
+  int NumberVariables(std::vector<int>& yIndex) {
+    const std::size_t width = Width();
     xBase_.assign(p_.cols.size(), -1);
     int vars = 0;
     for (const std::int32_t c : group_) {
       xBase_[Ix(c)] = vars;
       vars += static_cast<int>(p_.cols[Ix(c)].picks.size());
     }
-    // y variables: pool terms per function, numbered as met.
-    std::vector<int> yIndex(p_.terms.size() * width, -1);
+    yIndex.assign(p_.terms.size() * width, -1);
     for (const std::int32_t c : group_)
       for (const std::int32_t a : p_.cols[Ix(c)].terms)
         for (FuncSet s = p_.cols[Ix(c)].funcs; s != 0; s &= s - 1) {
@@ -211,19 +256,29 @@ class Milp {
             yVars_.push_back(y);
           }
         }
-    if (stop(kBuildWork)) return false;
-    solver::ProgramRows rows;
+    return vars;
+  }
+
+  // Each column chooses one candidate.
+  bool AddChoiceRows(solver::ProgramRows& rows) {
     std::vector<int> index;
     std::vector<double> value;
-    const auto addRow = [&](double lo, double hi) { rows.Add(index, value, lo, hi); };
     for (const std::int32_t c : group_) {
       const Column& col = p_.cols[Ix(c)];
       for (std::size_t k = 0; k < col.picks.size(); ++k) {
         index.push_back(xBase_[Ix(c)] + static_cast<int>(k));
         value.push_back(1);
       }
-      addRow(1, 1);
+      rows.Add(index, value, 1, 1);
     }
+    return true;
+  }
+
+  // A candidate chosen for a column puts a pool term at or inside it in each of its functions.
+  bool AddTermRows(solver::ProgramRows& rows, const std::vector<int>& yIndex) {
+    const std::size_t width = Width();
+    std::vector<int> index;
+    std::vector<double> value;
     for (const std::int32_t c : group_) {
       const Column& col = p_.cols[Ix(c)];
       for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
@@ -237,12 +292,17 @@ class Milp {
               index.push_back(y);
               value.push_back(-1);
             }
-          if (stop(1 + p_.sub[Ix(a)].size())) return false;
-          addRow(-solver::kInfinity, 0);
+          if (BuildStops(1 + p_.sub[Ix(a)].size())) return false;
+          rows.Add(index, value, -solver::kInfinity, 0);
         }
       }
     }
-    // y(a, f) <= sum of the x that choose a in columns holding f.
+    return true;
+  }
+
+  // y(a, f) <= sum of the x that choose a in columns holding f.
+  bool AddPoolRows(solver::ProgramRows& rows, const std::vector<int>& yIndex, int vars) {
+    const std::size_t width = Width();
     std::vector<std::vector<std::pair<int, double>>> yRows(static_cast<std::size_t>(vars));
     for (const std::int32_t c : group_) {
       const Column& col = p_.cols[Ix(c)];
@@ -252,6 +312,8 @@ class Milp {
           yRows[Ix(y)].emplace_back(xBase_[Ix(c)] + static_cast<int>(k), -1.0);
         }
     }
+    std::vector<int> index;
+    std::vector<double> value;
     for (const int y : yVars_) {
       index.push_back(y);
       value.push_back(1);
@@ -259,10 +321,16 @@ class Milp {
         index.push_back(x);
         value.push_back(v);
       }
-      if (stop(index.size())) return false;
-      addRow(-solver::kInfinity, 0);
+      if (BuildStops(index.size())) return false;
+      rows.Add(index, value, -solver::kInfinity, 0);
     }
-    // Objective of stage 1.
+    return true;
+  }
+
+  // Objective of stage 1: the pool terms at big_ each, above the weighted candidate numbers,
+  // which only break ties.
+  std::vector<double> Stage1Objective(int vars) {
+    const auto g = static_cast<std::int64_t>(group_.size());
     std::vector<double> objective(Ix(vars), 0.0);
     double secondary = 0;
     for (std::int64_t pos = 0; pos < g; ++pos) {
@@ -276,9 +344,7 @@ class Milp {
     }
     big_ = secondary + 1;
     for (const int y : yVars_) objective[Ix(y)] = big_;
-    if (stop(kBuildWork)) return false;
-    program_ = std::make_unique<solver::ZeroOneProgram>(vars, objective, rows);
-    return !control_.NodeQuiet(0, firstCost, firstBound);
+    return objective;
   }
 
   // Term a and the terms strictly inside it.
@@ -452,6 +518,8 @@ class Milp {
   std::vector<int> yVars_;
   double big_ = 1;
   double relaxationSeconds_ = 0;  // the relaxation solved before stage 1 took this long
+  std::size_t buildWork_ = 0;     // entries built since the poll was last asked
+  std::int64_t pollCost_ = 0, pollBound_ = 0;  // the figures the poll reports while building
 };
 
 }  // namespace
