@@ -4,7 +4,9 @@
 // The file is opened exactly as "Открыть" opens it, "Далее" is pressed at step 2, the method
 // is selected and "Далее" is pressed at step 3, all on the same window model the program uses.
 // tsv: "ROWS<TAB>COLS", then every row of the result sheet (cells joined by TAB, trailing empty
-// cells kept; written as read, never built in memory), then the list mode: "lists<TAB>full", or
+// cells kept; written as read, never built in memory); a sheet of more than kMaxUnaskedCells
+// cells is written only with --sheet, and without it the two become the one line
+// "sheet<TAB>ROWS<TAB>COLS<TAB>omitted"; then the list mode: "lists<TAB>full", or
 // "lists<TAB>compact<TAB>COLUMNS<TAB>LIMIT" when COLUMNS minimal-term lists longer than LIMIT
 // show each distinct term once as "TERM ×COUNT"; DNF adds "variants", "bestVariant", "bestCost"
 // and, when a variant exists, one "term<TAB>i<TAB>TERM<TAB>FUNCTIONS" line per one-term; CNF adds
@@ -81,6 +83,10 @@ using velmor::app::Form;
 // The longest --time-limit: a year. Any deadline up to it fits the clock's 64-bit count.
 constexpr double kMaxTimeLimit = 365.0 * 24 * 3600;
 
+// Past this many cells (tens of bytes each) a tsv sheet is written only when --sheet asks for it:
+// a 16-input table's sheet runs to tens of gigabytes.
+constexpr std::int64_t kMaxUnaskedCells = 10'000'000;
+
 struct Options {
   std::string file;
   Method method = Method::kDnf;
@@ -88,7 +94,7 @@ struct Options {
   bool pla = false;
   std::optional<velmor::engine::ExportFormat> exported;  // latex, verilog, json, pla
   bool optimum = false;
-  bool sheet = false;  // text: the whole sheet, not only its size
+  bool sheet = false;  // text: the whole sheet, not only its size; tsv: also a sheet past the limit
   double timeLimit = 0;
   std::optional<std::string> output;  // -o: the file written instead of stdout
   bool strict = false;                // a damaged file is an error
@@ -168,9 +174,7 @@ std::string TermText(const velmor::Workspace& ws, velmor::Term t) {
   return velmor::ToText(t, ws.varCount, velmor::TermStyle::kList);
 }
 
-void PrintTsv(const Form& form, Method method, std::ostream& out) {
-  const Sheet& sheet = form.StringGrid2;
-  const velmor::Workspace& ws = form.ws;
+void PrintTsvSheet(const Sheet& sheet, std::ostream& out) {
   out << sheet.RowCount() << '\t' << sheet.ColCount() << '\n';
   // Rows are written in runs of columns into one block, and the block is written out whenever
   // it passes 256 kB (a block that stays in the processor cache): one write per block.
@@ -189,6 +193,15 @@ void PrintTsv(const Form& form, Method method, std::ostream& out) {
     block.Append('\n');
   }
   flush();
+}
+
+void PrintTsv(const Form& form, Method method, bool wholeSheet, std::ostream& out) {
+  const Sheet& sheet = form.StringGrid2;
+  const velmor::Workspace& ws = form.ws;
+  if (wholeSheet || std::int64_t{sheet.RowCount()} * sheet.ColCount() <= kMaxUnaskedCells)
+    PrintTsvSheet(sheet, out);
+  else
+    out << "sheet\t" << sheet.RowCount() << '\t' << sheet.ColCount() << "\tomitted\n";
   const int compact = velmor::engine::CompactColumns(ws);
   if (compact == 0)
     out << "lists\tfull\n";
@@ -372,7 +385,9 @@ int main(int argc, char** argv) {
           out << text;
         };
       } else if (options->tsv) {
-        output.write = [&](std::ostream& out) { PrintTsv(form, options->method, out); };
+        output.write = [&](std::ostream& out) {
+          PrintTsv(form, options->method, options->sheet, out);
+        };
       } else {
         output.write = [&](std::ostream& out) { PrintText(form, options->sheet, out); };
       }

@@ -18,7 +18,8 @@ constexpr std::array kOptions{
                "What is printed: one of the formats below. The default is text."},
     OptionHelp{"--sheet", "", "",
                "With the text format: the whole result sheet as an aligned table before the "
-               "minimized system, not only its size."},
+               "minimized system, not only its size. With tsv: the sheet also when it has more "
+               "than 10,000,000 cells."},
     OptionHelp{"--time-limit", "", "SEC",
                "Bounds the whole computation to SEC seconds of wall-clock time (a number "
                "above 0, at most 31536000: a year), counted from the start, reading the file "
@@ -48,7 +49,9 @@ constexpr std::array kFormats{
                "system, as the window shows it."},
     FormatHelp{"tsv",
                "The exact result sheet and results as tab-separated lines, written row by row: "
-               "the sheet's size and rows, the list mode, then the variant counts and the chosen "
+               "the sheet's size and rows (a sheet of more than 10,000,000 cells only with "
+               "--sheet; without it the one line sheet, ROWS, COLS, omitted), the list mode, "
+               "then the variant counts and the chosen "
                "term of every one-term (DNF) or the first minimal term of every zero-term (CNF). "
                "With --optimum: the exact minimum's status, counts and terms."},
     FormatHelp{"latex",

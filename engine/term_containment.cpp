@@ -26,7 +26,9 @@ std::uint64_t Choose(int n, int k) {
 
 }  // namespace
 
-std::vector<std::vector<std::int32_t>> StrictSubterms(std::span<const Term> terms) {
+std::vector<std::vector<std::int32_t>> StrictSubterms(std::span<const Term> terms,
+                                                      ProgressReporter* progress,
+                                                      std::string_view phase) {
   const std::size_t k = terms.size();
   std::unordered_map<std::uint64_t, std::int32_t> ids;
   ids.reserve(k);
@@ -66,6 +68,7 @@ std::vector<std::vector<std::int32_t>> StrictSubterms(std::span<const Term> term
   std::uint32_t positions[32];
   std::uint64_t digits[32];
   for (std::size_t a = 0; a < k; ++a) {
+    if (progress != nullptr && progress->PollStop(phase, a, k)) break;
     const Term ta = terms[a];
     const int lits = LiteralCount(ta);
     int p = 0;

@@ -12,12 +12,16 @@
 #include <span>
 #include <vector>
 
+#include "workspace/progress.h"
 #include "workspace/term.h"
 
 namespace velmor::engine::detail {
 
 // result[a]: indices of the terms strictly inside terms[a], increasing.
 // REQUIRES: the terms are distinct.
-[[nodiscard]] std::vector<std::vector<std::int32_t>> StrictSubterms(std::span<const Term> terms);
+// With `progress`, a stop or the time limit (ProgressReporter::PollStop, reported as `phase`)
+// ends the work early: the result is then incomplete and StopRequested() is true.
+[[nodiscard]] std::vector<std::vector<std::int32_t>> StrictSubterms(
+    std::span<const Term> terms, ProgressReporter* progress = nullptr, std::string_view phase = {});
 
 }  // namespace velmor::engine::detail

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,10 +100,14 @@ struct RootFigures {
   std::int64_t pendingCost = 0, pendingBound = 0;
 };
 
-RootFigures FiguresAtTheRoot(const detail::SearchProblem& problem, detail::CostBound& bound,
-                             const std::vector<Ids>& groups) {
+// nullopt when a stop or the time limit comes first (ProgressReporter::PollStop).
+std::optional<RootFigures> FiguresAtTheRoot(const detail::SearchProblem& problem,
+                                            detail::CostBound& bound,
+                                            const std::vector<Ids>& groups,
+                                            ProgressReporter& progress) {
   RootFigures root;
   for (const Ids& group : groups) {
+    if (progress.PollStop(kPhase, 0, 0)) return std::nullopt;
     bound.BeginGroup(group);
     Ids assigned;
     for (const std::int32_t c : group)
@@ -192,15 +197,19 @@ detail::GroupOutcome SearchGroup(const detail::SearchProblem& problem, detail::C
   return out;
 }
 
-// The closed-form search, group by group. Fills result.picks, bestCost and the stop figures.
-void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& progress,
+// The closed-form search, group by group. Fills result.picks, bestCost and the stop figures;
+// false, with nothing filled, when a stop or the time limit came before the first figures.
+bool SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& progress,
                     const VariantSearchParams& ps, VariantSearchResult& result,
                     VariantSearchStats& st) {
   CheckSearchSize(problem);
-  detail::CostBound bound(problem);
+  detail::CostBound bound(problem, &progress);
+  if (progress.StopRequested()) return false;
   detail::SearchControl control(progress, st);
   const std::vector<Ids> groups = detail::SplitGroups(problem, ps.split);
-  RootFigures root = FiguresAtTheRoot(problem, bound, groups);
+  std::optional<RootFigures> figures = FiguresAtTheRoot(problem, bound, groups, progress);
+  if (!figures) return false;
+  RootFigures& root = *figures;
   // The first figures at once: the dialog shows what the search starts from.
   control.Report(root.pendingCost, root.pendingBound);
   Ids choice(problem.cols.size(), 0);
@@ -231,6 +240,7 @@ void SearchByGroups(const detail::SearchProblem& problem, ProgressReporter& prog
   result.stopped = control.Stopped();
   for (std::size_t i = 0; i < problem.cols.size(); ++i)
     result.picks[i] = problem.cols[i].picks[Ix(choice[i])];
+  return true;
 }
 
 }  // namespace
@@ -252,18 +262,24 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
   r.bestCost = static_cast<std::int64_t>(count) * m;
   r.costBound = r.bestCost;
   if (r.variantCount != 0) {
-    const detail::SearchProblem problem =
-        detail::MakeSearchProblem(lists, minCount, funcs, ps.distinctOnly);
+    // A stop or the time limit during the preparation of a large table (its distinct terms,
+    // their containment, the bound's places) leaves the first variant, with the bound 0.
     r.picks.assign(count, 0);
+    bool prepared = false;
+    const detail::SearchProblem problem =
+        detail::MakeSearchProblem(lists, minCount, funcs, ps.distinctOnly, &progress);
     // Counts the first variant once; each complete choice reached beyond a group's first
     // stands for one more variant.
     stats.visited = 1;
-    if (ps.closedForm && detail::ClosedFormHolds(lists, problem, n)) {
-      SearchByGroups(problem, progress, ps, r, stats);
-    } else {
-      stats.visited = 0;
-      SearchByMerging(lists, problem, n, progress, r, stats);
-      r.costBound = r.stopped ? 0 : r.bestCost;
+    if (!progress.StopRequested()) {
+      if (ps.closedForm && detail::ClosedFormHolds(lists, problem, n)) {
+        prepared = SearchByGroups(problem, progress, ps, r, stats);
+      } else {
+        prepared = true;
+        stats.visited = 0;
+        SearchByMerging(lists, problem, n, progress, r, stats);
+        r.costBound = r.stopped ? 0 : r.bestCost;
+      }
     }
     std::vector<BigCount> digits(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -273,6 +289,13 @@ VariantSearchResult FindBestVariant(const ColumnLists& lists,
     }
     r.bestVariant = MixedRadix(digits, radices).value;
     MergeSharedTerms(r.chosen.terms, r.chosen.sets, n);
+    if (!prepared) {
+      r.bestCost = 0;
+      for (const FuncSet s : r.chosen.sets) r.bestCost += FlagCount(s);
+      r.costBound = 0;
+      r.stopped = true;
+      r.firstOfCost = false;
+    }
   }
   // A bound below the cost leaves the cost unproven, and with it any claim to be the first.
   if (r.costBound < r.bestCost) r.firstOfCost = false;

@@ -1,7 +1,8 @@
 // workspace/progress.h — how long phases report progress and learn that the user wants them ended.
 //
-// A phase calls Tick() in its inner loops; Tick is cheap (it looks at the clock only every few
-// thousand calls) and forwards to the callback at most every ~50 ms. The callback answers:
+// A phase calls Tick() in its inner loops; Tick is cheap (it looks at the clock about once a
+// millisecond: every call where a call takes longer, every 1024th where calls are quick) and
+// forwards to the callback at most every ~50 ms. The callback answers:
 //   kGoOn   the phase goes on;
 //   kCancel the phase is cancelled: Report throws AppError(msg::kCancelled), which ends the
 //           transition like any other error;
@@ -57,10 +58,15 @@ class ProgressReporter {
   void Tick(std::string_view phase, std::uint64_t done, std::uint64_t total) {
     if (Due()) Report(phase, done, total);
   }
-  // True about every 50 ms of calls when there is a callback: the time to Report.
+  // True about every 50 ms of calls when there is a callback: the time to Report. The clock is
+  // read once in `stride_` calls, a stride that follows the time between reads, so a phase whose
+  // calls each take long is seen to pass its deadline as soon as one whose calls are quick.
   [[nodiscard]] bool Due() {
-    if (!callback_ || (++calls_ % kCallsPerClockRead != 0 && !everyCall_)) return false;
-    return DueByClock();
+    if (!callback_) return false;
+    if (everyCall_) return true;
+    if (++calls_ < stride_) return false;
+    calls_ = 0;
+    return ReadClock();
   }
   // As Due, reading the clock at every call: for steps that take long each (a solver's node),
   // where a few thousand calls can take seconds.
@@ -72,6 +78,14 @@ class ProgressReporter {
     last_ = now;
     return true;
   }
+  // For the preparation of a phase that can stop: answers whether a stop or the time limit has
+  // been asked for, so the caller can give up what it prepares and end with what it already
+  // has. It reads the clock as Due does; past the deadline (SetDeadline) it stops with the cause
+  // kTimeLimit. A preparation that has run for kQuietPreparation also reports when due
+  // (throwing on kCancel), so a long one shows progress and takes the user's stop; a short one
+  // never reports, and an EveryCall reporter is not asked here: reports number the steps of
+  // the phase itself.
+  [[nodiscard]] bool PollStop(std::string_view phase, std::uint64_t done, std::uint64_t total);
   // Reports at once; throws on kCancel, and on kTimeUp unless the phase can stop (`canStop`).
   void Report(std::string_view phase, std::uint64_t done, std::uint64_t total,
               bool canStop = false);
@@ -88,12 +102,19 @@ class ProgressReporter {
   [[nodiscard]] double SecondsLeft() const;
 
  private:
-  static constexpr std::uint64_t kCallsPerClockRead = 1024;
+  // Reads the clock and sets the stride from the time since the last read; then answers as
+  // DueByClock.
+  [[nodiscard]] bool ReadClock();
+  [[nodiscard]] std::chrono::steady_clock::time_point ReadStride();
+
+  static constexpr std::uint64_t kMaxStride = 1024;
+  static constexpr std::chrono::microseconds kReadGap{1000};  // aimed at between clock reads
   static constexpr std::chrono::milliseconds kInterval{50};
+  static constexpr std::chrono::milliseconds kQuietPreparation{250};
   Callback callback_;
-  std::uint64_t calls_ = 0;
-  std::chrono::steady_clock::time_point last_{};
-  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  std::uint64_t calls_ = 0, stride_ = 1;
+  std::chrono::steady_clock::time_point last_{}, lastRead_{};
+  std::optional<std::chrono::steady_clock::time_point> deadline_, preparing_;
   bool everyCall_ = false;
   bool stopRequested_ = false;
   StopCause cause_ = StopCause::kNone;

@@ -17,8 +17,12 @@
 
 namespace velmor::engine::detail {
 
-CostBound::CostBound(const SearchProblem& problem)
+CostBound::CostBound(const SearchProblem& problem, ProgressReporter* progress)
     : p_(problem), width_(std::max(problem.width, 1)) {
+  static constexpr std::string_view kPhase = "Поиск варианта";
+  const auto stop = [&](std::size_t done, std::size_t total) {
+    return progress != nullptr && progress->PollStop(kPhase, done, total);
+  };
   const std::size_t k = p_.terms.size();
   const std::size_t cells = k * Ix(width_);
   std::vector<std::uint8_t> pool(cells, 0);
@@ -26,7 +30,8 @@ CostBound::CostBound(const SearchProblem& problem)
     for (const std::int32_t a : col.terms)
       for (FuncSet s = col.funcs; s != 0; s &= s - 1) pool[At(a, std::countr_zero(s))] = 1;
   poolDown_.assign(cells, {});
-  for (std::size_t a = 0; a < k; ++a)
+  for (std::size_t a = 0; a < k; ++a) {
+    if (stop(a, k)) return;
     for (int f = 0; f < width_; ++f) {
       const auto term = static_cast<std::int32_t>(a);
       if (!pool[At(term, f)]) continue;
@@ -35,10 +40,12 @@ CostBound::CostBound(const SearchProblem& problem)
       for (const std::int32_t b : p_.sub[a])
         if (pool[At(b, f)]) d.push_back(b);
     }
+  }
   places_.assign(p_.cols.size(), {});
   colSup_.assign(p_.cols.size(), {});
   inside_.assign(cells, 0);
   for (std::size_t j = 0; j < p_.cols.size(); ++j) {
+    if (stop(j, p_.cols.size())) return;
     const Column& col = p_.cols[j];
     for (FuncSet s = col.funcs; s != 0; s &= s - 1) {
       Place place{std::countr_zero(s), static_cast<std::int32_t>(j), {}};

@@ -34,7 +34,9 @@ struct StateKeyHash {
 
 class CostBound {
  public:
-  explicit CostBound(const SearchProblem& problem);
+  // With `progress`, a stop or the time limit ends the construction early (PollStop): the bound
+  // is then incomplete, to be dropped, and progress->StopRequested() is true.
+  explicit CostBound(const SearchProblem& problem, ProgressReporter* progress = nullptr);
 
   // Makes `group` the columns the bound speaks of. REQUIRES: no column assigned.
   void BeginGroup(const Ids& group);

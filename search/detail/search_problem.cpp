@@ -34,12 +34,15 @@ class Links {
 }  // namespace
 
 SearchProblem MakeSearchProblem(const ColumnLists& lists, std::span<const std::int32_t> minCount,
-                                std::span<const FuncSet> funcs, bool distinctOnly) {
+                                std::span<const FuncSet> funcs, bool distinctOnly,
+                                ProgressReporter* progress) {
+  static constexpr std::string_view kPhase = "Поиск варианта";
   SearchProblem p;
   p.cols.resize(funcs.size());
   std::unordered_map<std::uint64_t, std::int32_t> ids;
   FuncSet held = 0;
   for (std::size_t i = 0; i < funcs.size(); ++i) {
+    if (progress != nullptr && progress->PollStop(kPhase, i, funcs.size())) return p;
     Column& col = p.cols[i];
     col.funcs = funcs[i];
     held |= funcs[i];
@@ -64,7 +67,8 @@ SearchProblem MakeSearchProblem(const ColumnLists& lists, std::span<const std::i
     }
   }
   p.width = static_cast<int>(std::bit_width(held));
-  p.sub = StrictSubterms(p.terms);
+  p.sub = StrictSubterms(p.terms, progress, kPhase);
+  if (progress != nullptr && progress->StopRequested()) return p;
   p.sup.assign(p.terms.size(), {});
   for (std::size_t a = 0; a < p.terms.size(); ++a)
     for (const std::int32_t b : p.sub[a]) p.sup[Ix(b)].push_back(static_cast<std::int32_t>(a));

@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "workspace/progress.h"
 #include "workspace/tables.h"
 #include "workspace/term.h"
 
@@ -46,9 +47,12 @@ struct SearchProblem {
 
 // REQUIRES: minCount.size() == funcs.size() <= lists.Cols(), each list that is not compact at
 // least minCount[i] long, every minCount[i] >= 1.
+// With `progress`, a stop or the time limit ends the work early (PollStop): the problem is then
+// incomplete, to be dropped, and progress->StopRequested() is true.
 [[nodiscard]] SearchProblem MakeSearchProblem(const ColumnLists& lists,
                                               std::span<const std::int32_t> minCount,
-                                              std::span<const FuncSet> funcs, bool distinctOnly);
+                                              std::span<const FuncSet> funcs, bool distinctOnly,
+                                              ProgressReporter* progress = nullptr);
 
 // True when the closed form of the cost holds for every candidate.
 [[nodiscard]] bool ClosedFormHolds(const ColumnLists& lists, const SearchProblem& problem, int n);

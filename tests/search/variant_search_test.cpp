@@ -402,6 +402,29 @@ TEST(SearchVariants, StopKeepsAConsistentVariant) {
   }
 }
 
+// The time limit that strikes while the search prepares (its distinct terms, their containment,
+// the bound) leaves the first variant, labelled stopped by the time limit with the bound 0.
+TEST(SearchVariants, DeadlineInThePreparationGivesTheFirstVariant) {
+  for (const VariantSearchParams& ps : kDrivers) {
+    SCOPED_TRACE(Describe(ps));
+    Workspace ws = RotatedLists();
+    int reports = 0;
+    ProgressReporter progress([&](std::string_view, std::uint64_t, std::uint64_t) {
+      ++reports;
+      return ProgressAnswer::kGoOn;
+    });
+    progress.SetDeadline(std::chrono::steady_clock::now());
+    SearchVariants(ws, progress, ps);
+    EXPECT_TRUE(ws.searchStopped);
+    EXPECT_EQ(ws.stopCause, StopCause::kTimeLimit);
+    EXPECT_EQ(ws.bestVariant, 0);
+    EXPECT_EQ(ws.costBound, 0);
+    EXPECT_FALSE(ws.firstOfCost);
+    EXPECT_EQ(reports, 0);
+    CheckVariant(ws);
+  }
+}
+
 // Two groups of one-terms with real choices: the memo of one group once answered for the
 // other, and the search returned variant 1568 at cost 6.
 TEST(SearchVariants, EachGroupSearchesItsOwnStates) {
