@@ -155,6 +155,10 @@ CIRCUITS = [
     ("v16a", 16, 4, sparse(16, 4, 10, 1611, 0.0)),
     ("rand14x14dc", 14, 14, random_table(14, 14, 8, 0.9)),
     ("sparse16dc", 16, 4, sparse(16, 4, 10, 1616, 0.9)),
+    # 9 inputs, 19 outputs: a 4 + 4-bit adder with carry in (5), a 4-bit comparator (3), a
+    # 3-to-8 decoder of the low inputs (8), the parity, the majority and "exactly 4 ones" of all 9.
+    ("mix9x19", 9, 19, lambda r: adder(4, True)(r) + comparator(4)(r) + decoder(3, False)(r)
+     + [bin(r).count("1") % 2, int(bin(r).count("1") >= 5), int(bin(r).count("1") == 4)]),
 ]
 
 
