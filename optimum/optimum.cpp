@@ -11,12 +11,11 @@
 
 #include "optimum/detail/prime_cubes.h"
 #include "optimum/detail/shared_cover.h"
+#include "workspace/function_table.h"
 #include "workspace/index.h"
 #include "workspace/text_int.h"
 
 namespace velmor::engine {
-
-using detail::LineOf;
 
 std::int64_t OptimumCover::LiteralCount() const {
   std::int64_t count = 0;
@@ -31,16 +30,6 @@ std::int64_t OptimumCover::ConnectionCount() const {
 }
 
 namespace {
-
-// Calls `visit(line)` for every truth-table line of the cube.
-template <typename Visit>
-void ForEachLine(Term cube, int n, Visit&& visit) {
-  const std::uint32_t free = ~cube.care & ((1u << n) - 1u);
-  for (std::uint32_t s = free;; s = (s - 1) & free) {
-    visit(LineOf(cube.value | s, n));
-    if (s == 0) break;
-  }
-}
 
 // The table whose 1 lines the cover must hold.
 FunctionTable Working(const FunctionTable& table, Method method) {

@@ -75,7 +75,7 @@ struct OptimumParams {
   int lagrangianSteps = 0;
   int rootLagrangianSteps = 300;
   // Local search rounds of the root's cover heuristic (covers from the root's Lagrangian prices,
-  // optimum/detail/cover_heuristic.h); -1: no heuristic, the root bound alone.
+  // covering/cover_heuristic.h); -1: no heuristic, the root bound alone.
   int heuristicRounds = 1000;
   // The heuristic runs on cores of at least this many entries (a row's columns, summed over the
   // rows). A smaller core is closed by the branch and bound in a few nodes, where the heuristic's

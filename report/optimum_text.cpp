@@ -8,9 +8,9 @@
 #include <map>
 #include <sstream>
 
-#include "optimum/detail/prime_cubes.h"
 #include "report/formula_text.h"
 #include "report/shown_system.h"
+#include "workspace/function_table.h"
 #include "workspace/index.h"
 #include "workspace/russian_plural.h"
 
@@ -128,15 +128,6 @@ bool MethodSystem(const Workspace& ws, const FunctionTable& t, Method method, Sy
     parts = std::move(kept);
   }
   return true;
-}
-
-template <typename Visit>
-void ForEachLine(Term cube, int n, Visit&& visit) {
-  const std::uint32_t free = ~cube.care & ((1u << n) - 1u);
-  for (std::uint32_t s = free;; s = (s - 1) & free) {
-    visit(detail::LineOf(cube.value | s, n));
-    if (s == 0) break;
-  }
 }
 
 // True when no line of the cube is a 1 line (in cube space: a line to avoid) of any of `funcs`.

@@ -56,7 +56,7 @@ struct VariantSearchParams {
   // program takes a second; a 9-input ones counter needs the program.
   std::uint64_t tieBudget = 10 * kBranchBudget;
   // Covering problems of at least this many entries first try the covers of their root's prices
-  // (optimum/detail/cover_heuristic.h).
+  // (covering/cover_heuristic.h).
   std::size_t coverHeuristicFrom = 64;
   // Groups whose 0-1 program has at least this many variables solve its linear relaxation first
   // (its bound counts if the search stops); with a time limit, the solver then starts only where

@@ -17,6 +17,7 @@
 #include <array>
 #include <bit>
 
+#include "workspace/function_table.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {

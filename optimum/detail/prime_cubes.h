@@ -60,11 +60,4 @@ ExpansionResult PrimesByExpansion(const FunctionTable& table, std::int64_t maxPr
                                   std::int64_t budget, std::vector<PrimeCube>& primes,
                                   ExpansionStats* stats = nullptr);
 
-// The truth-table line (index into table.ones / zeros) of a full cube given by its values.
-[[nodiscard]] inline std::uint32_t LineOf(std::uint32_t values, int n) {
-  std::uint32_t line = 0;
-  for (int p = 0; p < n; ++p) line |= (values >> p & 1u) << (n - 1 - p);
-  return line;
-}
-
 }  // namespace velmor::engine::detail

@@ -10,7 +10,7 @@
 #include <queue>
 #include <tuple>
 
-#include "optimum/detail/cover_search.h"
+#include "covering/cover_search.h"
 #include "solver/zero_one_program.h"
 #include "workspace/index.h"
 

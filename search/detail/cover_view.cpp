@@ -1,5 +1,5 @@
 // The covering search starts from the pairs of the group's first choice (they cover every row)
-// and runs the branch and bound of optimum/detail/cover_search.h with its root's Lagrangian bound.
+// and runs the branch and bound of covering/cover_search.h with its root's Lagrangian bound.
 #include "search/detail/cover_view.h"
 
 #include <algorithm>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "optimum/detail/cover_reduce.h"
-#include "optimum/detail/cover_search.h"
+#include "covering/cover_reduce.h"
+#include "covering/cover_search.h"
 #include "search/detail/choice_polish.h"
 #include "workspace/index.h"
 

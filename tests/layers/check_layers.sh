@@ -10,20 +10,21 @@ set -uo pipefail
 root="${1:?usage: check_layers.sh SOURCE_DIR}"
 cd "$root" || exit 2
 
-folders=(workspace engine solver optimum search pipeline report export io app app/qt cli)
+folders=(workspace engine solver covering optimum search pipeline report export io app app/qt cli)
 declare -A may=(
   [workspace]=""
   [engine]="workspace"
   [solver]="workspace"
-  [optimum]="workspace solver"
-  [search]="workspace engine solver optimum"
+  [covering]="workspace"
+  [optimum]="workspace solver covering"
+  [search]="workspace engine solver covering"
   [pipeline]="workspace engine search"
   [report]="workspace engine search optimum"
   [export]="workspace engine search optimum report"
   [io]="workspace"
-  [app]="workspace engine solver search optimum pipeline report export io"
-  [app/qt]="workspace engine solver search optimum pipeline report export io app"
-  [cli]="workspace engine solver search optimum pipeline report export io app"
+  [app]="workspace engine solver covering search optimum pipeline report export io"
+  [app/qt]="workspace engine solver covering search optimum pipeline report export io app"
+  [cli]="workspace engine solver covering search optimum pipeline report export io app"
 )
 
 failed=0

@@ -1,6 +1,6 @@
 // The covering reductions on tiny matrices with known outcomes, and the branch and bound
 // against every subset of columns on seeded small matrices, stopped at many points.
-#include "optimum/detail/cover_search.h"
+#include "covering/cover_search.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "optimum/detail/cover_heuristic.h"
-#include "optimum/detail/cover_reduce.h"
+#include "covering/cover_heuristic.h"
+#include "covering/cover_reduce.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {

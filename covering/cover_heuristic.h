@@ -1,4 +1,4 @@
-// optimum/detail/cover_heuristic.h — covers and a bound from Lagrangian row prices, for the root of
+// covering/cover_heuristic.h — covers and a bound from Lagrangian row prices, for the root of
 // the branch and bound (the matrix form of cover_reduce.h).
 //
 // The subgradient steps of LagrangianBound run towards the cheapest cover found so far; after
@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "optimum/detail/cover_reduce.h"
+#include "covering/cover_reduce.h"
 
 namespace velmor::engine::detail {
 

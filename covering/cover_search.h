@@ -1,4 +1,4 @@
-// optimum/detail/cover_search.h — a branch and bound for unate covering (least total cost).
+// covering/cover_search.h — a branch and bound for unate covering (least total cost).
 //
 // Every node first reduces its matrix (essential columns, row and column dominance, see
 // cover_reduce.h) and bounds it by independent rows (and, when asked, the Lagrangian bound); a node
@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "optimum/detail/cover_reduce.h"
+#include "covering/cover_reduce.h"
 
 namespace velmor::engine::detail {
 

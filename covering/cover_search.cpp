@@ -2,14 +2,14 @@
 // subtree holds, or nothing: the caller's bound shrinks as covers are found, so one function
 // serves the branches, Gimpel's child (its cover mapped back) and the blocks (each solved
 // against what the others must cost at least).
-#include "optimum/detail/cover_search.h"
+#include "covering/cover_search.h"
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
 #include <utility>
 
-#include "optimum/detail/cover_heuristic.h"
+#include "covering/cover_heuristic.h"
 #include "workspace/index.h"
 
 namespace velmor::engine::detail {

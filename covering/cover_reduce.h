@@ -1,4 +1,4 @@
-// optimum/detail/cover_reduce.h — the classic reductions of a unate covering matrix, and its
+// covering/cover_reduce.h — the classic reductions of a unate covering matrix, and its
 // independent-row lower bound.
 //
 // A matrix is a list of rows, each the increasing list of the columns that cover it; a column
@@ -62,6 +62,14 @@ struct IndependentRows {
                                            const std::vector<std::int64_t>& cost,
                                            std::int64_t target, int steps,
                                            const std::function<bool()>& stop = {});
+
+// Rounding errors of a Lagrangian value: a margin far below any single cost unit at these
+// magnitudes, 1e-9 of the value (at least of 1) plus 1e-6.
+[[nodiscard]] double LagrangianMargin(double value);
+// The bound a Lagrangian value proves, for columns costing `cheapest` to `dearest`: the value
+// less its margin, rounded up to whole costs, and at least ceil(that / dearest) columns of the
+// cheapest cost; 0 when nothing is left. The one rounding of LagrangianBound and LagrangianCover.
+[[nodiscard]] std::int64_t RoundedLagrangianBound(double value, double cheapest, double dearest);
 
 // One application of Gimpel's reduction, when some row allows it: `rows` becomes the reduced
 // matrix and `step` says how to map a cover of it back (ExpandGimpel).

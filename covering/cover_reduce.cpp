@@ -2,7 +2,7 @@
 // column's rows, applies one kind of reduction and rebuilds the matrix when it changed. Subset
 // tests start from the shortest list that a superset must contain, so a pass costs about the
 // matrix's size times its shortest lists, not rows squared.
-#include "optimum/detail/cover_reduce.h"
+#include "covering/cover_reduce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,8 +289,14 @@ std::int64_t LagrangianBound(const CoverRows& rows, const std::vector<std::int64
     for (std::size_t r = 0; r < rows.size(); ++r)
       price[r] = std::max(0.0, price[r] + move * slope[r]);
   }
-  // Rounding errors: keep a margin far below any single cost unit at these magnitudes.
-  const double safe = best - 1e-9 * std::max(1.0, best) - 1e-6;
+  return RoundedLagrangianBound(best, cheapest, dearest);
+}
+
+double LagrangianMargin(double value) { return 1e-9 * std::max(1.0, std::abs(value)) + 1e-6; }
+
+std::int64_t RoundedLagrangianBound(double value, double cheapest, double dearest) {
+  // The margin of LagrangianMargin, taken off in two steps as it always was (the same bits).
+  const double safe = value - 1e-9 * std::max(1.0, std::abs(value)) - 1e-6;
   if (safe <= 0) return 0;
   const auto rounded = static_cast<std::int64_t>(std::ceil(safe));
   const auto columns = static_cast<std::int64_t>(std::ceil(safe / dearest));

@@ -2,7 +2,7 @@
 // held both ways, rows' columns and columns' rows. A greedy cover keeps, per column, how many of
 // its rows are still open, and a heap of scores that only grow as rows close, so a popped column
 // whose score is stale goes back in with its new score.
-#include "optimum/detail/cover_heuristic.h"
+#include "covering/cover_heuristic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,16 +157,6 @@ class Matrix {
   std::vector<std::pair<double, std::int32_t>> heap_;
 };
 
-// The rounding of LagrangianBound: a margin for rounding errors, then whole costs and whole
-// columns.
-std::int64_t Rounded(double value, double cheapest, double dearest) {
-  const double safe = value - 1e-9 * std::max(1.0, value) - 1e-6;
-  if (safe <= 0) return 0;
-  const auto rounded = static_cast<std::int64_t>(std::ceil(safe));
-  const auto columns = static_cast<std::int64_t>(std::ceil(safe / dearest));
-  return std::max(rounded, columns * static_cast<std::int64_t>(cheapest));
-}
-
 }  // namespace
 
 LagrangianCoverResult LagrangianCover(const CoverRows& rows, const std::vector<std::int64_t>& cost,
@@ -239,7 +229,7 @@ LagrangianCoverResult LagrangianCover(const CoverRows& rows, const std::vector<s
     for (std::size_t r = 0; r < m.Rows(); ++r) price[r] = std::max(0.0, price[r] + move * slope[r]);
   }
   const double value = m.Reduced(bestPrice, reduced);
-  out.bound = std::min(Rounded(value, cheapest, dearest), out.cost);
+  out.bound = std::min(RoundedLagrangianBound(value, cheapest, dearest), out.cost);
   // The local search, from the best cover on the best bound's prices.
   Random random(ps.seed);
   std::vector<std::int32_t> current;
@@ -268,7 +258,7 @@ LagrangianCoverResult LagrangianCover(const CoverRows& rows, const std::vector<s
   }
   // A column j is in no cover cheaper than the best when the bound with j forced in,
   // value + max(0, reduced j), exceeds the best cost less one.
-  const double margin = 1e-9 * std::max(1.0, std::abs(value)) + 1e-6;
+  const double margin = LagrangianMargin(value);
   std::vector<char> gone(m.Cols(), 0);
   for (std::size_t c = 0; c < m.Cols(); ++c)
     if (reduced[c] > 0 && value + reduced[c] - margin > static_cast<double>(out.cost - 1)) {
