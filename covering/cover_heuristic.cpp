@@ -11,7 +11,7 @@
 
 #include "workspace/index.h"
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 
 namespace {
 
@@ -271,4 +271,4 @@ LagrangianCoverResult LagrangianCover(const CoverRows& rows, const std::vector<s
   return out;
 }
 
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering

@@ -18,7 +18,7 @@
 
 #include "covering/cover_reduce.h"
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 
 struct LagrangianCoverParams {
   int steps = 300;  // subgradient steps, each followed by a greedy cover
@@ -47,4 +47,4 @@ struct LagrangianCoverResult {
                                                     const LagrangianCoverParams& ps,
                                                     const std::function<bool()>& stop = {});
 
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering

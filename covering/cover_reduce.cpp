@@ -10,7 +10,7 @@
 
 #include "workspace/index.h"
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 
 namespace {
 
@@ -303,4 +303,4 @@ std::int64_t RoundedLagrangianBound(double value, double cheapest, double deares
   return std::max(rounded, columns * static_cast<std::int64_t>(cheapest));
 }
 
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering

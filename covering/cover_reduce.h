@@ -24,7 +24,7 @@
 #include <functional>
 #include <vector>
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 
 using CoverRows = std::vector<std::vector<std::int32_t>>;
 
@@ -86,4 +86,4 @@ void ExpandGimpel(const GimpelStep& step, std::vector<std::int32_t>& cover);
 // True when every row holds a column of `cover` (increasing).
 [[nodiscard]] bool CoversAll(const CoverRows& rows, const std::vector<std::int32_t>& cover);
 
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering

@@ -12,7 +12,7 @@
 #include "covering/cover_heuristic.h"
 #include "workspace/index.h"
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 
 namespace {
 
@@ -320,4 +320,4 @@ CoverSearchResult SearchCover(CoverRows rows, const std::vector<std::int64_t>& c
   return out;
 }
 
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering

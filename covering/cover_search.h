@@ -19,7 +19,7 @@
 
 #include "covering/cover_reduce.h"
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 
 struct CoverSearchParams {
   std::int64_t maxHeldEntries = 40'000'000;  // about 160 MB of rows on the current path
@@ -65,4 +65,4 @@ using CoverSearchPoll = std::function<bool(std::int64_t best, std::int64_t bound
                                             const CoverSearchPoll& poll,
                                             const CoverSearchParams& ps = {});
 
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering

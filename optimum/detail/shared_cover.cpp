@@ -16,6 +16,12 @@
 
 namespace velmor::engine::detail {
 
+using covering::CoverRows;
+using covering::CoverSearchParams;
+using covering::CoverSearchPoll;
+using covering::CoverSearchResult;
+using covering::SearchCover;
+
 OptimumControl::OptimumControl(ProgressReporter& progress, std::chrono::duration<double> limit)
     : progress_(progress),
       deadline_(std::chrono::steady_clock::now() +

@@ -16,6 +16,12 @@
 
 namespace velmor::engine::detail {
 
+using covering::CoverRows;
+using covering::CoverSearchParams;
+using covering::CoverSearchPoll;
+using covering::CoverSearchResult;
+using covering::SearchCover;
+
 namespace {
 
 // Rows of a group past this many entries are not built (about 80 MB with the search's copies).

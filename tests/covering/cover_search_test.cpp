@@ -15,7 +15,7 @@
 #include "covering/cover_reduce.h"
 #include "workspace/index.h"
 
-namespace velmor::engine::detail {
+namespace velmor::covering {
 namespace {
 
 using Cols = std::vector<std::int32_t>;
@@ -416,4 +416,4 @@ TEST(LagrangianCover, SameAsEverySubset) {
 }
 
 }  // namespace
-}  // namespace velmor::engine::detail
+}  // namespace velmor::covering
