@@ -37,6 +37,9 @@ void LayOutTruthTable(const Workspace& ws, Sheet& grid) {
   const int cols = static_cast<int>(std::max<std::int64_t>(std::int64_t{n} + m, 0));
   grid.SetRowCount(lines + 1);
   grid.SetColCount(cols);
+  // The sheet's own refusals name its internals: the fields are named instead, at the same point.
+  if (n < 0) throw AppError(kVarsBelowZero);
+  if (n >= grid.ColCount()) throw AppError(kFuncsBelowOne);
   grid.SetFixedCols(n);
   for (int c = 0; c < cols; ++c) grid.SetColWidth(c, kCellSize);
   for (int r = 0; r <= lines; ++r) grid.SetRowHeight(r, kCellSize);
@@ -47,7 +50,7 @@ void LayOutTruthTable(const Workspace& ws, Sheet& grid) {
   for (int r = 0; r < lines; ++r) {
     FillBits(r, scratch, n);
     // The function sets of line r take m entries: a negative m is out of range.
-    if (m < 0) throw AppError(msg::kRangeCheck);
+    if (m < 0) throw AppError(kFuncsBelowZero);
     for (int c = 0; c < n; ++c) grid.SetCell(c, r + 1, std::to_string(scratch.At(c)));
   }
 }

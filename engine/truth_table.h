@@ -32,8 +32,13 @@ void ReadProblemSize(Workspace& ws, std::string_view nText, std::string_view mTe
 // Sizes `ones` and `zeros` to lineCount entries (contents of remaining entries kept).
 void SizeTermLists(Workspace& ws);
 
-// Rebuilds the truth-table sheet in place. Throws the sheet's errors for n < 0 or m <= 0 < n,
-// and "Range check error" for n = 0 with m < 0, at the points the rebuild reaches them.
+// Rebuilds the truth-table sheet in place. Where the sheet would refuse its fixed columns (n < 0,
+// or m <= 0 < n) and where line 1 would need a negative count of function cells (n = 0, m < 0)
+// it throws at that point a message naming the field instead: kVarsBelowZero, kFuncsBelowOne,
+// kFuncsBelowZero.
+inline constexpr const char* kVarsBelowZero = "Кол-во переменных не может быть меньше 0";
+inline constexpr const char* kFuncsBelowOne = "Кол-во функций не может быть меньше 1";
+inline constexpr const char* kFuncsBelowZero = "Кол-во функций не может быть меньше 0";
 void LayOutTruthTable(const Workspace& ws, Sheet& grid);
 
 }  // namespace velmor::engine

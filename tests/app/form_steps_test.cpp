@@ -39,14 +39,15 @@ constexpr FailureCase kFailures[] = {
     {"abc", "1", "'abc' is not a valid integer value", 5, 7, 99, 5, 5, 1},
     {"", "1", "'' is not a valid integer value", 5, 7, 99, 5, 5, 1},
     {"2", "x", "'x' is not a valid integer value", 2, 7, 99, 5, 5, 1},
-    {"-1", "3", "Grid index out of range", -1, 3, 0, 1, 2, 0},
-    {"-4", "1", "Grid index out of range", -4, 1, 0, 1, 1, 0},
-    {"2", "0", "Fixed column count must be less than column count", 2, 0, 4, 5, 2, 1},
-    {"3", "-2", "Fixed column count must be less than column count", 3, -2, 8, 9, 1, 1},
-    {"0", "-1", "Range check error", 0, -1, 1, 2, 1, 1},
+    {"-1", "3", "Кол-во переменных не может быть меньше 0", -1, 3, 0, 1, 2, 0},
+    {"-4", "1", "Кол-во переменных не может быть меньше 0", -4, 1, 0, 1, 1, 0},
+    {"2", "0", "Кол-во функций не может быть меньше 1", 2, 0, 4, 5, 2, 1},
+    {"3", "-2", "Кол-во функций не может быть меньше 1", 3, -2, 8, 9, 1, 1},
+    {"0", "-1", "Кол-во функций не может быть меньше 0", 0, -1, 1, 2, 1, 1},
     // n + m is below the 32-bit range: the sheet gets one column, as for any sum below 1.
-    {"-2147483648", "-1", "Grid index out of range", INT32_MIN, -1, 0, 1, 1, 0},
-    {"$80000000", "$80000000", "Grid index out of range", INT32_MIN, INT32_MIN, 0, 1, 1, 0},
+    {"-2147483648", "-1", "Кол-во переменных не может быть меньше 0", INT32_MIN, -1, 0, 1, 1, 0},
+    {"$80000000", "$80000000", "Кол-во переменных не может быть меньше 0", INT32_MIN, INT32_MIN, 0,
+     1, 1, 0},
 };
 
 TEST_F(FormTest, StepOneFailuresLeaveTheirState) {

@@ -24,9 +24,10 @@ rows=(
   "empty|300000|'' is not a valid integer value. Файл: {file}"
   "only_n|300000|'' is not a valid integer value. Файл: {file}"
   "huge_n|300000|'99999999999' is not a valid integer value. Файл: {file}"
-  "negative_n|300000|Grid index out of range. Файл: {file}"
+  "negative_n|300000|Кол-во переменных не может быть меньше 0. Файл: {file}"
   "hex_n|300000|Кол-во переменных не может быть больше 16. Файл: {file}"
-  "negative_n_and_m|300000|Grid index out of range. Файл: {file}"
+  "negative_n_and_m|300000|Кол-во переменных не может быть меньше 0. Файл: {file}"
+  "zero_m|300000|Кол-во функций не может быть меньше 1. Файл: {file}"
   "huge_m|300000|Кол-во функций не может быть больше 64. Файл: {file}"
   "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value. Файл: {file}"
   "short_line|300000|'' is not a valid integer value. Файл: {file}"
@@ -86,6 +87,7 @@ make_huge_n() { crlf 99999999999 1 >"$1"; }
 make_negative_n() { crlf -5 1 >"$1"; }
 make_hex_n() { crlf '$11' 1 >"$1"; }
 make_negative_n_and_m() { crlf -2147483648 -1 >"$1"; }
+make_zero_m() { crlf 2 0 >"$1"; }
 make_huge_m() { crlf 2 1000 >"$1"; }
 make_long_line() { { head -c 3000000 /dev/zero | tr '\0' 7; printf '\r\n1\r\n'; } >"$1"; }
 make_short_line() { printf '\r\n1\r\n' >"$1"; }

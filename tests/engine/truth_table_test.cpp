@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "workspace/app_error.h"
 
 namespace velmor::engine {
@@ -42,6 +44,27 @@ TEST(ReadProblemSize, LimitsAreRefusedBeforeStoring) {
   EXPECT_EQ(ws.lineCount, 65536);
   ReadProblemSize(ws, "-1", "5");
   EXPECT_EQ(ws.lineCount, 0);
+}
+
+// Sizes the sheet cannot take are refused naming the field, after the counts were set.
+TEST(LayOutTruthTable, SizesBelowTheirLeastNameTheField) {
+  struct Case {
+    const char *n, *m, *message;
+    int cols;
+  } const cases[] = {
+      {"-1", "3", kVarsBelowZero, 2},  {"-2147483648", "-1", kVarsBelowZero, 1},
+      {"2", "0", kFuncsBelowOne, 2},   {"3", "-2", kFuncsBelowOne, 1},
+      {"0", "-1", kFuncsBelowZero, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.n) + " " + c.m);
+    Workspace ws;
+    ReadProblemSize(ws, c.n, c.m);
+    Sheet grid(5, 5, 0, 1, 64, 24);
+    EXPECT_THAT([&] { LayOutTruthTable(ws, grid); },
+                testing::ThrowsMessage<AppError>(testing::StrEq(c.message)));
+    EXPECT_EQ(grid.ColCount(), c.cols);
+  }
 }
 
 TEST(LayOutTruthTable, ThreeByTwo) {
