@@ -96,6 +96,9 @@ inline constexpr std::int64_t kPagesWithoutQuestion = 50;
 
 // Asked before a save writes over the file itself: "Папка файла «…» не позволяет ...".
 [[nodiscard]] std::string InPlaceQuestion(std::string_view fileName);
+// Asked before Save As or an export replaces a file that exists: "Файл «a.vlm» уже существует.
+// Заменить его?".
+[[nodiscard]] std::string OverwriteQuestion(std::string_view fileName);
 // A value typed or pasted into a function cell as the cell keeps it: "0" and "1" as they are,
 // "3", "-", "x" and empty as the empty cell (unspecified); nullopt for anything else.
 [[nodiscard]] std::optional<std::string> CellValue(std::string_view text);
@@ -168,7 +171,9 @@ class Form {
   // "Сохранить": writes to ws.fileName; while no name has been chosen it asks as mensasClick.
   void mensClick();
   // "Сохранить как": asks for a name; a name without ".vlm" anywhere (case-sensitive) gets it
-  // appended; the name becomes ws.fileName and the table is written.
+  // appended; a file that exists under the name is replaced only when the host says yes to
+  // OverwriteQuestion; the table is written, and then the name becomes ws.fileName and the title.
+  // A failed write leaves ws.fileName and the title as they were.
   void mensasClick();
   // "Печатать": the printer set-up dialog, then the result sheet printed, after it the result
   // texts and the Karnaugh map of every function (while the map is shown); cancel prints nothing.
@@ -311,9 +316,13 @@ class Form {
   // Forgets the shown result and disables its exports.
   void DropResult();
   [[nodiscard]] io::Picture MapPicture(int function, int term) const;
-  // Saves an export's `text` at `path` the safe way, asking the host before the file can only
-  // be written over in place.
+  // Saves an export's `text` at `path` the safe way, asking the host before an existing file is
+  // replaced (nothing is written on no) and before the file can only be written over in place.
   void SaveExport(const std::string& path, std::string_view text);
+  // Writes the truth table to `path`; once it is written, `path` becomes ws.fileName.
+  void SaveTableTo(const std::string& path);
+  // False when a file exists at `path` and the host says not to replace it.
+  [[nodiscard]] bool MayOverwrite(const std::string& path);
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened

@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "app/form.h"
@@ -44,18 +45,34 @@ std::string InPlaceQuestion(std::string_view fileName) {
          "нельзя будет открыть. Перезаписать?";
 }
 
+std::string OverwriteQuestion(std::string_view fileName) {
+  return "Файл «" + QuotedText(std::filesystem::path(fileName).filename().string()) +
+         "» уже существует. Заменить его?";
+}
+
+bool Form::MayOverwrite(const std::string& path) {
+  // Anything at the name counts, a link that leads nowhere too: the save would write there.
+  std::error_code error;
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  return !exists || host_.AskOverwrite(OverwriteQuestion(path));
+}
+
 void Form::SaveExport(const std::string& path, std::string_view text) {
+  if (!MayOverwrite(path)) return;
   io::SaveTextFile(path, text, [&] { return host_.AskSaveInPlace(InPlaceQuestion(path)); });
 }
 
-void Form::Action2Execute() {
-  io::SaveVlm(ws.fileName, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount,
-              [&] { return host_.AskSaveInPlace(InPlaceQuestion(ws.fileName)); });
+void Form::SaveTableTo(const std::string& path) {
+  io::SaveVlm(path, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount,
+              [&] { return host_.AskSaveInPlace(InPlaceQuestion(path)); });
+  ws.fileName = path;
   shownName_ = ws.fileName;
   mens.enabled = false;
   MarkSaved();
   RememberFile(ws.fileName);
 }
+
+void Form::Action2Execute() { SaveTableTo(ws.fileName); }
 
 void Form::Action3Execute() {
   if (!ConfirmDiscardEdits()) return;
@@ -169,9 +186,8 @@ void Form::mensasClick() {
   if (!host_.ExecuteSaveDialog(SaveDialog1)) return;
   if (SaveDialog1.fileName.find(kFileExtension) == std::string::npos)
     SaveDialog1.fileName += kFileExtension;
-  ws.fileName = SaveDialog1.fileName;
-  shownName_ = ws.fileName;
-  Action2Execute();
+  if (!MayOverwrite(SaveDialog1.fileName)) return;
+  SaveTableTo(SaveDialog1.fileName);
 }
 
 void Form::EndOpen() {

@@ -81,6 +81,13 @@ class Host {
     return true;
   }
 
+  // Save As or an export chose a file that exists (`question` names it): true replaces it,
+  // false writes nothing. A host that cannot ask goes on (it chose no file by dialog).
+  virtual bool AskOverwrite(std::string_view question) {
+    static_cast<void>(question);
+    return true;
+  }
+
   // Long work. WorkStarted and WorkFinished bracket every minimization phase and the reading of
   // a PLA file (WorkFinished also runs when the work throws). WorkProgress is called now and then
   // in between; its answer goes on, cancels the phase (which then throws AppError(msg::kCancelled))

@@ -173,6 +173,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool AskManyPages(std::string_view question) override;
   app::SaveChoice AskSaveChanges() override;
   bool AskSaveInPlace(std::string_view question) override;
+  bool AskOverwrite(std::string_view question) override;
   void WorkStarted() override;
   void WorkFinished() override;
   void WorkTimeLimit(std::string_view phase, std::chrono::duration<double> limit) override;

@@ -42,7 +42,8 @@ bool TForm1::ExecuteOpenDialog(app::FileDialogState& dialog) {
 }
 
 bool TForm1::ExecuteSaveDialog(app::FileDialogState& dialog) {
-  // No default suffix and no overwrite question: the form applies its own name rule.
+  // No default suffix and no overwrite question here: the form applies its own name rule, then
+  // asks about the name it will write (AskOverwrite).
   const QStringList filters = QtFilter(dialog.filter).split(QStringLiteral(";;"));
   QFileDialog box(this, QString(), QString(), QtFilter(dialog.filter));
   box.setAcceptMode(QFileDialog::AcceptSave);
@@ -82,6 +83,17 @@ bool TForm1::AskSaveInPlace(std::string_view question) {
   box.setEscapeButton(cancel);
   box.exec();
   return box.clickedButton() == write;
+}
+
+bool TForm1::AskOverwrite(std::string_view question) {
+  QMessageBox box(QMessageBox::Question, Q(form_.Caption), Q(std::string(question)),
+                  QMessageBox::NoButton, this);
+  QPushButton* replace = box.addButton(QStringLiteral("Заменить"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == replace;
 }
 
 bool TForm1::AskManyPages(std::string_view question) {

@@ -113,6 +113,20 @@ class FakeHost : public Host {
     inPlaceAnswers.pop_front();
     return ok;
   }
+  // Answers to "replace the existing file?"; the question asked last.
+  std::deque<bool> overwriteAnswers;
+  std::string overwriteQuestion;
+  bool AskOverwrite(std::string_view question) override {
+    calls.push_back("ask overwrite");
+    overwriteQuestion = std::string(question);
+    if (overwriteAnswers.empty()) {
+      ADD_FAILURE() << "question about replacing a file not expected";
+      return false;
+    }
+    const bool ok = overwriteAnswers.front();
+    overwriteAnswers.pop_front();
+    return ok;
+  }
   void WorkStarted() override { calls.push_back("work started"); }
   ProgressAnswer WorkProgress(std::string_view phase, std::uint64_t, std::uint64_t) override {
     return onProgress ? onProgress(phase) : ProgressAnswer::kGoOn;

@@ -96,6 +96,7 @@ TEST_F(FormTest, FailedExportShowsTheMessageAndKeepsTheTarget) {
   EXPECT_THAT([&] { form_.ExportResult(); }, ThrowsMessage<AppError>(StrEq("File not found")));
   fs::create_directory(dir_ / "taken.pla");
   host_.saveAnswers.push_back((dir_ / "taken.pla").string());
+  host_.overwriteAnswers.push_back(true);  // a folder is there: asked, then refused
   EXPECT_THAT([&] { form_.ExportOptimum(); }, ThrowsMessage<AppError>(StrEq("File access denied")));
   EXPECT_TRUE(fs::is_directory(dir_ / "taken.pla"));
   EXPECT_TRUE(form_.menexportres.enabled);

@@ -203,7 +203,10 @@ TEST_F(FormTest, SaveAsNameRule) {
   for (const NameCase& c : kNames) {
     SCOPED_TRACE(c.chosen);
     host_.saveAnswers.push_back((dir_ / c.chosen).string());
+    // A name written before is asked about, and replaced.
+    if (fs::exists(dir_ / c.written)) host_.overwriteAnswers.push_back(true);
     form_.mensasClick();
+    EXPECT_TRUE(host_.overwriteAnswers.empty());
     EXPECT_EQ(form_.ws.fileName, (dir_ / c.written).string());
     EXPECT_EQ(form_.SaveDialog1.fileName, form_.ws.fileName);  // offered the next time
     EXPECT_TRUE(fs::exists(dir_ / c.written));

@@ -230,9 +230,11 @@ TEST_F(FormTest, UnsavedEditsAreAskedFor) {
   EXPECT_THAT([&] { form_.FormCloseQuery(); }, ThrowsMessage<AppError>(StrEq("File not found")));
   unchanged();
 
-  // Once the folder exists, the same save works: written, and nothing is asked any more.
+  // Once the folder exists, the same save works: written, and nothing is asked any more. The
+  // failed Save As kept no name, so the save asks for it again.
   fs::create_directory(dir_ / "missing-folder");
   host_.saveChoices = {SaveChoice::kSave};
+  host_.saveAnswers = {(dir_ / "missing-folder" / "t").string()};
   host_.openAnswers = {other.string()};
   form_.Action3Execute();
   EXPECT_EQ(ReadAll(dir_ / "missing-folder" / "t.vlm"),
