@@ -154,6 +154,11 @@ class Form {
   // takes the format of the filter chosen in ExportDialog and gets its extension. Cancel writes
   // nothing; a failed write throws and leaves any earlier file as it was.
   void ExportResult();
+  // "Экспорт решения…" (with "Экспорт…"): every stage of the method as one HTML page (.html,
+  // .htm) or LaTeX document (.tex); a name without one of them takes the filter's format and
+  // its extension. The exact minimum goes in as Memo2 shows it.
+  void ExportSolution();
+  [[nodiscard]] std::string SolutionExport(bool html) const;
   // "Экспорт минимума (PLA)…": the exact minimum's cover as a PLA file (".pla" added to a name
   // without it); enabled once the minimum was searched (not when the table was too large).
   void ExportOptimum();
@@ -277,6 +282,9 @@ class Form {
   // The result's exports, enabled at step 4 while the result they write is shown.
   FileDialogState ExportDialog{"Текст|*.txt|LaTeX|*.tex|Verilog|*.v|JSON|*.json|PLA|*.pla", {}};
   MenuItemState menexportres{"Экспорт…"};
+  // The worked solution, enabled with menexportres.
+  FileDialogState SolutionDialog{"HTML|*.html|LaTeX|*.tex", {}};
+  MenuItemState menexportsol{"Экспорт решения…"};
   MenuItemState menexportopt{"Экспорт минимума (PLA)…"};
   FileDialogState OptimumDialog{"PLA|*.pla", {}};
 

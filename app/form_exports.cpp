@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 
 #include "app/form.h"
 #include "export/cover_pla.h"
+#include "export/solution_html.h"
+#include "export/solution_latex.h"
 #include "io/pla.h"
 #include "io/vlm_file.h"
 #include "pipeline/minimize.h"
@@ -66,6 +69,35 @@ void Form::ExportResult() {
     ExportDialog.fileName += engine::ExportExtension(*format);
   }
   SaveExport(ExportDialog.fileName, ResultExport(*format));
+}
+
+std::string Form::SolutionExport(bool html) const {
+  if (!shown_ || !menexportsol.enabled) throw AppError("Нет результата для экспорта");
+  std::ostringstream out;
+  const engine::ExportSource source{ws, StringGrid1, StringGrid2, *shown_, names_, nullptr};
+  const std::string optimumText = Memo2.visible ? Memo2.text : std::string();
+  if (html)
+    engine::WriteSolutionHtml(out, source, optimumText);
+  else
+    engine::WriteSolutionLatex(out, source, optimumText);
+  return out.str();
+}
+
+void Form::ExportSolution() {
+  if (ws.step != 4 || !menexportsol.enabled) return;
+  if (!host_.ExecuteSaveDialog(SolutionDialog)) return;
+  std::string ext;
+  const std::string& name = SolutionDialog.fileName;
+  if (const std::size_t dot = name.rfind('.');
+      dot != std::string::npos && name.find('/', dot) == std::string::npos)
+    for (const char c : name.substr(dot))
+      ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  bool html = ext == ".html" || ext == ".htm";
+  if (!html && ext != ".tex") {
+    html = SolutionDialog.filterIndex != 2;
+    SolutionDialog.fileName += html ? ".html" : ".tex";
+  }
+  SaveExport(SolutionDialog.fileName, SolutionExport(html));
 }
 
 void Form::ExportOptimum() {

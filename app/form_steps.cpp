@@ -131,6 +131,7 @@ void Form::MinimizeStep() {
   Memo1.text = engine::DescribeShown(ws, StringGrid1, *shown_, names_);
   Memo1.visible = true;
   menexportres.enabled = true;
+  menexportsol.enabled = true;
   Karnaugh1.functions = names_.funcs;
   Karnaugh1.function = std::clamp(Karnaugh1.function, 0, std::max(ws.funcCount - 1, 0));
   Karnaugh1.term = -1;
@@ -153,6 +154,7 @@ void Form::DropResult() {
   shown_.reset();
   optimum_.reset();
   menexportres.enabled = false;
+  menexportsol.enabled = false;
   menexportopt.enabled = false;
 }
 

@@ -17,9 +17,7 @@ constexpr int kCodesHeight = 60;
 constexpr int kLegendGap = 40;
 constexpr int kLegendLine = 55;
 
-// Term colours, distinct from each other and from the highlight.
-constexpr std::array<std::uint32_t, 8> kPalette = {0x1f77b4, 0x2ca02c, 0x9467bd, 0xff7f0e,
-                                                   0x17becf, 0x8c564b, 0xe377c2, 0x7f7f7f};
+constexpr const auto& kPalette = engine::kKarnaughPalette;
 
 int TextWidth(std::string_view text) {
   int chars = 0;

@@ -93,6 +93,8 @@ struct Options {
   bool tsv = false;
   bool pla = false;
   std::optional<velmor::engine::ExportFormat> exported;  // latex, verilog, json, pla
+  bool html = false;                                     // the worked solution as HTML
+  bool solution = false;                                 // with latex: the worked solution
   bool optimum = false;
   bool sheet = false;  // text: the whole sheet, not only its size; tsv: also a sheet past the limit
   double timeLimit = 0;
@@ -127,7 +129,9 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
       const auto v = value();
       if (!v) return missing();
       const auto exported = velmor::engine::ExportFormatNamed(*v);
-      if (*v != "tsv" && !exported) return wrong(*v, "text, tsv, latex, verilog, json or pla");
+      options.html = *v == "html";
+      if (*v != "tsv" && !options.html && !exported)
+        return wrong(*v, "text, tsv, latex, verilog, json, pla or html");
       options.tsv = *v == "tsv";
       options.pla = *v == "pla";
       options.exported = exported == velmor::engine::ExportFormat::kText ? std::nullopt : exported;
@@ -142,6 +146,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
         options.output = std::string(*v);
     } else if (arg == "--optimum") {
       options.optimum = true;
+    } else if (arg == "--solution") {
+      options.solution = true;
     } else if (arg == "--sheet") {
       options.sheet = true;
     } else if (arg == "--strict") {
@@ -165,6 +171,10 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& problem) {
     }
   }
   if (!haveFile) return refuse("no file named");
+  if (options.solution && options.exported != velmor::engine::ExportFormat::kLatex)
+    return refuse("--solution: goes with --format latex only (--format html is the solution)");
+  if (options.optimum && options.html)
+    return refuse("--optimum: goes with --format text, tsv or pla only");
   if (options.optimum && options.exported && !options.pla)
     return refuse("--optimum: goes with --format text, tsv or pla only");
   return options;
@@ -352,8 +362,9 @@ int main(int argc, char** argv) {
   BatchHost host(options->file, isatty(STDERR_FILENO) != 0);
   host.SetTimeLimit(options->timeLimit);
   Form form(host);
-  // Only JSON shows the exact minimum beside the method's result.
-  form.withOptimum = options->exported == velmor::engine::ExportFormat::kJson;
+  // Only JSON and the worked solution show the exact minimum beside the method's result.
+  form.withOptimum = options->exported == velmor::engine::ExportFormat::kJson || options->html ||
+                     options->solution;
   Output output;
   try {
     form.FormCreate();
@@ -380,7 +391,11 @@ int main(int argc, char** argv) {
       form.Button1Click();
       form.RadioGroup1.itemIndex = options->method == Method::kCnf ? 1 : 0;
       form.Button1Click();
-      if (options->exported) {
+      if (options->html || options->solution) {
+        output.write = [text = form.SolutionExport(options->html)](std::ostream& out) {
+          out << text;
+        };
+      } else if (options->exported) {
         output.write = [text = form.ResultExport(*options->exported)](std::ostream& out) {
           out << text;
         };

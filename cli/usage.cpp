@@ -14,8 +14,11 @@ constexpr std::array kOptions{
     OptionHelp{"--method", "", "dnf|cnf",
                "The method: dnf, the sum of products (ДНФ, the default), or cnf, the product of "
                "sums (КНФ)."},
-    OptionHelp{"--format", "", "text|tsv|latex|verilog|json|pla",
+    OptionHelp{"--format", "", "text|tsv|latex|verilog|json|pla|html",
                "What is printed: one of the formats below. The default is text."},
+    OptionHelp{"--solution", "", "",
+               "With --format latex: the whole worked solution (every stage of the method, the "
+               "Karnaugh maps and the exact minimum) instead of the result alone."},
     OptionHelp{"--sheet", "", "",
                "With the text format: the whole result sheet as an aligned table before the "
                "minimized system, not only its size. With tsv: the sheet also when it has more "
@@ -54,15 +57,22 @@ constexpr std::array kFormats{
                "then the variant counts and the chosen "
                "term of every one-term (DNF) or the first minimal term of every zero-term (CNF). "
                "With --optimum: the exact minimum's status, counts and terms."},
-    FormatHelp{"latex",
-               "A LaTeX document for pdflatex: one paragraph per function and the result sheet "
-               "in tables that fit the page, as the window's \"Экспорт…\" writes a .tex file."},
+    FormatHelp{
+        "latex",
+        "A LaTeX document for pdflatex: the formulas, breaking between terms, and the result "
+        "sheet as tables that fit the page, as the window's \"Экспорт…\" writes a .tex "
+        "file; with --solution the worked solution, as \"Экспорт решения…\" writes it."},
     FormatHelp{"verilog",
                "A Verilog module velmor_system: the variables as inputs, the functions as "
                "outputs, one assign per function."},
     FormatHelp{"json", "The whole result as JSON, with the exact minimum beside it."},
     FormatHelp{"pla",
                "The method's system as a PLA cover; with --optimum, the exact minimum's cover."},
+    FormatHelp{"html",
+               "The worked solution as one self-contained HTML page: every stage of the method in "
+               "order (truth table, one- and zero-terms, difference table, surviving clauses, "
+               "minimal terms, chosen variant, formulas and check, Karnaugh maps as SVG, the "
+               "exact minimum), at most 8 MB, as \"Экспорт решения…\" writes a .html file."},
 };
 
 constexpr std::array kExitStatuses{

@@ -14,6 +14,7 @@
 // other side is drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@
 namespace velmor::engine {
 
 inline constexpr int kKarnaughMaxVars = 6;
+// The colours (0xRRGGBB) of a formula's terms on the map, term i in colour i mod 8: distinct
+// from each other and from the window's highlight, the same on screen, in print and in files.
+inline constexpr std::array<std::uint32_t, 8> kKarnaughPalette = {
+    0x1f77b4, 0x2ca02c, 0x9467bd, 0xff7f0e, 0x17becf, 0x8c564b, 0xe377c2, 0x7f7f7f};
 
 struct KarnaughMap {
   int n = 0;

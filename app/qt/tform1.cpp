@@ -60,6 +60,7 @@ void TForm1::CreateMenus() {
   menimport = add(menf, form_.menimport, "И");
   menexport = add(menf, form_.menexport, "Э");
   menexportres = add(menf, form_.menexportres, "р");
+  menexportsol = add(menf, form_.menexportsol, "ш");
   menexportopt = add(menf, form_.menexportopt, "м");
   menrecent = addMenu(menf, form_.menrecent, "ф");
   mene = addMenu(nullptr, form_.mene, "П");
@@ -139,6 +140,8 @@ void TForm1::CreateConnections() {
   connect(menexport, &QAction::triggered, this, [this] { Run([this] { form_.ExportPla(); }); });
   connect(menexportres, &QAction::triggered, this,
           [this] { Run([this] { form_.ExportResult(); }); });
+  connect(menexportsol, &QAction::triggered, this,
+          [this] { Run([this] { form_.ExportSolution(); }); });
   connect(menexportopt, &QAction::triggered, this,
           [this] { Run([this] { form_.ExportOptimum(); }); });
   connect(mencopy, &QAction::triggered, this, &TForm1::CopySelection);

@@ -89,6 +89,7 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* menimport;
   QAction* menexport;
   QAction* menexportres;
+  QAction* menexportsol;
   QAction* menexportopt;
   QMenu* menrecent;
   QMenu* mene;

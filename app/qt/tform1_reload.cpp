@@ -99,6 +99,7 @@ void TForm1::ReloadMenus() {
   apply(menimport, form_.menimport);
   apply(menexport, form_.menexport);
   apply(menexportres, form_.menexportres);
+  apply(menexportsol, form_.menexportsol);
   apply(menexportopt, form_.menexportopt);
   title(menrecent, form_.menrecent);
   menrecent->setEnabled(!form_.recentFiles.empty());

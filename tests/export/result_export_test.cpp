@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,12 @@
 #include "export/export_json.h"
 #include "export/export_latex.h"
 #include "export/export_verilog.h"
+#include "export/solution.h"
+#include "export/solution_html.h"
+#include "export/solution_latex.h"
 #include "io/pla.h"
 #include "report/formula_text.h"
+#include "report/karnaugh.h"
 #include "report/result_summary.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/truth_pass.h"
@@ -748,6 +753,123 @@ INSTANTIATE_TEST_SUITE_P(Tables, LatexPdf, ::testing::ValuesIn(PdfCases()),
                          [](const ::testing::TestParamInfo<PdfCase>& param) {
                            return param.param.table + "_" + MethodName(param.param.method);
                          });
+
+// ---- The worked solution ------------------------------------------------------------------
+
+constexpr const char* kStageHeadings[] = {"1. Таблица истинности",
+                                          "2. Единичные и нулевые термы",
+                                          "3. Таблица различий",
+                                          "4. Оставшиеся скобки после поглощения",
+                                          "5. Минимальные термы по столбцам",
+                                          "6. Выбранный вариант",
+                                          "7. Формулы и проверка",
+                                          "8. Карты Карно",
+                                          "9. Точный минимум"};
+
+std::string SolutionHtml(const Shown& shown, const std::string& optimumText = {}) {
+  std::ostringstream out;
+  WriteSolutionHtml(
+      out, {shown.pass.ws, shown.pass.truth, shown.pass.result, shown.system, shown.names, nullptr},
+      optimumText);
+  return out.str();
+}
+
+// Every stage in order, each one heading and one sentence, in the HTML and in the LaTeX; the
+// names of the table (an imported PLA's too) head the maps; the formulas and the check are
+// there as the result text has them.
+TEST(Solution, EveryStageInOrderWithOneSentence) {
+  for (const Table& t : Tables())
+    for (const Method method : kMethods) {
+      SCOPED_TRACE(t.name + " " + MethodName(method));
+      const Shown shown(t, method);
+      const ExportSource source{shown.pass.ws, shown.pass.truth, shown.pass.result,
+                                shown.system,  shown.names,      nullptr};
+      const std::vector<SolutionStage> stages = SolutionStages(source, "");
+      ASSERT_EQ(stages.size(), std::size(kStageHeadings));
+      for (std::size_t i = 0; i < stages.size(); ++i) {
+        EXPECT_EQ(stages[i].heading, kStageHeadings[i]);
+        EXPECT_TRUE(stages[i].sentence.ends_with(".")) << stages[i].sentence;
+        EXPECT_EQ(stages[i].sentence.find(". "), std::string::npos) << stages[i].sentence;
+      }
+      const std::string html = SolutionHtml(shown);
+      std::size_t at = 0;
+      for (const char* heading : kStageHeadings) {
+        at = html.find(std::string("<h2>") + heading + "</h2>\n<p>", at);
+        EXPECT_NE(at, std::string::npos) << heading;
+      }
+      const std::string text =
+          DescribeShown(shown.pass.ws, shown.pass.truth, shown.system, shown.names);
+      for (int k = 0; k < shown.system.m; ++k) {
+        const std::string& name = shown.names.funcs[static_cast<std::size_t>(k)];
+        EXPECT_THAT(
+            html,
+            ::testing::HasSubstr(
+                "<p>" + HtmlEscaped(name + " = " + FormulaText(shown.system, shown.names, k)) +
+                "</p>"));
+        if (t.n <= kKarnaughMaxVars) {
+          EXPECT_THAT(html, ::testing::HasSubstr("<p>" + HtmlEscaped(name) + ": "));
+        }
+      }
+      EXPECT_THAT(html, ::testing::HasSubstr("Проверка по таблице истинности: верно"));
+      EXPECT_THAT(html, ::testing::HasSubstr("Точный минимум не вычислялся."));
+      std::ostringstream latex;
+      WriteSolutionLatex(latex, source, "");
+      EXPECT_TRUE(BracesBalance(latex.str()));
+      at = 0;
+      for (const char* heading : kStageHeadings) {
+        at = latex.str().find(std::string("\\subsection*{") + heading + "}", at);
+        EXPECT_NE(at, std::string::npos) << heading;
+      }
+    }
+}
+
+// Each term of a formula is framed on its function's map in the colour of its place in the
+// formula, as on screen, and listed in that colour.
+TEST(Solution, MapsFrameEveryTermInItsScreenColour) {
+  for (const Method method : kMethods) {
+    SCOPED_TRACE(MethodName(method));
+    const Shown shown(ReadExample("seven_segment.vlm"), method);
+    const std::string html = SolutionHtml(shown);
+    std::size_t at = html.find("<h2>8. Карты Карно</h2>");
+    ASSERT_NE(at, std::string::npos);
+    for (int k = 0; k < shown.system.m; ++k) {
+      const auto& parts = shown.system.formulas[static_cast<std::size_t>(k)].parts;
+      const std::size_t svg = html.find("<svg ", at), end = html.find("</svg>", svg);
+      ASSERT_NE(end, std::string::npos);
+      const std::string map = html.substr(svg, end - svg);
+      const std::size_t legend = html.find("<ol class=\"legend\">", end);
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x",
+                      static_cast<unsigned>(kKarnaughPalette[i % kKarnaughPalette.size()]));
+        EXPECT_THAT(map, ::testing::HasSubstr(std::string("stroke=\"") + colour + "\""));
+        EXPECT_NE(
+            html.find(std::string("<li style=\"color:") + colour + "\">" +
+                          HtmlEscaped(PartText(shown.system, shown.names, parts[i])) + "</li>",
+                      legend),
+            std::string::npos)
+            << k << " " << i;
+      }
+      at = end;
+    }
+  }
+}
+
+// A table past kSolutionMaxCells is summarised by its counts; no table beyond six variables gets
+// a map; the exact minimum goes in as the window shows it.
+TEST(Solution, LargeTablesAreSummarisedAndTheFileStaysUnderItsCap) {
+  const Shown shown(RandomTable("eight inputs", 8, 4, 84), Method::kDnf);
+  const Sheet& sheet = shown.pass.result;
+  ASSERT_GT(std::int64_t{sheet.RowCount()} * sheet.ColCount(), kSolutionMaxCells);
+  const std::string html = SolutionHtml(shown, "Точный минимум:\nf1 = x1\n");
+  EXPECT_THAT(html, ::testing::HasSubstr("ячеек.</p>"));
+  EXPECT_THAT(html, ::testing::HasSubstr("строк, " + std::to_string(sheet.ColCount()) +
+                                         " столбцов) не выведена"));
+  EXPECT_LE(html.size(), kSolutionMaxBytes);
+  EXPECT_THAT(html, ::testing::HasSubstr("Карты строятся для таблиц до 6 переменных, здесь их 8."));
+  EXPECT_THAT(html, ::testing::HasSubstr("<p>f1 = x1</p>"));
+  EXPECT_EQ(html.find("<svg"), std::string::npos);
+}
 
 // ---- PLA and text -------------------------------------------------------------------------
 
