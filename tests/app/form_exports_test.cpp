@@ -1,3 +1,4 @@
+#include "export/solution_html.h"
 #include "tests/app/form_fixture.h"
 
 namespace velmor::app {
@@ -38,6 +39,49 @@ TEST_F(FormTest, ResultExportsAreEnabledOnlyWithAResult) {
   EXPECT_THROW(form_.Button1Click(), AppError);
   EXPECT_EQ(form_.ws.step, 4);
   EXPECT_EQ(enabled(), std::pair(false, false));
+}
+
+// "Экспорт решения…" follows "Экспорт…": the name's extension (.html, .htm, .tex, any case)
+// decides HTML or LaTeX, a name without one takes the filter's format and extension; the exact
+// minimum goes in as Memo2 shows it. Disabled, it asks nothing; cancelled, it writes nothing.
+TEST_F(FormTest, SolutionExportWritesHtmlOrLatexByNameOrFilter) {
+  EXPECT_FALSE(form_.menexportsol.enabled);
+  OpenFile(WriteFile("xor.vlm", "2\r\n1\r\n0\r\n1\r\n1\r\n0\r\n"));
+  form_.ExportSolution();
+  EXPECT_THAT(host_.calls, testing::Not(testing::Contains(testing::StartsWith("save"))));
+  EXPECT_THAT([&] { static_cast<void>(form_.SolutionExport(true)); },
+              ThrowsMessage<AppError>(StrEq("Нет результата для экспорта")));
+  form_.Button1Click();
+  form_.Button1Click();
+  ASSERT_TRUE(form_.menexportsol.enabled);
+  struct Case {
+    const char* answer;
+    int filter;
+    const char* written;
+    bool html;
+  };
+  const Case cases[] = {{"a", 1, "a.html", true},
+                        {"b", 2, "b.tex", false},
+                        {"c.HTM", 2, "c.HTM", true},
+                        {"d.tex", 1, "d.tex", false},
+                        {"e.txt", 2, "e.txt.tex", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    host_.saveAnswers.push_back((dir_ / c.answer).string());
+    host_.saveFilters.push_back(c.filter);
+    form_.ExportSolution();
+    const std::string text = ReadAll(dir_ / c.written);
+    EXPECT_EQ(text, form_.SolutionExport(c.html));
+    EXPECT_TRUE(text.starts_with(c.html ? "<!DOCTYPE html>" : "\\documentclass")) << c.answer;
+  }
+  // The exact minimum beside the result, as the window shows it.
+  const std::string firstLine = form_.Memo2.text.substr(0, form_.Memo2.text.find('\n'));
+  ASSERT_FALSE(firstLine.empty());
+  EXPECT_THAT(ReadAll(dir_ / "a.html"), HasSubstr("<p>" + engine::HtmlEscaped(firstLine) + "</p>"));
+  host_.saveAnswers.push_back(std::nullopt);
+  form_.ExportSolution();
+  form_.mentableClick();
+  EXPECT_FALSE(form_.menexportsol.enabled);
 }
 
 // The name's extension decides the format; a name without a known one takes the chosen

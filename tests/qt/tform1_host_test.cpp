@@ -77,6 +77,37 @@ TEST_F(TForm1PrintTest, ExportWritesTheFormatOfTheChosenFilter) {
   EXPECT_EQ(out.readAll().toStdString(), form_.ResultExport(engine::ExportFormat::kVerilog));
 }
 
+// "Экспорт решения…", enabled with "Экспорт…", writes the worked solution in the format of the
+// filter chosen in the real save dialog: HTML, or LaTeX.
+TEST_F(TForm1PrintTest, SolutionExportWritesTheFormatOfTheChosenFilter) {
+  EXPECT_TRUE(window_.menf->actions().contains(window_.menexportsol));
+  EXPECT_FALSE(window_.menexportsol->isEnabled());
+  Click(window_.Button1);
+  ASSERT_TRUE(window_.menexportsol->isEnabled());
+  struct Case {
+    const char* filter;
+    const char* extension;
+    bool html;
+  };
+  for (const Case& c :
+       {Case{"HTML (*.html)", ".html", true}, Case{"LaTeX (*.tex)", ".tex", false}}) {
+    SCOPED_TRACE(c.filter);
+    const QString base = dir_.filePath(QStringLiteral("solution"));
+    AnswerNextDialog([&](QDialog& dialog) {
+      auto* box = qobject_cast<QFileDialog*>(&dialog);
+      ASSERT_NE(box, nullptr);
+      box->selectNameFilter(QString::fromUtf8(c.filter));
+      box->selectFile(base);
+      dialog.accept();
+    });
+    window_.menexportsol->trigger();
+    EXPECT_THAT(window_.errors, IsEmpty());
+    QFile out(base + QString::fromUtf8(c.extension));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().toStdString(), form_.SolutionExport(c.html));
+  }
+}
+
 TEST_F(TForm1PrintTest, CancellingThePrintDialogPrintsNothing) {
   bool asked = false;
   AnswerNextDialog([&](QDialog& dialog) {

@@ -56,10 +56,10 @@ TEST_F(TForm1Test, LayoutAsDesigned) {
   for (const QAction* action : window_.menf->actions())
     items.push_back(Caption(action) + (action->isEnabled() ? " +" : " -"));
   // The items of the method's menu in their order; the recent files after a separator.
-  EXPECT_THAT(items,
-              ElementsAre("Новый -", "Открыть +", "Сохранить -", "Сохранить как -", "Печатать -",
-                          "Предварительный просмотр -", " +", "Импорт PLA… +", "Экспорт PLA… -",
-                          "Экспорт… -", "Экспорт минимума (PLA)… -", "Недавние файлы -"));
+  EXPECT_THAT(items, ElementsAre("Новый -", "Открыть +", "Сохранить -", "Сохранить как -",
+                                 "Печатать -", "Предварительный просмотр -", " +", "Импорт PLA… +",
+                                 "Экспорт PLA… -", "Экспорт… -", "Экспорт решения… -",
+                                 "Экспорт минимума (PLA)… -", "Недавние файлы -"));
   EXPECT_TRUE(window_.Edit1->isVisible());
   EXPECT_FALSE(window_.StringGrid1->isVisible());
   EXPECT_FALSE(window_.StringGrid2->isVisible());
