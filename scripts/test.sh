@@ -2,12 +2,16 @@
 # Sets everything up, builds everything and runs every test: once in a normal build (warnings
 # as errors, the layering check among the tests) with one short run of every benchmark, all
 # tests (the window's included) once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# every fuzz target for a short, bounded time (VELMOR_FUZZ_SECONDS each, 10 by default), and
-# last the clang-format check of the tracked sources.
+# every fuzz target for a short, bounded time (VELMOR_FUZZ_SECONDS each, 10 by default). The
+# layer check and the clang-format check run first: they take seconds, so a slip fails at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
+
+echo "== layer check and clang-format"
+bash "$root/tests/layers/check_layers.sh" "$root"
+"$root/scripts/check-format.sh"
 
 echo "== build and test"
 cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMOR_WERROR=ON
@@ -48,6 +52,4 @@ CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$root/build-fuzz" -G Ninja \
   -DVELMOR_FUZZ_SECONDS="${VELMOR_FUZZ_SECONDS:-10}"
 cmake --build "$root/build-fuzz" --parallel "$jobs"
 ctest --test-dir "$root/build-fuzz" --output-on-failure
-echo "== clang-format"
-"$root/scripts/check-format.sh"
 echo "== all tests passed"
