@@ -13,6 +13,9 @@ TimeLimitError::TimeLimitError(std::string_view phase)
 void ProgressReporter::Report(std::string_view phase, std::uint64_t done, std::uint64_t total,
                               bool canStop) {
   const ProgressAnswer answer = Ask(phase, done, total);
+  // The callback's own time (a repaint, a slow test) is not the phase's step time that sets
+  // the stride.
+  lastRead_ = std::chrono::steady_clock::now();
   if (answer == ProgressAnswer::kCancel) throw AppError(msg::kCancelled);
   if (TimeUp() && !canStop) throw TimeLimitError(phase);
 }

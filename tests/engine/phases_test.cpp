@@ -602,16 +602,18 @@ TEST_F(PhasesTest, CompactListsCountPast64Bits) {
 TEST_F(PhasesTest, ProgressCallbackCancels) {
   Load(2, kXor);
   std::vector<std::string> phases;
+  // The difference table goes on; the first report of the DNF path cancels.
   progress_ = ProgressReporter([&](std::string_view phase, std::uint64_t, std::uint64_t) {
     phases.emplace_back(phase);
-    // The start and the end of the difference table.
-    return phases.size() <= 2 ? ProgressAnswer::kGoOn : ProgressAnswer::kCancel;
+    return phase == "Таблица различий" ? ProgressAnswer::kGoOn : ProgressAnswer::kCancel;
   });
   Extract();
+  ASSERT_GE(phases.size(), 2u);  // at least its start and its end
+  const std::size_t before = phases.size();
   EXPECT_THAT([&] { RunDnfPath(ws_, result_, {}, progress_); },
               ThrowsMessage<AppError>(msg::kCancelled));
-  EXPECT_EQ(phases.size(), 3u);
-  EXPECT_EQ(result_.RowCount(), 4);  // stopped before the clause lists
+  EXPECT_EQ(phases.size(), before + 1);  // the cancelling report is the path's first
+  EXPECT_EQ(result_.RowCount(), 4);      // stopped before the clause lists
 }
 
 // One long column: its progress moves within the column, not only from column to column. The
