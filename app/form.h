@@ -17,6 +17,7 @@
 // handler changed before the throw stays; the caller shows the error (WithFullStop) and goes on.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -106,7 +107,7 @@ inline constexpr std::int64_t kPagesWithoutQuestion = 50;
 // True for a file name ending in ".pla", in any case.
 [[nodiscard]] bool IsPla(const std::string& path);
 
-inline constexpr const char* kFileFilter = "velmor file|*.vlm";
+inline constexpr const char* kFileFilter = "Таблица истинности velmor|*.vlm";
 // The open dialog: both kinds of file Open reads, then each alone.
 inline constexpr const char* kOpenFilter =
     "Таблицы истинности и PLA|*.vlm *.pla|Таблица истинности velmor|*.vlm|Файл PLA|*.pla";
@@ -125,11 +126,17 @@ class Form {
   // Next: 1 -> 2 builds the truth table from Edit1/Edit2; 2 -> 3 builds the difference table;
   // 3 -> 4 runs the method RadioGroup1 selects and fills Memo1. Each transition sets the step
   // and its control states first, then runs its phase. Nothing happens at step 4.
-  // A step 1 -> 2 that would lay an edited table out with another n or m asks first (and does
-  // nothing when the user cancels); one that fails shows the number fields again and stays at
-  // step 1, so that the next Next tries it again. A table of another n or m starts with its
-  // first function cell current.
+  // Step 1 -> 2 reads and checks both numbers before it changes anything: a refused size (its
+  // message names the field) leaves every control, the workspace and the sheets as they were.
+  // A table of another n or m keeps the values of the old one by their meaning
+  // (engine::ReshapeTruthTable) and counts as edited ("*") when it kept any value or a file is
+  // open; when the new size would drop values of an edited table, the user is asked first
+  // (cancel: nothing happens). A table of another n or m starts with its first function cell
+  // current.
   void Button1Click();
+  // A step 2 -> 3 or 3 -> 4 that does not finish (cancelled, or failed) goes back to the screen
+  // it started from: the truth table, or the difference table with the method choice (and
+  // "Другой способ" stays disabled until a result is shown).
   // Back: 2 -> 1, 3 -> 2 and 4 -> 3 switch the screen only; no data or sheet text changes. At
   // step 4 the result stays shown with the method choice under it until the next Next, which
   // lists the chosen method again from a fresh difference table. At step 1 (after a failed
@@ -173,6 +180,9 @@ class Form {
   // from "Недавние файлы" (index into recentFiles). Asks about unsaved edits first.
   void OpenNamedFile(const std::string& path);
   void OpenRecentFile(int index);
+  // "Новый": after the question about unsaved edits, an empty table of the size now laid out,
+  // with no file (the next "Сохранить" asks for a name). Enabled from the first table on.
+  void mennClick();
   // "Сохранить": writes to ws.fileName; while no name has been chosen it asks as mensasClick.
   void mensClick();
   // "Сохранить как": asks for a name; a name without ".vlm" anywhere (case-sensitive) gets it
@@ -206,6 +216,9 @@ class Form {
   // Ctrl+Z: takes back the last paste or cell edit of the truth table (at step 2).
   void menundoClick();
   [[nodiscard]] bool CanUndo() const { return ws.step == 2 && !undo_.empty(); }
+  // Ctrl+Y: makes again what the last Ctrl+Z took back, until a new edit is made.
+  void menredoClick();
+  [[nodiscard]] bool CanRedo() const { return ws.step == 2 && !redo_.empty(); }
 
   // The window is about to close: false keeps it open (the user cancelled the question about
   // unsaved edits, or saving them failed, which throws).
@@ -245,13 +258,17 @@ class Form {
   MemoState Memo2;  // beside it: the exact minimum of the same table, compared with the method's
   // False: step 4 leaves the exact minimum out (velmor-cli, for the outputs that do not show it).
   bool withOptimum = true;
+  // How long the DNF variant search may run at step 3 -> 4 before it ends with the best variant
+  // found so far (told to the host, which ends it); 0: as long as it takes.
+  std::chrono::duration<double> searchTimeLimit{kDefaultSearchTimeLimit};
+  static constexpr double kDefaultSearchTimeLimit = 60;
   KarnaughState Karnaugh1;
   Sheet StringGrid1;  // truth-table sheet: 1 fixed row, n fixed columns after step 1 -> 2
   Sheet StringGrid2;  // result sheet: 1 fixed row, 1 fixed column, read-only
 
   // The File menu.
   MenuItemState menf;       // "Файл"
-  MenuItemState menn;       // "Новый", never enabled
+  MenuItemState menn;       // "Новый"
   MenuItemState meno;       // "Открыть", always enabled
   MenuItemState mens;       // "Сохранить"
   MenuItemState mensas;     // "Сохранить как"
@@ -264,6 +281,7 @@ class Form {
   MenuItemState mencopy{"Копировать", true};
   MenuItemState menpaste{"Вставить"};
   MenuItemState menundo{"Отменить"};
+  MenuItemState menredo{"Повторить"};
 
   // Files opened or saved, the latest first, at most kRecentFiles (kept between runs by the
   // window; set them before the first handler).
@@ -296,7 +314,9 @@ class Form {
   std::string openWarning;
 
  private:
-  void TruthTableStep();
+  // Step 1 -> 2. `fresh`: the sheet starts empty (a file is read into it); otherwise the values
+  // of the table on the sheet keep their meaning in a table of another size.
+  void TruthTableStep(bool fresh);
   void DifferenceTableStep();
   void MinimizeStep();
   // True when nothing would be lost: no unsaved edits, or the user saved or discarded them.
@@ -319,7 +339,14 @@ class Form {
     std::string before;
   };
   std::vector<std::vector<CellChange>> undo_;  // the latest last
-  int editCol_ = -1, editRow_ = -1;            // the cell whose edit undo_.back() holds
+  std::vector<std::vector<CellChange>> redo_;  // what undo took back, the latest last
+  // A new edit: what was undone can no longer be made again.
+  void StartEdit();
+  // Applies `changes` (last first) and returns them with the texts they replaced.
+  std::vector<CellChange> ApplyChanges(const std::vector<CellChange>& changes);
+  // After undo or redo: the table is the saved one again when the depth is the saved one.
+  void UndoDepthChanged();
+  int editCol_ = -1, editRow_ = -1;  // the cell whose edit undo_.back() holds
   void RememberFile(const std::string& path);
   // Forgets the shown result and disables its exports.
   void DropResult();
@@ -334,10 +361,9 @@ class Form {
 
   Host& host_;
   std::uint64_t savedRevision_ = 0;  // StringGrid1's revision when last saved or opened
-  // The depth of undo_ at that moment: undoing back to it returns to the saved table.
+  // The depth of undo_ at that moment: undoing or redoing back to it returns to the saved table.
   static constexpr std::size_t kNoSavedState = static_cast<std::size_t>(-1);
   std::size_t savedUndo_ = 0;
-  bool editsAnswered_ = false;          // Open has asked about the edits already
   std::vector<FuncSet> zeroFuncs_;      // the zero-terms' sets as step 2 -> 3 left them
   bool listed_ = false;                 // the last step 3 -> 4 finished its lists
   bool resultOnSheet_ = false;          // a step 3 -> 4 has written past the difference table

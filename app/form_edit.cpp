@@ -57,6 +57,7 @@ void Form::StringGrid1SetEditText(int col, int row, std::string text) {
   }
   // The same value again (an editor closed on a text it refused) changes nothing.
   if (StringGrid1.Cell(col, row) == *value) return;
+  StartEdit();
   if (col != editCol_ || row != editRow_) {
     undo_.push_back({{col, row, StringGrid1.Cell(col, row)}});
     editCol_ = col;
@@ -88,6 +89,7 @@ void Form::StringGrid1Paste(std::string_view text) {
                      "' (допустимы 0, 1, 3, -, x или пусто)");
     }
   }
+  StartEdit();
   std::vector<CellChange> changes;
   for (std::size_t r = 0; r < block.size(); ++r) {
     for (std::size_t c = 0; c < block[r].size(); ++c) {
@@ -101,17 +103,40 @@ void Form::StringGrid1Paste(std::string_view text) {
   editCol_ = editRow_ = -1;
 }
 
+void Form::StartEdit() {
+  // The saved table lay among the changes undone: it cannot be reached again.
+  if (!redo_.empty() && savedUndo_ != kNoSavedState && savedUndo_ > undo_.size())
+    savedUndo_ = kNoSavedState;
+  redo_.clear();
+}
+
+std::vector<Form::CellChange> Form::ApplyChanges(const std::vector<CellChange>& changes) {
+  std::vector<CellChange> inverse;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    inverse.push_back({it->col, it->row, StringGrid1.Cell(it->col, it->row)});
+    StringGrid1.SetCell(it->col, it->row, it->before);
+  }
+  std::reverse(inverse.begin(), inverse.end());
+  return inverse;
+}
+
+void Form::UndoDepthChanged() {
+  editCol_ = editRow_ = -1;
+  if (undo_.size() == savedUndo_) savedRevision_ = StringGrid1.Revision();
+}
+
 void Form::menundoClick() {
   if (!CanUndo()) return;
-  for (auto it = undo_.back().rbegin(); it != undo_.back().rend(); ++it)
-    StringGrid1.SetCell(it->col, it->row, it->before);
+  redo_.push_back(ApplyChanges(undo_.back()));
   undo_.pop_back();
-  editCol_ = editRow_ = -1;
-  // Back where the table was opened or saved: no unsaved edit. Below it, that state is gone.
-  if (undo_.size() == savedUndo_)
-    savedRevision_ = StringGrid1.Revision();
-  else if (undo_.size() < savedUndo_)
-    savedUndo_ = kNoSavedState;
+  UndoDepthChanged();
+}
+
+void Form::menredoClick() {
+  if (!CanRedo()) return;
+  undo_.push_back(ApplyChanges(redo_.back()));
+  redo_.pop_back();
+  UndoDepthChanged();
 }
 
 void Form::Memo1Click(int line, std::size_t byte) {

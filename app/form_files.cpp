@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/form.h"
 #include "app/work_scope.h"
@@ -8,6 +9,7 @@
 #include "io/pla.h"
 #include "io/safe_file.h"
 #include "io/vlm_file.h"
+#include "io/vlm_shape.h"
 #include "pipeline/minimize.h"
 #include "report/result_summary.h"
 #include "workspace/app_error.h"
@@ -20,19 +22,6 @@
 namespace velmor::app {
 
 namespace {
-
-// While it lives, the edits of the truth table count as answered for (kept or dropped by the
-// user already): the step 1 -> 2 inside Open does not ask about them again.
-class EditsAnswered {
- public:
-  explicit EditsAnswered(bool& flag) : flag_(flag) { flag_ = true; }
-  ~EditsAnswered() { flag_ = false; }
-  EditsAnswered(const EditsAnswered&) = delete;
-  EditsAnswered& operator=(const EditsAnswered&) = delete;
-
- private:
-  bool& flag_;
-};
 
 constexpr const char* kPlaPhase = "Чтение PLA";
 
@@ -63,6 +52,7 @@ void Form::SaveExport(const std::string& path, std::string_view text) {
 }
 
 void Form::SaveTableTo(const std::string& path) {
+  io::CheckVlmSheet(StringGrid1, ws.varCount, ws.funcCount, ws.lineCount);
   io::SaveVlm(path, StringGrid1, ws.varCount, ws.funcCount, ws.lineCount,
               [&] { return host_.AskSaveInPlace(InPlaceQuestion(path)); });
   ws.fileName = path;
@@ -119,11 +109,7 @@ void Form::LoadPlaFile() {
   }
   Edit1.text = std::to_string(t.inputs);
   Edit2.text = std::to_string(t.outputs);
-  ws.step = 1;
-  {
-    EditsAnswered answered(editsAnswered_);
-    Button1Click();
-  }
+  TruthTableStep(/*fresh=*/true);
   const int n = ws.varCount;
   for (std::size_t c = 0; c < t.inputNames.size(); ++c)
     StringGrid1.SetCell(static_cast<int>(c), 0, t.inputNames[c]);
@@ -150,28 +136,47 @@ void Form::LoadChosenFile() {
     LoadPlaFile();
     return;
   }
+  // The whole file is read and checked before anything of the window changes: a damaged
+  // header, a size past the limits or a read that fails leaves the window as it was.
   io::VlmReader reader(OpenDialog1.fileName, host_.WorkDeadline());
-  std::string first = reader.NextLine();
-  if (!first.empty() && first[0] == '\0') throw AppError(msg::kUnfinishedFile);
-  Edit1.text = std::move(first);
-  Edit2.text = reader.NextLine();
-  ws.step = 1;
-  // The user has already answered for the edits: the step 1 -> 2 inside Open does not ask.
-  EditsAnswered answered(editsAnswered_);
-  Button1Click();
-  const int n = ws.varCount;
+  const std::string label = std::filesystem::path(OpenDialog1.fileName).filename().string();
+  const io::VlmHeader header = io::ReadVlmHeader(reader, label);
+  const engine::TableShape shape = engine::CheckProblemSize(header.nLine, header.mLine);
+  const int lines = 1 << shape.n;
+  // One byte a value: "0", "1", or 0 for unspecified.
+  std::vector<char> values(Ix(std::int64_t{lines} * shape.m), '\0');
   const std::string warning =
-      io::ReadVlmValues(reader, ws.lineCount, ws.funcCount, [&](int r, int k, std::string value) {
-        StringGrid1.SetCell(n + k, r + 1, std::move(value));
+      io::ReadVlmValues(reader, lines, shape.m, [&](int r, int k, const std::string& value) {
+        if (!value.empty()) values[Ix(std::int64_t{r} * shape.m + k)] = value[0];
       });
-  if (!warning.empty())
-    openWarning = std::filesystem::path(OpenDialog1.fileName).filename().string() + ": " + warning;
+  Edit1.text = header.nLine;
+  Edit2.text = header.mLine;
+  TruthTableStep(/*fresh=*/true);
+  const int n = ws.varCount;
+  for (int r = 0; r < lines; ++r)
+    for (int k = 0; k < shape.m; ++k)
+      if (const char v = values[Ix(std::int64_t{r} * shape.m + k)]; v != '\0')
+        StringGrid1.SetCell(n + k, r + 1, std::string(1, v));
+  if (!warning.empty()) openWarning = label + ": " + warning;
   EndOpen();
   ws.fileName = OpenDialog1.fileName;
   shownName_ = ws.fileName;
   SaveDialog1.fileName = OpenDialog1.fileName;
   MarkSaved();
   RememberFile(ws.fileName);
+}
+
+void Form::mennClick() {
+  if (ws.funcCount < 1 || !ConfirmDiscardEdits()) return;
+  Edit1.text = std::to_string(ws.varCount);
+  Edit2.text = std::to_string(ws.funcCount);
+  TruthTableStep(/*fresh=*/true);
+  EndOpen();
+  ws.fileName.clear();
+  SaveDialog1.fileName.clear();
+  shownName_.clear();
+  mens.enabled = false;
+  MarkSaved();
 }
 
 void Form::mensClick() {

@@ -19,7 +19,7 @@ namespace velmor::app {
 void Form::Button1Click() {
   switch (ws.step) {
     case 1:
-      TruthTableStep();
+      TruthTableStep(/*fresh=*/false);
       break;
     case 2:
       DifferenceTableStep();
@@ -32,43 +32,45 @@ void Form::Button1Click() {
   }
 }
 
-void Form::TruthTableStep() {
-  // Laid out with another n or m, an edited table would lose or misplace its values.
-  const auto n = TryTextToInt(Edit1.text), m = TryTextToInt(Edit2.text);
-  const bool resized = n && m && (*n != ws.varCount || *m != ws.funcCount);
-  if (resized && !editsAnswered_ && !ConfirmDiscardEdits()) return;
-  const bool keepEdits = Modified() && !resized;
-  const int oldVars = ws.varCount, oldFuncs = ws.funcCount;
+void Form::TruthTableStep(bool fresh) {
+  // Both sizes are read and checked before anything changes: a size that is refused leaves the
+  // window, the workspace and the sheets as they were.
+  const engine::TableShape shape = engine::CheckProblemSize(Edit1.text, Edit2.text);
+  const engine::TableShape previous{ws.varCount, ws.funcCount};
+  const bool resized = shape != previous;
+  // Values of the edited table that the new size has no room for are not dropped unasked.
+  if (resized && !fresh && Modified() && engine::ReshapeDropsValues(StringGrid1, previous, shape) &&
+      !ConfirmDiscardEdits())
+    return;
+  const bool wasModified = Modified();
+  engine::ReadProblemSize(ws, Edit1.text, Edit2.text);
+  engine::SizeTermLists(ws);
+  const std::int64_t kept =
+      engine::ReshapeTruthTable(ws, StringGrid1, fresh ? engine::TableShape{} : previous);
   ws.step = 2;
   mensas.enabled = true;
   Button2.enabled = true;
   menother.enabled = false;
   mentable.enabled = false;
   DropResult();
-  try {
-    engine::ReadProblemSize(ws, Edit1.text, Edit2.text);
-    engine::SizeTermLists(ws);
-    Edit1.visible = false;
-    Edit2.visible = false;
-    Label1.visible = false;
-    Label2.visible = false;
-    StringGrid1.visible = true;
-    engine::LayOutTruthTable(ws, StringGrid1);
-    menexport.enabled = true;
-    // A table of another shape starts at its first function cell.
-    if (ws.varCount != oldVars || ws.funcCount != oldFuncs) FirstFunctionCell();
-  } catch (...) {
-    // Back to the number fields, so that the next Next tries this step again.
-    ws.step = 1;
-    StringGrid1.visible = false;
-    Edit1.visible = true;
-    Edit2.visible = true;
-    Label1.visible = true;
-    Label2.visible = true;
-    if (!keepEdits) MarkSaved();  // a half-done layout holds no edit of the user's
-    throw;
+  Edit1.visible = false;
+  Edit2.visible = false;
+  Label1.visible = false;
+  Label2.visible = false;
+  StringGrid1.visible = true;
+  menexport.enabled = true;
+  menn.enabled = true;
+  if (!resized && !fresh) {
+    // The same table again: edited or not, as it was.
+    if (!wasModified) MarkSaved();
+    return;
   }
-  if (!keepEdits) MarkSaved();
+  // A table of another shape starts at its first function cell. It differs from its file (or
+  // holds values kept from the old table) until it is saved; an empty one without a file holds
+  // nothing to lose.
+  const bool edited = !fresh && (kept > 0 || !shownName_.empty());
+  if (!edited) MarkSaved();
+  FirstFunctionCell();
 }
 
 void Form::DifferenceTableStep() {
@@ -89,8 +91,19 @@ void Form::DifferenceTableStep() {
   DropResult();
   listed_ = false;
   zeroFuncs_.clear();
+  // Unfinished (cancelled or failed), the step leaves the truth table on screen.
+  struct BackUnlessFinished {
+    Form& form;
+    bool finished = false;
+    ~BackUnlessFinished() {
+      if (finished) return;
+      form.ShowTruthTable();
+      form.StringGrid1.visible = true;
+    }
+  } back{*this};
   WorkScope work(host_);
   engine::ExtractTerms(ws, StringGrid1, StringGrid2, work.Progress());
+  back.finished = true;
   for (int i = 0; i < ws.zerosCount && Ix(i) < ws.zeros.size(); ++i)
     zeroFuncs_.push_back(ws.zeros[Ix(i)].funcs);
 }
@@ -110,16 +123,23 @@ void Form::MinimizeStep() {
   Button2.enabled = false;
   const auto method = RadioGroup1.itemIndex == 1 ? Method::kCnf : Method::kDnf;
   menother.caption = method == Method::kCnf ? "Другой способ: ДНФ" : "Другой способ: КНФ";
-  menother.enabled = true;
+  menother.enabled = false;  // once there is a result
   mentable.enabled = true;
   DropResult();
   const auto clausesListed = [this] { RadioGroup1.visible = false; };
-  // Back leads to step 3 again once the phase is over, also after a failure or a cancel.
+  // Back leads to step 3 again once the phase is over; a run that does not finish (cancelled or
+  // failed) goes back there itself, with the method choice, as Back would.
   struct BackAfterwards {
-    ButtonState& back;
-    ~BackAfterwards() { back.enabled = true; }
-  } backAfterwards{Button2};
+    Form& form;
+    bool finished = false;
+    ~BackAfterwards() {
+      form.Button2.enabled = true;
+      if (!finished) form.Button2Click();
+    }
+  } backAfterwards{*this};
   WorkScope work(host_);
+  if (method == Method::kDnf && searchTimeLimit.count() > 0)
+    host_.WorkTimeLimit(kSearchPhase, searchTimeLimit);
   if (method == Method::kCnf)
     engine::RunCnfPath(ws, StringGrid2, clausesListed, work.Progress());
   else
@@ -130,6 +150,8 @@ void Form::MinimizeStep() {
   names_ = engine::ReadNames(ws, StringGrid1);
   Memo1.text = engine::DescribeShown(ws, StringGrid1, *shown_, names_);
   Memo1.visible = true;
+  menother.enabled = true;
+  backAfterwards.finished = true;
   menexportres.enabled = true;
   menexportsol.enabled = true;
   Karnaugh1.functions = names_.funcs;
@@ -229,6 +251,7 @@ void Form::FirstFunctionCell() {
   StringGrid1.SetCol(ws.varCount);
   // The cells of another table: nothing to take back.
   undo_.clear();
+  redo_.clear();
   editCol_ = editRow_ = -1;
   savedUndo_ = Modified() ? kNoSavedState : 0;
 }

@@ -22,6 +22,8 @@ namespace velmor::app {
 
 // The reports of the exact minimum's search begin with this.
 inline constexpr std::string_view kOptimumPhase = "Точный минимум";
+// The reports of the DNF variant search begin with this.
+inline constexpr std::string_view kSearchPhase = "Поиск варианта";
 
 // A common file dialog: the file-type filter ("description|pattern", pairs joined by '|'), the
 // name it offers (set by the caller) or returns (set by the dialog when confirmed), and the
@@ -105,8 +107,9 @@ class Host {
   [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> WorkDeadline() const {
     return std::nullopt;
   }
-  // The part of the phase whose reports start with `phase` stops by itself after `limit`
-  // (told before it starts; the work dialog shows the limit beside the time spent).
+  // The part of the phase whose reports start with `phase` ends after `limit` (told before it
+  // starts): the exact minimum stops by itself, and the variant search when the host answers
+  // ProgressAnswer::kTimeUp from then on. The work dialog shows the limit beside the time spent.
   virtual void WorkTimeLimit(std::string_view phase, std::chrono::duration<double> limit) {
     static_cast<void>(phase);
     static_cast<void>(limit);

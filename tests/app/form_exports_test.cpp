@@ -32,12 +32,12 @@ TEST_F(FormTest, ResultExportsAreEnabledOnlyWithAResult) {
   form_.Button1Click();
   form_.menotherClick();
   EXPECT_EQ(enabled(), std::pair(true, true));
-  // A cancelled step 3 -> 4 shows no result.
+  // A cancelled step 3 -> 4 shows no result: back at step 3.
   form_.mentableClick();
   form_.Button1Click();
   host_.onProgress = [](std::string_view) { return ProgressAnswer::kCancel; };
   EXPECT_THROW(form_.Button1Click(), AppError);
-  EXPECT_EQ(form_.ws.step, 4);
+  EXPECT_EQ(form_.ws.step, 3);
   EXPECT_EQ(enabled(), std::pair(false, false));
 }
 

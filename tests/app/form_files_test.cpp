@@ -154,17 +154,21 @@ TEST_F(FormTest, OpenOfAMissingFileFailsBeforeAnyChange) {
   EXPECT_EQ(form_.ws.step, 2);
 }
 
-TEST_F(FormTest, OpenOfABadNumberStopsInTheTruthTableStep) {
+// A damaged number line is refused with the file and the line before anything changes.
+TEST_F(FormTest, OpenOfABadNumberChangesNothing) {
   Next("2", "1");
   Fill({"1", "1", "1", "1"});
   form_.Button2Click();
   host_.saveChoices.push_back(SaveChoice::kDiscard);
   EXPECT_THAT([&] { OpenFile(WriteFile("bad.vlm", "abc\r\n1\r\n0\r\n0\r\n")); },
-              ThrowsMessage<AppError>(StrEq("'abc' is not a valid integer value")));
-  EXPECT_EQ(form_.Edit1.text, "abc");
+              ThrowsMessage<AppError>(
+                  StrEq("bad.vlm: Файл повреждён, строка 1: кол-во переменных должно быть целым "
+                        "числом от 0 до 16, а в строке 'abc'.")));
+  EXPECT_EQ(form_.Edit1.text, "2");
   EXPECT_EQ(form_.ws.step, 1);
   EXPECT_TRUE(form_.Edit1.visible);
-  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "1");  // no function cell was filled from the file
+  EXPECT_EQ(form_.StringGrid1.Cell(2, 1), "1");
+  EXPECT_TRUE(form_.Modified());
 }
 
 TEST_F(FormTest, SaveWithoutANameAsksForOne) {

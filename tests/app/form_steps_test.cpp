@@ -27,30 +27,29 @@ TEST_F(FormTest, NextBuildsTheTruthTable) {
   ExpectStates(form_, "-mens -menpr");
 }
 
-// Every failure of the step 1 -> 2 transition: its message and what it leaves. Each one shows
-// the number fields again at step 1 (Save As and Back stay enabled), so that the next Next
-// builds the table anew.
+// Every failure of the step 1 -> 2 transition: its message, which names the field, and nothing
+// changed: both numbers are read and checked before either is stored, so the workspace, the
+// sheet and every control stay as they were (step 1, Back and Save As disabled as at start).
 struct FailureCase {
   std::string_view n, m, message;
-  int varCount, funcCount, lineCount;  // workspace before: 5, 7, 99
-  int rows, cols, fixedRows;           // the truth-table sheet (unchanged: 5, 5, 1)
 };
 constexpr FailureCase kFailures[] = {
-    {"abc", "1", "'abc' is not a valid integer value", 5, 7, 99, 5, 5, 1},
-    {"", "1", "'' is not a valid integer value", 5, 7, 99, 5, 5, 1},
-    {"2", "x", "'x' is not a valid integer value", 2, 7, 99, 5, 5, 1},
-    {"-1", "3", "Кол-во переменных не может быть меньше 0", -1, 3, 0, 1, 2, 0},
-    {"-4", "1", "Кол-во переменных не может быть меньше 0", -4, 1, 0, 1, 1, 0},
-    {"2", "0", "Кол-во функций не может быть меньше 1", 2, 0, 4, 5, 2, 1},
-    {"3", "-2", "Кол-во функций не может быть меньше 1", 3, -2, 8, 9, 1, 1},
-    {"0", "-1", "Кол-во функций не может быть меньше 0", 0, -1, 1, 2, 1, 1},
-    // n + m is below the 32-bit range: the sheet gets one column, as for any sum below 1.
-    {"-2147483648", "-1", "Кол-во переменных не может быть меньше 0", INT32_MIN, -1, 0, 1, 1, 0},
-    {"$80000000", "$80000000", "Кол-во переменных не может быть меньше 0", INT32_MIN, INT32_MIN, 0,
-     1, 1, 0},
+    {"abc", "1", "Кол-во переменных: 'abc' — не целое число"},
+    {"", "1", "Кол-во переменных не указано"},
+    {"2", "x", "Кол-во функций: 'x' — не целое число"},
+    {"2", " ", "Кол-во функций не указано"},
+    {"-1", "3", "Кол-во переменных не может быть меньше 0"},
+    {"-4", "1", "Кол-во переменных не может быть меньше 0"},
+    {"2", "0", "Кол-во функций не может быть меньше 1"},
+    {"3", "-2", "Кол-во функций не может быть меньше 1"},
+    {"0", "-1", "Кол-во функций не может быть меньше 1"},
+    {"-2147483648", "-1", "Кол-во переменных не может быть меньше 0"},
+    {"$80000000", "$80000000", "Кол-во переменных не может быть меньше 0"},
+    {"17", "1", "Кол-во переменных не может быть больше 16"},
+    {"2", "65", "Кол-во функций не может быть больше 64"},
 };
 
-TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
+TEST_F(FormTest, StepOneFailuresChangeNothing) {
   for (const FailureCase& c : kFailures) {
     SCOPED_TRACE(std::string(c.n) + " / " + std::string(c.m));
     FakeHost host;
@@ -61,35 +60,24 @@ TEST_F(FormTest, StepOneFailuresLeaveTheirState) {
     form.ws.lineCount = 99;
     form.Edit1.text = c.n;
     form.Edit2.text = c.m;
+    const std::uint64_t revision = form.StringGrid1.Revision();
     EXPECT_THAT([&] { form.Button1Click(); }, ThrowsMessage<AppError>(StrEq(c.message)));
     EXPECT_EQ(form.ws.step, 1);
-    ExpectStates(form, "+mensas +Button2 +Edit1 +Label2 -StringGrid1");
-    EXPECT_EQ(form.ws.varCount, c.varCount);
-    EXPECT_EQ(form.ws.funcCount, c.funcCount);
-    EXPECT_EQ(form.ws.lineCount, c.lineCount);
-    if (c.lineCount != 99) {
-      EXPECT_EQ(form.ws.ones.size(), static_cast<std::size_t>(c.lineCount));
-      EXPECT_EQ(form.ws.zeros.size(), static_cast<std::size_t>(c.lineCount));
-    }
-    EXPECT_EQ(form.StringGrid1.RowCount(), c.rows);
-    EXPECT_EQ(form.StringGrid1.ColCount(), c.cols);
-    EXPECT_EQ(form.StringGrid1.FixedRows(), c.fixedRows);
-    // No header or variable text of this pass was written.
-    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
-    EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
-
-    // Back stays at step 1 and disables itself.
-    form.Button2Click();
-    EXPECT_EQ(form.ws.step, 1);
-    ExpectStates(form, "-Button2 +Edit1 +Edit2 -StringGrid1");
+    ExpectStates(form, "-mensas -Button2 +Edit1 +Label2 -StringGrid1");
+    EXPECT_EQ(form.ws.varCount, 5);
+    EXPECT_EQ(form.ws.funcCount, 7);
+    EXPECT_EQ(form.ws.lineCount, 99);
+    EXPECT_TRUE(form.ws.ones.empty());
+    EXPECT_EQ(form.StringGrid1.Revision(), revision);
+    EXPECT_EQ(form.StringGrid1.FixedRows(), 1);
     EXPECT_EQ(form.Edit1.text, c.n);
 
-    // Corrected numbers: Next builds their table (not the difference table of the old one).
+    // Corrected numbers: Next builds their table.
     form.Edit1.text = "3";
     form.Edit2.text = "1";
     form.Button1Click();
     EXPECT_EQ(form.ws.step, 2);
-    ExpectStates(form, "+StringGrid1 -Edit1 -StringGrid2");
+    ExpectStates(form, "+StringGrid1 -Edit1 -StringGrid2 +Button2 +mensas");
     EXPECT_EQ(form.StringGrid1.RowCount(), 9);
     EXPECT_EQ(form.StringGrid1.ColCount(), 4);
     EXPECT_EQ(form.StringGrid1.Cell(3, 0), "f1");
@@ -102,15 +90,6 @@ TEST_F(FormTest, SizeLimitIsRefusedWithItsMessage) {
   EXPECT_TRUE(form_.Edit1.visible);
   form_.Button2Click();
   EXPECT_THAT([&] { Next("2", "65"); }, ThrowsMessage<AppError>(HasSubstr("64")));
-}
-
-TEST_F(FormTest, HeaderRowLostToANegativeCountStaysUnfixed) {
-  EXPECT_THROW(Next("-1", "2"), AppError);
-  form_.Button2Click();
-  Next("2", "1");
-  EXPECT_EQ(form_.StringGrid1.FixedRows(), 0);
-  EXPECT_EQ(form_.StringGrid1.FixedCols(), 2);
-  EXPECT_THAT(Row(form_.StringGrid1, 0, 3), ElementsAre("x2", "x1", "f1"));
 }
 
 TEST_F(FormTest, BackAndNextKeepEveryTypedValue) {
@@ -126,25 +105,28 @@ TEST_F(FormTest, BackAndNextKeepEveryTypedValue) {
   for (int r = 0; r < 9; ++r) EXPECT_EQ(Row(form_.StringGrid1, r, 5), Row(before, r, 5)) << r;
 }
 
-TEST_F(FormTest, SecondPassShowsLeftoverTexts) {
+// Another size keeps each value by its meaning (the same line, the same function) and leaves
+// nothing of the old table in the wrong place, also beyond the counts.
+TEST_F(FormTest, AnotherSizeKeepsValuesByMeaning) {
   Next("3", "2");
   Fill({"a1", "b1", "a2", "b2", "a3", "b3", "a4", "b4", "a5", "b5", "a6", "b6", "a7", "b7", "a8",
         "b8"});
   form_.Button2Click();
-  host_.saveChoices.push_back(SaveChoice::kDiscard);  // the edited table is laid out anew
+  host_.saveChoices.push_back(SaveChoice::kDiscard);  // lines 4 to 7 go
   Next("2", "2");
+  EXPECT_THAT(host_.calls, ElementsAre("ask"));
   const Sheet& grid = form_.StringGrid1;
   EXPECT_EQ(grid.ColCount(), 4);
   EXPECT_EQ(grid.RowCount(), 5);
   EXPECT_THAT(Row(grid, 0, 4), ElementsAre("x2", "x1", "f1", "f2"));
-  // Column 2 ("f1" now) still shows the former x1 digits; column 3 the former f1 values.
-  EXPECT_THAT(Row(grid, 2, 4), ElementsAre("0", "1", "1", "a2"));
-  EXPECT_THAT(Row(grid, 4, 4), ElementsAre("1", "1", "1", "a4"));
-  // The former f2 column is hidden, its texts kept; they show again on a larger pass.
-  EXPECT_EQ(grid.Cell(4, 8), "b8");
+  EXPECT_THAT(Row(grid, 2, 4), ElementsAre("0", "1", "a2", "b2"));
+  EXPECT_THAT(Row(grid, 4, 4), ElementsAre("1", "1", "a4", "b4"));
+  EXPECT_EQ(grid.Cell(4, 8), "");
+  EXPECT_TRUE(form_.Modified());
   form_.Button2Click();
   Next("3", "2");
-  EXPECT_THAT(Row(form_.StringGrid1, 8, 5), ElementsAre("1", "1", "1", "a8", "b8"));
+  EXPECT_THAT(Row(form_.StringGrid1, 4, 5), ElementsAre("0", "1", "1", "a4", "b4"));
+  EXPECT_THAT(Row(form_.StringGrid1, 8, 5), ElementsAre("1", "1", "1", "", ""));
 }
 
 TEST_F(FormTest, NextShowsTheDifferenceTable) {
@@ -216,39 +198,45 @@ TEST_F(FormTest, NextRunsTheChosenMethod) {
   }
 }
 
-TEST_F(FormTest, CancelEndsTheTransitionLikeAnError) {
+// A cancelled step goes back to the screen it started from: the truth table, or the
+// difference table with the method choice; "Другой способ" waits for a result.
+TEST_F(FormTest, CancelGoesBackToTheScreenItStartedFrom) {
   Next("2", "1");
   Fill({"0", "1", "1", "0"});
   host_.onProgress = [](std::string_view) { return ProgressAnswer::kCancel; };
   EXPECT_THAT([&] { form_.Button1Click(); }, ThrowsMessage<AppError>(StrEq(msg::kCancelled)));
-  EXPECT_EQ(form_.ws.step, 3);
-  EXPECT_TRUE(form_.StringGrid2.visible);
+  EXPECT_EQ(form_.ws.step, 2);
+  ExpectStates(form_, "+StringGrid1 -StringGrid2 -RadioGroup1 +Button1 +Button2");
   EXPECT_EQ(host_.calls.back(), "work finished");
 
-  form_.Button2Click();
   host_.onProgress = nullptr;
   form_.Button1Click();
-  // Cancelled before the clause lists: the method choice stays on screen.
+  ASSERT_EQ(form_.ws.step, 3);
   host_.onProgress = [](std::string_view) { return ProgressAnswer::kCancel; };
   EXPECT_THROW(form_.Button1Click(), AppError);
-  EXPECT_EQ(form_.ws.step, 4);
-  EXPECT_FALSE(form_.Button1.enabled);
-  EXPECT_TRUE(form_.Button2.enabled);  // Back leads to step 3 after a cancel too
-  ExpectStates(form_, "+RadioGroup1 -Memo1");
+  EXPECT_EQ(form_.ws.step, 3);
+  ExpectStates(form_, "+StringGrid2 +RadioGroup1 -Memo1 +Button1 +Button2 -menother");
   EXPECT_EQ(host_.calls.back(), "work finished");
+  host_.onProgress = nullptr;
+  form_.Button1Click();
+  EXPECT_EQ(form_.ws.step, 4);
+  ExpectStates(form_, "+Memo1 +menother");
 }
 
-TEST_F(FormTest, CancelAfterTheClauseListsHidesTheChoice) {
+TEST_F(FormTest, CancelAfterTheClauseListsShowsTheChoiceAgain) {
   Next("2", "1");
   Fill({"0", "1", "1", "0"});
   form_.Button1Click();
   // Go on until the choice is hidden, then stop at the next report.
-  host_.onProgress = [this](std::string_view) {
-    return form_.RadioGroup1.visible ? ProgressAnswer::kGoOn : ProgressAnswer::kCancel;
+  bool hidden = false;
+  host_.onProgress = [&](std::string_view) {
+    hidden = hidden || !form_.RadioGroup1.visible;
+    return hidden ? ProgressAnswer::kCancel : ProgressAnswer::kGoOn;
   };
   EXPECT_THROW(form_.Button1Click(), AppError);
-  EXPECT_EQ(form_.ws.step, 4);
-  ExpectStates(form_, "-RadioGroup1 -Memo1");
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(form_.ws.step, 3);
+  ExpectStates(form_, "+RadioGroup1 -Memo1 +Button1");
 }
 
 // At step 4 the other method runs on the same table, and the truth table can be shown again;
@@ -351,7 +339,7 @@ TEST_F(FormTest, ExhaustedMemoryEndsTheStepAndLeavesTheWindowUsable) {
   OpenFile(bigFile);
   host_.onProgress = [](std::string_view) -> ProgressAnswer { throw std::bad_alloc(); };
   EXPECT_THROW(form_.Button1Click(), std::bad_alloc);
-  EXPECT_EQ(form_.ws.step, 3);
+  EXPECT_EQ(form_.ws.step, 2);  // back at the truth table, as the step began
   host_.onProgress = nullptr;
   OpenFile(xorFile);
   form_.Button1Click();

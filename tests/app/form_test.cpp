@@ -43,7 +43,7 @@ TEST_F(FormTest, StartState) {
   }
   EXPECT_EQ(form_.OpenDialog1.filter,
             "Таблицы истинности и PLA|*.vlm *.pla|Таблица истинности velmor|*.vlm|Файл PLA|*.pla");
-  EXPECT_EQ(form_.SaveDialog1.filter, "velmor file|*.vlm");
+  EXPECT_EQ(form_.SaveDialog1.filter, "Таблица истинности velmor|*.vlm");
 
   struct Grid {
     const Sheet* sheet;
@@ -186,7 +186,8 @@ TEST_F(FormTest, ScreenStates) {
 }
 
 // Edits of the truth table are never lost without a question: closing, Open, and a step 1 -> 2
-// with another n or m ask; cancel leaves everything as it was; a save that fails keeps the edits.
+// whose n or m has no room for some of them ask; cancel leaves everything as it was; a save that
+// fails keeps the edits.
 TEST_F(FormTest, UnsavedEditsAreAskedFor) {
   const fs::path other = WriteFile("other.vlm", "1\r\n1\r\n1\r\n0\r\n");
   // Nothing typed yet: no question anywhere.
@@ -197,7 +198,7 @@ TEST_F(FormTest, UnsavedEditsAreAskedFor) {
   Next("3", "1");
   EXPECT_THAT(host_.calls, testing::IsEmpty());
 
-  Fill({"1", "0"});
+  Fill({"1", "0", "", "", "1"});  // line 4 has no place in a table of 2 variables
   ASSERT_TRUE(form_.Modified());
   EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора *");
   const Sheet typed = form_.StringGrid1;
@@ -238,7 +239,7 @@ TEST_F(FormTest, UnsavedEditsAreAskedFor) {
   host_.openAnswers = {other.string()};
   form_.Action3Execute();
   EXPECT_EQ(ReadAll(dir_ / "missing-folder" / "t.vlm"),
-            "3\r\n1\r\n1\r\n0\r\n3\r\n3\r\n3\r\n3\r\n3\r\n3\r\n");
+            "3\r\n1\r\n1\r\n0\r\n3\r\n3\r\n1\r\n3\r\n3\r\n3\r\n");
   EXPECT_EQ(form_.ws.varCount, 1);
   EXPECT_FALSE(form_.Modified());
   EXPECT_TRUE(form_.FormCloseQuery());

@@ -21,21 +21,22 @@ crlf() { printf '%s\r\n' "$@"; }
 # $work/<name> (a file or anything else that a path names). Rows named memory_* test the limit
 # itself and are left out of a sanitizer build.
 rows=(
-  "empty|300000|'' is not a valid integer value. Файл: {file}"
-  "only_n|300000|'' is not a valid integer value. Файл: {file}"
-  "huge_n|300000|'99999999999' is not a valid integer value. Файл: {file}"
-  "negative_n|300000|Кол-во переменных не может быть меньше 0. Файл: {file}"
+  "empty|300000|empty: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а файл пуст. Файл: {file}"
+  "only_n|300000|only_n: Файл повреждён, строка 2: кол-во функций должно быть целым числом от 1 до 64, а файл кончается после строки 1. Файл: {file}"
+  "huge_n|300000|huge_n: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '99999999999'. Файл: {file}"
+  "negative_n|300000|negative_n: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '-5'. Файл: {file}"
+  "word_n|300000|word_n: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке 'hello'. Файл: {file}"
   "hex_n|300000|Кол-во переменных не может быть больше 16. Файл: {file}"
-  "negative_n_and_m|300000|Кол-во переменных не может быть меньше 0. Файл: {file}"
-  "zero_m|300000|Кол-во функций не может быть меньше 1. Файл: {file}"
+  "negative_n_and_m|300000|negative_n_and_m: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '-2147483648'. Файл: {file}"
+  "zero_m|300000|zero_m: Файл повреждён, строка 2: кол-во функций должно быть целым числом от 1 до 64, а в строке '0'. Файл: {file}"
   "huge_m|300000|Кол-во функций не может быть больше 64. Файл: {file}"
-  "long_line|300000|'$(printf '7%.0s' {1..59})…' is not a valid integer value. Файл: {file}"
-  "short_line|300000|'' is not a valid integer value. Файл: {file}"
-  "other_chars|300000|'2x' is not a valid integer value. Файл: {file}"
-  "nul_in_n|300000|'2\\x00' is not a valid integer value. Файл: {file}"
+  "long_line|300000|long_line: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '$(printf '7%.0s' {1..59})…'. Файл: {file}"
+  "short_line|300000|short_line: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а строка пуста. Файл: {file}"
+  "other_chars|300000|other_chars: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '2x'. Файл: {file}"
+  "nul_in_n|300000|nul_in_n: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '2\\x00'. Файл: {file}"
   "all_nul|300000|Файл не дописан: его сохранение было прервано, и он не может быть прочитан. Файл: {file}"
-  "cr_only|300000|'2\\r1\\r01\\r10\\r' is not a valid integer value. Файл: {file}"
-  "bom|300000|'\\ufeff2' is not a valid integer value. Файл: {file}"
+  "cr_only|300000|cr_only: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '2\\r1\\r01\\r10\\r'. Файл: {file}"
+  "bom|300000|bom: Файл повреждён, строка 1: кол-во переменных должно быть целым числом от 0 до 16, а в строке '\\ufeff2'. Файл: {file}"
   "stdout_full|300000|Disk full.||full"
   "stdout_closed|300000|I/O error 9.||closed"
   "json_to_full|300000|Disk full.|--format json|full"
@@ -85,6 +86,7 @@ make_empty() { : >"$1"; }
 make_only_n() { crlf 2 >"$1"; }
 make_huge_n() { crlf 99999999999 1 >"$1"; }
 make_negative_n() { crlf -5 1 >"$1"; }
+make_word_n() { crlf hello 1 0 1 >"$1"; }
 make_hex_n() { crlf '$11' 1 >"$1"; }
 make_negative_n_and_m() { crlf -2147483648 -1 >"$1"; }
 make_zero_m() { crlf 2 0 >"$1"; }
