@@ -12,10 +12,18 @@ int main(int argc, char* argv[]) {
   velmor::qt::InstallFontSubstitutes();
   velmor::qt::InstallTranslations();  // without them, Qt's own dialogs speak English
   velmor::qt::TForm1 Form1;
-  // "Недавние файлы" is the one thing kept between runs (~/.config/velmor/velmor.conf).
+  // "Недавние файлы" and the variant search's time limit are kept between runs
+  // (~/.config/velmor/velmor.conf).
   QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("velmor"),
                      QStringLiteral("velmor"));
   Form1.SetRecentFiles(settings.value(QStringLiteral("recentFiles")).toStringList());
+  Form1.SetSearchTimeLimit(
+      settings.value(QStringLiteral("searchTimeLimit"), velmor::app::Form::kDefaultSearchTimeLimit)
+          .toDouble());
+  QObject::connect(&Form1, &velmor::qt::TForm1::searchTimeLimitChanged, &Form1,
+                   [&settings](double seconds) {
+                     settings.setValue(QStringLiteral("searchTimeLimit"), seconds);
+                   });
   QObject::connect(&Form1, &velmor::qt::TForm1::recentFilesChanged, &Form1,
                    [&settings](const QStringList& files) {
                      settings.setValue(QStringLiteral("recentFiles"), files);

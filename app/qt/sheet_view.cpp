@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,6 +43,14 @@ int CommonSize(int count, SizeOf sizeOf) {
 
 bool IsEnter(const QKeyEvent& key) {
   return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Undo, redo and paste act on the whole table, also while a cell is being edited.
+bool IsTableCommand(const QKeyEvent& key) {
+  const bool ctrlY =
+      key.key() == Qt::Key_Y && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+  return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo) ||
+         key.matches(QKeySequence::Paste) || ctrlY;
 }
 
 }  // namespace
@@ -179,6 +188,15 @@ bool SheetDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 
 bool SheetDelegate::eventFilter(QObject* object, QEvent* event) {
   auto* editor = qobject_cast<QWidget*>(object);
+  if (editor && event->type() == QEvent::ShortcutOverride &&
+      IsTableCommand(*static_cast<QKeyEvent*>(event))) {
+    // The editor would take the key for its own text. Its text is in the sheet already: it
+    // closes, and the key, left unaccepted, reaches the window's command for the table.
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    event->ignore();
+    return true;
+  }
   if (editor && event->type() == QEvent::KeyPress && IsEnter(*static_cast<QKeyEvent*>(event))) {
     emit commitData(editor);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -415,11 +433,6 @@ void SheetView::ShowCurrent() {
   const QModelIndex index = model_->index(sheet.Row(), sheet.Col());
   if (!index.isValid() || index == currentIndex()) return;
   selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-}
-
-void SheetView::EditCurrent() {
-  const QModelIndex index = currentIndex();
-  if (index.isValid() && (model_->flags(index) & Qt::ItemIsEditable)) edit(index);
 }
 
 void SheetView::keyPressEvent(QKeyEvent* event) {

@@ -15,6 +15,8 @@
 //
 // Keys of the cell editor and of the view itself both arrive as enterPressed() (Enter, after the
 // editor has written its text) and keyReleased(key) (a released key, as a virtual-key code).
+// Undo, redo and paste close the cell editor and go on to the window's commands, which act on
+// the whole table.
 // The editor writes every change into the sheet at once, so the sheet always holds what the
 // user sees.
 #pragma once
@@ -64,8 +66,6 @@ class SheetView : public QTableView {
   void SetSheetModel(SheetModel* model);
   // Moves the current cell to the sheet's current cell.
   void ShowCurrent();
-  // Opens the cell editor on the current cell, when the cell can be edited.
-  void EditCurrent();
   [[nodiscard]] bool IsEditing() const { return state() == EditingState; }
   // Sets a column's width in every part of the view (until the next reset).
   void ResizeColumn(int col, int width);

@@ -67,9 +67,14 @@ void TForm1::CreateMenus() {
   mencopy = add(mene, form_.mencopy, "К");
   menpaste = add(mene, form_.menpaste, "В");
   menundo = add(mene, form_.menundo, "О");
+  menredo = add(mene, form_.menredo, "П");
   menm = addMenu(nullptr, form_.menm, "М");
   menother = add(menm, form_.menother, "Д");
   mentable = add(menm, form_.mentable, "т");
+  menm->addSeparator();
+  menlimit = menm->addAction(QStringLiteral("Время поиска ДНФ…"));
+  mnemonics_.insert(menlimit, QStringLiteral("В"));
+  menlimit->setText(MenuText(menlimit, "Время поиска ДНФ…"));
 
   meno->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   mens->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -82,6 +87,7 @@ void TForm1::CreateMenus() {
   mencopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
   menpaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
   menundo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  menredo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
   menother->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   mentable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
   // F10 opens the first menu, as on other desktops; Alt and a menu's letter open that menu.
@@ -150,6 +156,9 @@ void TForm1::CreateConnections() {
     Run([this, &text] { form_.StringGrid1Paste(text); });
   });
   connect(menundo, &QAction::triggered, this, [this] { Run([this] { form_.menundoClick(); }); });
+  connect(menredo, &QAction::triggered, this, [this] { Run([this] { form_.menredoClick(); }); });
+  connect(menn, &QAction::triggered, this, [this] { Run([this] { form_.mennClick(); }); });
+  connect(menlimit, &QAction::triggered, this, &TForm1::AskSearchTimeLimit);
   model1_->SetWriter([this](int col, int row, std::string text) {
     try {
       form_.StringGrid1SetEditText(col, row, std::move(text));
@@ -160,6 +169,7 @@ void TForm1::CreateConnections() {
       return false;
     }
     menundo->setEnabled(form_.CanUndo());
+    menredo->setEnabled(form_.CanRedo());
     return true;
   });
   // A cell of the result sheet says in the status bar what it is and where it came from.

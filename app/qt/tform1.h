@@ -19,7 +19,9 @@
 //
 // The keyboard: the first number field has the focus at start (and each screen's first control
 // when it comes); Return presses Next from the number fields, the result sheet and the method
-// choice (in the truth table it walks through the cells); every menu and item has a mnemonic.
+// choice (in the truth table it walks through the cells, opening no editor: typing starts one,
+// and Ctrl+Z, Ctrl+Y and Ctrl+V act on the table, also from an open editor); every menu and item
+// has a mnemonic.
 #pragma once
 
 #include <QButtonGroup>
@@ -66,6 +68,8 @@ class TForm1 : public QMainWindow, private app::Host {
   [[nodiscard]] QStringList RecentFiles() const;
   // How long a phase runs before its work dialog shows (kProgressDelayMs unless set).
   void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
+  // How long the DNF variant search may run (seconds, 0: no limit), as kept between runs.
+  void SetSearchTimeLimit(double seconds);
 
   // The controls, named as in the model (for tests and the print preview).
   QLabel* Label1;
@@ -96,9 +100,11 @@ class TForm1 : public QMainWindow, private app::Host {
   QAction* mencopy;
   QAction* menpaste;
   QAction* menundo;
+  QAction* menredo;
   QMenu* menm;
   QAction* menother;
   QAction* mentable;
+  QAction* menlimit;       // "Время поиска ДНФ…": the variant search's time limit
   QWidget* numbersPage;    // Label1, Edit1, Label2 and Edit2 (step 1)
   QSplitter* resultPanel;  // holds resultTop and, under it, resultTexts
   QSplitter* resultTop;    // StringGrid2 and, beside it at step 4, the Karnaugh map
@@ -120,6 +126,8 @@ class TForm1 : public QMainWindow, private app::Host {
  signals:
   // The list of "Недавние файлы" changed (after an open or a save).
   void recentFilesChanged(const QStringList& files);
+  // The user set another time limit for the variant search ("Время поиска ДНФ…").
+  void searchTimeLimitChanged(double seconds);
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override;
@@ -160,6 +168,8 @@ class TForm1 : public QMainWindow, private app::Host {
   // `wanted` (an outer size) made to fit the screen's free room.
   [[nodiscard]] QSize FittingFrame(QSize wanted) const;
   void OnEnter();
+  // Asks for the variant search's time limit in whole seconds.
+  void AskSearchTimeLimit();
 
   // app::Host (tform1_host.cpp)
   bool ExecuteOpenDialog(app::FileDialogState& dialog) override;
@@ -188,6 +198,7 @@ class TForm1 : public QMainWindow, private app::Host {
   bool busy_ = false;
   bool reloading_ = false;  // the texts are being set: their cursor moves are not the user's
   bool closeRequested_ = false;
+  bool workCancelled_ = false;  // "Отмена" was pressed in the work dialog of this handler
   bool placed_ = false;
   bool resultShown_ = false;  // Memo1 was shown at the last Reload
   int lastStep_ = 0;

@@ -3,15 +3,18 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRect>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 
@@ -20,6 +23,7 @@
 #include "app/full_stop.h"
 #include "app/qt/tform1.h"
 #include "app/qt/tform1_parts.h"
+#include "workspace/app_error.h"
 
 namespace velmor::qt {
 
@@ -27,6 +31,7 @@ void TForm1::Run(const std::function<void()>& handler) {
   // An event that arrives while a phase lets Qt process events waits for nobody: it is dropped.
   if (busy_) return;
   busy_ = true;
+  workCancelled_ = false;
   CopyInput();
   const std::vector<std::string> recent = form_.recentFiles;
   std::string error;
@@ -38,6 +43,12 @@ void TForm1::Run(const std::function<void()>& handler) {
   busy_ = false;
   // What the handler changed before an error stays, and is on screen behind the box.
   Reload();
+  // "Отмена" in the work dialog is the user's own choice, not an error: a plain note in the
+  // status bar.
+  if (workCancelled_ && error == msg::kCancelled) {
+    statusBar()->showMessage(Q(app::WithFullStop(error)));
+    error.clear();
+  }
   if (form_.recentFiles != recent) emit recentFilesChanged(RecentFiles());
   if (closeRequested_) {
     // The phase was cancelled for closing: close now, through the usual question.
@@ -132,9 +143,27 @@ void TForm1::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, path] { OpenFile(path); });
 }
 
+void TForm1::SetSearchTimeLimit(double seconds) {
+  form_.searchTimeLimit = std::chrono::duration<double>(std::max(seconds, 0.0));
+}
+
+void TForm1::AskSearchTimeLimit() {
+  if (busy_) return;
+  bool ok = false;
+  const int seconds = QInputDialog::getInt(
+      this, Q(form_.Caption),
+      QStringLiteral("Сколько секунд может идти поиск варианта ДНФ (0 — без ограничения)?\n"
+                     "Когда время выйдет, будет показан лучший найденный вариант."),
+      static_cast<int>(form_.searchTimeLimit.count()), 0, kMaxSearchSeconds, 1, &ok);
+  if (!ok) return;
+  SetSearchTimeLimit(seconds);
+  emit searchTimeLimitChanged(seconds);
+}
+
 void TForm1::OnEnter() {
+  // Return moves on without opening an editor: the next key typed starts one, and Ctrl+Z or
+  // Ctrl+V reach the table at once.
   Run([this] { form_.StringGrid1KeyPress(app::kEnterChar); });
-  StringGrid1->EditCurrent();
 }
 
 void TForm1::ShowError(const QString& text) {

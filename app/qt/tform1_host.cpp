@@ -138,6 +138,7 @@ ProgressAnswer TForm1::WorkProgress(std::string_view phase, std::uint64_t done,
   Reload(/*sheets=*/false);
   QCoreApplication::processEvents();
   if (closeRequested_) return ProgressAnswer::kCancel;
+  if (answer == ProgressAnswer::kCancel) workCancelled_ = true;
   return answer;
 }
 

@@ -22,6 +22,7 @@ inline constexpr QRect kStringGrid1{8, 8, 705, 489};
 inline constexpr QRect kButton1{456, 512, 75, 25};
 inline constexpr QRect kButton2{232, 512, 75, 25};
 inline constexpr QRect kRadioGroup1{288, 440, 185, 57};
+inline constexpr int kMaxSearchSeconds = 24 * 3600;  // the longest time limit one can set
 inline constexpr int kPanelGap = 7;  // between the screens, the method choice and the buttons
 inline constexpr int kRadioItemLeft = 8;
 

@@ -120,9 +120,11 @@ void TForm1::ReloadMenus() {
   apply(mencopy, form_.mencopy);
   apply(menpaste, form_.menpaste);
   apply(menundo, form_.menundo);
+  apply(menredo, form_.menredo);
   mencopy->setEnabled(true);
   menpaste->setEnabled(form_.ws.step == 2 && form_.StringGrid1.visible);
   menundo->setEnabled(form_.CanUndo());
+  menredo->setEnabled(form_.CanRedo());
   title(menm, form_.menm);
   apply(menother, form_.menother);
   apply(mentable, form_.mentable);

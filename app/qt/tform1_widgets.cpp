@@ -36,6 +36,8 @@ void TForm1::CreateWidgets() {
   for (QPlainTextEdit* memo : {Memo1, Memo2}) {
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A caret the arrow keys move, as a click does: on a term it highlights it on the map.
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   }
   for (QWidget* widget : NextOnReturn()) widget->installEventFilter(this);
   statusBar()->setSizeGripEnabled(false);

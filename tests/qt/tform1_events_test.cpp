@@ -53,20 +53,20 @@ TEST_F(TForm1Test, NextAndBack) {
   EXPECT_TRUE(window_.mensas->isEnabled());
 }
 
-// A failed step 1 -> 2 shows its error and the number fields again; corrected numbers then
-// build their truth table.
+// A failed step 1 -> 2 shows its error, which names the field, and changes nothing; corrected
+// numbers then build their truth table.
 TEST_F(TForm1Test, ErrorBoxShowsTheMessageWithItsFullStop) {
   TypeSize("abc", "1");
   Click(window_.Button1);
-  EXPECT_THAT(window_.errors, ElementsAre("'abc' is not a valid integer value."));
+  EXPECT_THAT(window_.errors, ElementsAre("Кол-во переменных: 'abc' — не целое число."));
   EXPECT_EQ(form_.ws.step, 1);
   EXPECT_TRUE(window_.Edit1->isVisible());
   EXPECT_FALSE(window_.StringGrid1->isVisible());
-  EXPECT_TRUE(window_.Button2->isEnabled());
-  EXPECT_TRUE(window_.mensas->isEnabled());
+  EXPECT_FALSE(window_.Button2->isEnabled());
+  EXPECT_FALSE(window_.mensas->isEnabled());
   TypeSize("3", "1");
   Click(window_.Button1);
-  EXPECT_THAT(window_.errors, ElementsAre("'abc' is not a valid integer value."));
+  EXPECT_THAT(window_.errors, ElementsAre("Кол-во переменных: 'abc' — не целое число."));
   ASSERT_TRUE(window_.StringGrid1->isVisible());
   EXPECT_FALSE(window_.StringGrid2->isVisible());
   EXPECT_EQ(window_.StringGrid1->model()->rowCount(), 9);
@@ -94,15 +94,18 @@ TEST_F(TForm1Test, TypingAndEnterInTheTruthTable) {
   EXPECT_EQ(Shown(grid, 1, 3), "1");
   QTest::qWait(20);
   EXPECT_THAT(window_.errors, ElementsAre(testing::HasSubstr("Значение '10' не принято")));
-  // Enter moved to f2 of the same line and opened the editor there.
+  // Enter moved to f2 of the same line, without an editor; the next digit typed opens one.
   EXPECT_EQ(form_.StringGrid1.Col(), 4);
   EXPECT_EQ(form_.StringGrid1.Row(), 1);
   EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 4));
+  EXPECT_FALSE(grid.IsEditing());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
   EXPECT_TRUE(grid.IsEditing());
+  EXPECT_EQ(form_.StringGrid1.Cell(4, 1), "0");
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(grid.currentIndex(), grid.model()->index(2, 3));
-  EXPECT_TRUE(grid.IsEditing());
+  EXPECT_FALSE(grid.IsEditing());
 }
 
 TEST_F(TForm1Test, NavigationKeysLeaveSaveAlone) {
@@ -181,7 +184,7 @@ TEST_F(TForm1Test, ErrorBoxIsTitledWithTheWindowsCaption) {
   TypeSize("abc", "1");
   Click(window_.Button1);
   EXPECT_EQ(title.toStdString(), "Метод Вельмора");
-  EXPECT_EQ(text.toStdString(), "'abc' is not a valid integer value.");
+  EXPECT_EQ(text.toStdString(), "Кол-во переменных: 'abc' — не целое число.");
 }
 
 // A file named on the command line or dropped on the window opens as "Открыть" opens it; the

@@ -7,6 +7,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -192,7 +193,10 @@ TEST_F(TForm1FileTest, PlaImportCanBeCancelled) {
   AnswerFileDialog(pla.fileName());
   window_.menimport->trigger();
   EXPECT_EQ(window_.cancelledPhase, "Чтение PLA");
-  EXPECT_THAT(window_.errors, ElementsAre("Операция прервана пользователем."));
+  // Not an error: no box, a note in the status bar.
+  EXPECT_THAT(window_.errors, IsEmpty());
+  EXPECT_EQ(window_.statusBar()->currentMessage().toStdString(),
+            "Операция прервана пользователем.");
   EXPECT_EQ(form_.ws.varCount, 2);
   EXPECT_EQ(Title(), "Метод Вельмора — xor.vlm");
   EXPECT_EQ(window_.findChild<WorkDialog*>(), nullptr);

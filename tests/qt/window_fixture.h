@@ -60,8 +60,8 @@ class Window : public TForm1 {
   // When set, the window is closed at the first report with the work dialog on screen.
   bool closeAtReport = false;
   bool closed = false;
-  // When set, the work dialog's "Остановить поиск" is pressed at the first report that has it
-  // enabled, and the report answers what the dialog then says.
+  // When set, the work dialog's "Остановить поиск" is pressed at the first report of each search
+  // that has it enabled, and the report answers what the dialog then says.
   bool pressStop = false;
   bool stopPressed = false;
   // When set, the work dialog's "Отмена" is pressed at the first report with the dialog shown;
@@ -101,8 +101,8 @@ class Window : public TForm1 {
       close();
       return TForm1::WorkProgress(phase, done, total);
     }
-    if (!pressStop || stopPressed || !dialog || !dialog->isVisible() ||
-        !dialog->StopButton()->isEnabled())
+    // Each search has its own stop: the variant search's, then the exact minimum's.
+    if (!pressStop || !dialog || !dialog->isVisible() || !dialog->StopButton()->isEnabled())
       return answer;
     EXPECT_EQ(dialog->CancelButton()->text().toStdString(), "Отмена");
     EXPECT_EQ(dialog->StopButton()->text().toStdString(), "Остановить поиск");
