@@ -327,9 +327,13 @@ std::string DescribeOptimum(const Workspace& ws, const Sheet& truthTable, Method
   const bool compared = MethodSystem(ws, table, method, methodSystem);
   if (compared) {
     const Counts theirs = CountSystem(methodSystem);
+    // A cover that is not proven is the best one found, with the bound it was not shown to reach.
+    const bool proven = cover.status == OptimumStatus::kProven;
     out << "метод: " << CountsText(theirs.terms, theirs.literals, theirs.connections, words)
-        << "; минимум: " << CountsText(mine.terms, mine.literals, mine.connections, words) << " — "
-        << Difference(theirs, cover, words) << ".\n";
+        << (proven ? "; минимум: " : "; лучшее найденное покрытие: ")
+        << CountsText(mine.terms, mine.literals, mine.connections, words)
+        << (proven ? std::string() : " (нижняя граница: " + words.Terms(cover.termBound) + ")")
+        << " — " << Difference(theirs, cover, words) << ".\n";
   } else {
     out << "С результатом метода не сравнивается: у него нет вариантов.\n";
   }

@@ -129,13 +129,22 @@ std::string Variants(const Workspace& ws, const ShownSystem& s) {
 std::string Counts(const Workspace& ws, const ShownSystem& s) {
   if (s.method == Method::kDnf)
     return "Стоимость (пар «терм — функция»): " + std::to_string(s.cost) + "\n" + Variants(ws, s);
-  std::int64_t sums = 0, literals = 0;
+  // Counted as the exact minimum's text beside it counts: each sum once, however many
+  // functions share it, its literals once, and the sum-function pairs apart.
+  std::vector<Term> sums;
+  std::int64_t pairs = 0;
   for (const ShownFormula& f : s.formulas) {
     if (f.constant) continue;
-    sums += static_cast<std::int64_t>(f.parts.size());
-    for (const Term sum : f.parts) literals += LiteralCount(sum);
+    pairs += static_cast<std::int64_t>(f.parts.size());
+    sums.insert(sums.end(), f.parts.begin(), f.parts.end());
   }
-  return "Сумм: " + std::to_string(sums) + ", литералов в них: " + std::to_string(literals) + "\n";
+  std::ranges::sort(
+      sums, [](Term a, Term b) { return std::pair(a.care, a.value) < std::pair(b.care, b.value); });
+  sums.erase(std::unique(sums.begin(), sums.end()), sums.end());
+  std::int64_t literals = 0;
+  for (const Term sum : sums) literals += LiteralCount(sum);
+  return "Сумм: " + std::to_string(sums.size()) + ", литералов в них: " + std::to_string(literals) +
+         ", пар «сумма — функция»: " + std::to_string(pairs) + "\n";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace velmor::engine {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 // One string per function, one character per line in line order: '1', '0' or '-'.
 FunctionTable Table(int n, const std::vector<std::string>& funcs) {
@@ -345,6 +346,25 @@ TEST(DescribeOptimum, StoppedSearchIsLabelledWithItsBound) {
   EXPECT_EQ(full.status, OptimumStatus::kProven);
   EXPECT_LE(cover.termBound, full.TermCount());
   EXPECT_GE(cover.TermCount(), full.TermCount());
+}
+
+// Beside the method, a stopped search's cover is the best one found, with its bound: never
+// called the minimum.
+TEST(DescribeOptimum, StoppedCoverIsNotCalledTheMinimum) {
+  std::mt19937 rng(5);
+  std::vector<std::string> funcs(3);
+  for (auto& f : funcs)
+    for (int r = 0; r < 128; ++r) f += "01-"[std::uniform_int_distribution<int>(0, 2)(rng)];
+  const Pass pass(7, funcs, Method::kDnf);
+  ProgressReporter stop(
+      [](std::string_view, std::uint64_t, std::uint64_t) { return ProgressAnswer::kStop; });
+  OptimumCover cover;
+  const std::string text = DescribeOptimum(pass.ws, pass.truth, Method::kDnf, stop, {}, &cover);
+  ASSERT_EQ(cover.status, OptimumStatus::kStopped);
+  EXPECT_THAT(text, Not(HasSubstr("; минимум:")));
+  EXPECT_THAT(text, HasSubstr("; лучшее найденное покрытие: " + std::to_string(cover.TermCount()) +
+                              " терм"));
+  EXPECT_THAT(text, HasSubstr("(нижняя граница: " + std::to_string(cover.termBound) + " терм"));
 }
 
 TEST(WriteOptimum, TsvAndPlaOfTheFullAdder) {

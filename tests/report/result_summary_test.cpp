@@ -61,8 +61,15 @@ TEST(DescribeResult, XorInFull) {
   EXPECT_EQ(Pass(2, {"0110"}, Method::kCnf).Text(),
             "КНФ системы по методу:\n"
             "f1 = (x2 ∨ x1)·(¬x2 ∨ ¬x1)\n"
-            "Сумм: 2, литералов в них: 4\n"
+            "Сумм: 2, литералов в них: 4, пар «сумма — функция»: 2\n"
             "Проверка по таблице истинности: верно\n");
+}
+
+// The CNF counts name what they count, as the exact minimum's text beside them does: a sum that
+// two functions share is one sum (its literals counted once) and two pairs.
+TEST(DescribeResult, CnfCountsNameWhatTheyCount) {
+  EXPECT_THAT(Pass(2, {"0110", "0110"}, Method::kCnf).Text(),
+              testing::HasSubstr("Сумм: 2, литералов в них: 4, пар «сумма — функция»: 4\n"));
 }
 
 // A count of more than 40 digits is shown by its ends and its length; up to 40, whole.
