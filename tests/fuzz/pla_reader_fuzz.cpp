@@ -77,6 +77,10 @@ velmor::io::PlaTable PlainRead(std::string_view text) {
     ++lineNo;
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
       line = line.substr(0, hash);
+    // A CR anywhere but at the end of the line: lines separated by CR alone.
+    if (const std::size_t cr = line.find('\r');
+        cr != std::string_view::npos && cr + 1 < line.size())
+      throw Refused{lineNo};
     const std::vector<std::string> words = Words(line);
     if (words.empty()) continue;
     if (words[0][0] == '.') {
@@ -92,7 +96,8 @@ velmor::io::PlaTable PlainRead(std::string_view text) {
         if (names.size() > static_cast<std::size_t>(head == ".ilb" ? kMaxInputs : kMaxOutputs))
           throw Refused{lineNo};
         for (const std::string& name : names)
-          if (!velmor::IsPrintableWord(name)) throw Refused{lineNo};
+          if (name.size() > velmor::io::kMaxNameBytes || !velmor::IsPrintableWord(name))
+            throw Refused{lineNo};
         if (head == ".ilb") {
           t.inputNames = names;
           ilbCount = names.size();
@@ -102,6 +107,10 @@ velmor::io::PlaTable PlainRead(std::string_view text) {
           obCount = names.size();
           obLine = lineNo;
         }
+        std::size_t total = 0;
+        for (const auto* side : {&t.inputNames, &t.outputNames})
+          for (const std::string& name : *side) total += name.size();
+        if (total > velmor::io::kMaxNamesBytes) throw Refused{lineNo};
       } else if (head == ".type") {
         if (words.size() != 2) throw Refused{lineNo};
         if (words[1] == "f")
@@ -161,6 +170,13 @@ velmor::io::PlaTable PlainRead(std::string_view text) {
     if (!seen.insert(name).second) throw Refused{ilbLine};
   for (const std::string& name : t.outputNames)
     if (!seen.insert(name).second) throw Refused{obLine};
+  // A side left unnamed takes the default names, which the other side's names may not repeat.
+  for (int k = 1; t.outputNames.empty() && k <= t.outputs; ++k)
+    for (const std::string& name : t.inputNames)
+      if (name == "f" + std::to_string(k)) throw Refused{ilbLine};
+  for (int k = 1; t.inputNames.empty() && k <= t.inputs; ++k)
+    for (const std::string& name : t.outputNames)
+      if (name == "x" + std::to_string(k)) throw Refused{obLine};
   const char unsaid = type == 'f' || type == 'd' ? '0' : '-';
   if (said.empty())
     said.assign(std::size_t{1} << t.inputs, std::string(static_cast<std::size_t>(t.outputs), 0));
