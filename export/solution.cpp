@@ -157,7 +157,7 @@ std::vector<SolutionStage> SolutionStages(const ExportSource& source,
                     {},
                     false});
   stages.push_back({"4. Оставшиеся скобки после поглощения",
-                    "Различия каждого терма, поглощённые другими его различиями, вычеркнуты; " +
+                    "Различия каждого терма, поглощённые другими его различиями, отброшены; " +
                         along + " — оставшиеся.",
                     {{"", Part(sheet, method, lines, clausePositions)}},
                     {},
@@ -211,8 +211,8 @@ std::vector<SolutionStage> SolutionStages(const ExportSource& source,
   SolutionStage maps;
   maps.heading = "8. Карты Карно";
   maps.sentence =
-      "Каждая функция на карте Карно; рамки — термы формулы (в КНФ — нули сумм) в тех же "
-      "цветах, что и на экране.";
+      "Каждая функция на карте Карно, под ней — термы её формулы по номерам (в КНФ — нули "
+      "сумм); в HTML рамки термов на карте в тех же цветах, что и на экране.";
   maps.maps = n >= 1 && n <= kKarnaughMaxVars;
   if (!maps.maps)
     maps.lines.push_back("Карты строятся для таблиц до " + std::to_string(kKarnaughMaxVars) +
