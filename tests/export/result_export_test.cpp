@@ -443,7 +443,7 @@ TEST(LatexExport, CellsPrintExactlyTheirCharacters) {
 struct LatexDoc {
   std::vector<std::string> formulas;  // what \formula{...} holds
   struct Table {
-    std::string columns;  // the longtable's column spec
+    std::string columns;  // the longtable's column layout, as in \begin{longtable}{...}
     std::vector<std::vector<std::string>> rows;
   };
   std::vector<Table> tables;

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "app/qt/startup.h"
 #include "app/qt/tform1.h"
+#include "tests/qt/window_fixture.h"
 
 namespace velmor::qt {
 namespace {
@@ -35,64 +35,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    InstallFontSubstitutes();
-    InstallTranslations();
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[8] = "velmor";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// The window with its error box replaced by a list of the texts it would show.
-class Window : public TForm1 {
- public:
-  std::vector<std::string> errors;
-
- protected:
-  void ShowError(const QString& text) override { errors.push_back(text.toStdString()); }
-};
-
-// Calls `answer` with the next modal dialog once it is open.
-void AnswerNextDialog(std::function<void(QDialog&)> answer, int triesLeft = 500) {
-  QTimer::singleShot(triesLeft == 500 ? 0 : 10, [answer = std::move(answer), triesLeft]() mutable {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (triesLeft > 0) {
-        AnswerNextDialog(std::move(answer), triesLeft - 1);
-        return;
-      }
-      ADD_FAILURE() << "no dialog open";
-      return;
-    }
-    answer(*dialog);
-  });
-}
-
-// Types `path` into the next file dialog's name field and confirms it.
-void AnswerFileDialog(const QString& path) {
-  AnswerNextDialog([path](QDialog& dialog) {
-    auto* files = qobject_cast<QFileDialog*>(&dialog);
-    ASSERT_NE(files, nullptr);
-    for (auto* list : files->findChildren<QAbstractItemView*>()) list->clearSelection();
-    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(path);
-    dialog.accept();
-  });
-}
-
 // Presses the button captioned `button` in the next message box, then calls `then`.
-void AnswerMessageBox(const QString& button, const std::function<void()>& then = {}) {
+void AnswerMessageBoxThen(const QString& button, const std::function<void()>& then = {}) {
   AnswerNextDialog([button, then](QDialog& dialog) {
     auto* box = qobject_cast<QMessageBox*>(&dialog);
     ASSERT_NE(box, nullptr);
@@ -234,7 +178,7 @@ TEST_F(WindowKeepsTest, DamagedHeadersLeaveTheWindowAsItWas) {
     SCOPED_TRACE(c.name);
     window_.errors.clear();
     Write(c.name, c.bytes);
-    AnswerMessageBox(QStringLiteral("Не сохранять"), [&] { AnswerFileDialog(Path(c.name)); });
+    AnswerMessageBoxThen(QStringLiteral("Не сохранять"), [&] { AnswerFileDialog(Path(c.name)); });
     Activate();
     QTest::keyClick(&window_, Qt::Key_O, Qt::ControlModifier);
     EXPECT_THAT(window_.errors, ElementsAre(c.message));
