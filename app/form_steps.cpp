@@ -69,7 +69,10 @@ void Form::TruthTableStep(bool fresh) {
   // holds values kept from the old table) until it is saved; an empty one without a file holds
   // nothing to lose.
   const bool edited = !fresh && (kept > 0 || !shownName_.empty());
-  if (!edited) MarkSaved();
+  if (edited)
+    mens.enabled = true;  // no key was typed, yet the table differs from its file
+  else
+    MarkSaved();
   FirstFunctionCell();
 }
 

@@ -179,6 +179,7 @@ TEST_F(FormSizeTest, NewSizeKeepsValuesByMeaning) {
   EXPECT_EQ(Column(1), "00010111........");
   EXPECT_EQ(form_.StringGrid1.Cell(0, 0), "x4");
   EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — fa.vlm *");
+  EXPECT_TRUE(form_.mens.enabled);  // what the title marks edited, "Сохранить" can write
   EXPECT_THAT(host_.calls, ElementsAre("open"));  // nothing was dropped: no question
 
   form_.Button2Click();
@@ -202,6 +203,7 @@ TEST_F(FormSizeTest, NewSizeKeepsValuesByMeaning) {
   EXPECT_EQ(Column(0), "0110....");
   EXPECT_EQ(form_.ws.funcCount, 1);
   EXPECT_EQ(form_.WindowTitle(), "Метод Вельмора — fa.vlm *");
+  EXPECT_TRUE(form_.mens.enabled);  // also right after a save had disabled it
   EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "ask"), 1);
 }
 
